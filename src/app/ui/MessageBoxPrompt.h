@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/Prompt.h"
+
+class QWidget;
+
+// The real prompt: Qt message boxes and file dialogs, parented to a window.
+class MessageBoxPrompt : public Prompt
+{
+public:
+    explicit MessageBoxPrompt(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParentWidget(QWidget* parent) { m_parent = parent; }
+
+    void showMessage(const QString& text, const QString& caption) override;
+    void showError(const QString& text, const QString& caption) override;
+    bool confirmOkCancel(const QString& text, const QString& caption) override;
+    bool confirmYesNo(const QString& text, const QString& caption) override;
+    QString chooseOpenFile(const QString& caption, const QString& directory,
+                           const QStringList& filters, int selectedFilter) override;
+    QString chooseSaveFile(const QString& caption, const QString& directory,
+                           const QStringList& filters, int selectedFilter) override;
+    QString chooseFolder(const QString& caption, const QString& directory) override;
+
+private:
+    QWidget* m_parent;
+};

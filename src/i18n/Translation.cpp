@@ -1,0 +1,11 @@
+#include "i18n/Translation.h"
+
+QString _(const char* text)
+{
+    return _(QString::fromUtf8(text));
+}
+
+QString _(const QString& text)
+{
+    return text;
+}

@@ -1,0 +1,7 @@
+#include "i18n/Translation.h"
+#include <gtest/gtest.h>
+
+TEST(Translation, EmptyTextStaysEmpty)
+{
+    EXPECT_TRUE(_("").isEmpty());
+}
