@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The 8-bit code page of the station database's text columns (windows-1252 unless
+// configured otherwise).
+class TextCodec
+{
+public:
+    explicit TextCodec(const QString& codePage = QStringLiteral("windows-1252")); // throws FbError if unknown
+    QString decode(const QByteArray& bytes) const;
+    QByteArray encode(const QString& text) const; // characters outside the page become '?'
+    const QString& codePage() const { return m_codePage; }
+
+private:
+    QString m_codePage;
+};
