@@ -1,13 +1,88 @@
 #include "app/ui/StartUp.h"
 
+#include "app/ProgramSettings.h"
+#include "app/SingleInstanceGuard.h"
+#include "app/ui/EditorApp.h"
+#include "app/ui/MessageBoxPrompt.h"
+#include "app/ui/TMainForm.h"
+#include "i18n/Multilanguagesupport.h"
+#include "i18n/Translation.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDebug>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Errors that escape an event handler end up here: shown in the error box, then the
+// program ends.
+class EditorApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    MessageBoxPrompt* prompt = nullptr;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            fail(QString::fromUtf8(error.what()));
+        } catch (...) {
+            fail(QString());
+        }
+        return false;
+    }
+
+private:
+    void fail(const QString& text)
+    {
+        if (prompt)
+            prompt->showError(text);
+        QCoreApplication::exit(0);
+    }
+};
+
+SingleInstanceGuard& guard()
+{
+    static SingleInstanceGuard instance;
+    return instance;
+}
+
+} // namespace
+
+bool StartUp::claimSingleInstance(Prompt& prompt, const QString& programDir)
+{
+    if (guard().claim())
+        return true;
+    SetUpLanguage(programDir);
+    prompt.showError(_("Operator guidance editor is already running.\nA second instance is not allowed!"));
+    return false;
+}
 
 int StartUp::run(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.show();
-    app.exec();
+    EditorApplication app(argc, argv);
+    app.setApplicationDisplayName(QStringLiteral("Operator guidance editor"));
+    MessageBoxPrompt prompt;
+    app.prompt = &prompt;
+
+    const QString programDir = programDirectory();
+    if (!claimSingleInstance(prompt, programDir))
+        return 0;
+
+    try {
+        EditorApp editor(prompt, programDir, QCoreApplication::arguments(),
+                         programIniPath(QCoreApplication::applicationFilePath()));
+        prompt.setParentWidget(&editor.mainForm());
+        editor.mainForm().show();
+        app.exec();
+        prompt.setParentWidget(nullptr);
+    } catch (const std::exception& error) {
+        prompt.showError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        prompt.showError(QString());
+    }
     return 0;
 }

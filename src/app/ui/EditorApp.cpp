@@ -1,0 +1,41 @@
+#include "app/ui/EditorApp.h"
+
+#include "app/ProgramSettings.h"
+#include "app/ui/TMainForm.h"
+#include "app/ui/TabPage.h"
+#include "catalog/ui/TCopyGroupForm.h"
+#include "catalog/ui/TNameDialogForm.h"
+#include "db/TDBModule.h"
+#include "db/TdmDBExt.h"
+#include "jobeditor/ui/TEditForm.h"
+#include "jobeditor/ui/TToolPrgForm.h"
+#include "script/ui/TfrmBrowser.h"
+#include "tools/ui/TToolsForm.h"
+
+EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringList& arguments,
+                     const QString& programIniPath)
+{
+    m_mainForm = std::make_unique<TMainForm>(prompt, programDir, arguments);
+    m_dmDBExt = std::make_unique<TdmDBExt>();
+    m_settings = std::make_unique<ProgramSettings>(ProgramSettings::read(programIniPath, programDir));
+    ProgramSettings::setCurrent(*m_settings);
+    m_dbModule = std::make_unique<TDBModule>(*m_settings, programDir, prompt);
+    m_dmDBExt->bind(*m_dbModule);
+    m_mainForm->setDatabaseModule(m_dbModule.get());
+
+    QWidget* main = m_mainForm.get();
+    m_editForm = std::make_unique<TEditForm>(main);
+    m_toolPrgForm = std::make_unique<TToolPrgForm>(main);
+    m_toolsForm = std::make_unique<TToolsForm>();
+    m_nameDialog = std::make_unique<TNameDialogForm>(main);
+    m_copyGroupForm = std::make_unique<TCopyGroupForm>(main);
+    m_browser = std::make_unique<TfrmBrowser>(prompt, m_dbModule.get(), main);
+    m_mainForm->setScriptWindow(m_browser.get());
+}
+
+EditorApp::~EditorApp()
+{
+    // The main window goes last; the modules it points at are released before it.
+    m_mainForm->setScriptWindow(nullptr);
+    m_mainForm->setDatabaseModule(nullptr);
+}

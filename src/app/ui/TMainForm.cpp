@@ -1,0 +1,304 @@
+#include "app/ui/TMainForm.h"
+
+#include "app/Prompt.h"
+#include "app/VersionText.h"
+#include "app/ui/TabPage.h"
+#include "db/DatabaseName.h"
+#include "db/FbError.h"
+#include "db/TDBModule.h"
+#include "i18n/Multilanguagesupport.h"
+#include "i18n/Translation.h"
+#include "script/ui/TfrmBrowser.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace {
+
+// Menu texts carry no accelerator letters: a '&' in a path must show as it is.
+QString menuText(const QString& text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+TMainForm::TMainForm(Prompt& prompt, const QString& programDir, const QStringList& arguments,
+                     QWidget* parent)
+    : QMainWindow(parent), m_prompt(prompt)
+{
+    SetUpLanguage(programDir);
+    setObjectName(QStringLiteral("MainForm"));
+    m_baseTitle = _("Operator guidance editor V") + GetVersionText();
+    setWindowTitle(m_baseTitle);
+
+    for (const QString& argument : arguments.mid(1))
+        if (argument.toLower().contains(QStringLiteral("ferox")))
+            m_serviceMode = true;
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    m_tabs->setDocumentMode(true);
+    setCentralWidget(m_tabs);
+    setPages(new TabPage, new TabPage, new TabPage);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TMainForm::tabChanged);
+
+    buildMenus();
+    m_recent.read();
+    rebuildRecentMenu();
+
+    m_activeTab = FamiliesTab;
+    m_tabs->setEnabled(false);
+
+    resize(1200, 800);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::setDatabaseModule(TDBModule* db)
+{
+    m_db = db;
+    if (m_db)
+        m_db->setHooks(this);
+}
+
+void TMainForm::setPages(TabPage* families, TabPage* jobs, TabPage* tools)
+{
+    const QSignalBlocker blocker(m_tabs);
+    while (m_tabs->count() > 0) {
+        QWidget* page = m_tabs->widget(0);
+        m_tabs->removeTab(0);
+        if (page != families && page != jobs && page != tools)
+            page->deleteLater();
+    }
+    m_families = families;
+    m_jobs = jobs;
+    m_tools = tools;
+    m_families->setObjectName(QStringLiteral("tabFamilies"));
+    m_jobs->setObjectName(QStringLiteral("tabJobs"));
+    m_tools->setObjectName(QStringLiteral("tabTools"));
+    m_tabs->addTab(m_families, _("Families"));
+    m_tabs->addTab(m_jobs, _("Jobs"));
+    m_tabs->addTab(m_tools, _("Tools"));
+    // Without a database the tab area shows the "Jobs" page, as laid out.
+    m_tabs->setCurrentIndex(1);
+}
+
+void TMainForm::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("mainMenu"));
+
+    m_databaseMenu = bar->addMenu(_("Database"));
+    m_databaseMenu->setObjectName(QStringLiteral("mnuDatabase"));
+    m_open = m_databaseMenu->addAction(_("open"));
+    m_open->setObjectName(QStringLiteral("mnuOpen"));
+    m_saveChanges = m_databaseMenu->addAction(_("save changes"));
+    m_saveChanges->setObjectName(QStringLiteral("mnuSaveChanges"));
+    m_saveChanges->setEnabled(false);
+    m_saveAs = m_databaseMenu->addAction(QStringLiteral("save as"));
+    m_saveAs->setObjectName(QStringLiteral("mnuSaveAs"));
+    m_saveAs->setEnabled(false);
+    m_close = m_databaseMenu->addAction(_("close"));
+    m_close->setObjectName(QStringLiteral("mnuClose"));
+    m_recentSeparator = m_databaseMenu->addSeparator();
+
+    m_images = bar->addAction(_("Images"));
+    m_images->setObjectName(QStringLiteral("mnuImages"));
+    m_images->setVisible(false);
+    m_repository = bar->addAction(_("Repository"));
+    m_repository->setObjectName(QStringLiteral("mnuRepository"));
+    m_repository->setVisible(false);
+    m_sqlScript = bar->addAction(QStringLiteral("SQL Script"));
+    m_sqlScript->setObjectName(QStringLiteral("mnuSqlScript"));
+    m_sqlScript->setEnabled(false);
+    m_sqlScript->setVisible(m_serviceMode);
+    m_exportChanges = bar->addAction(QStringLiteral("Export changes (local)"));
+    m_exportChanges->setObjectName(QStringLiteral("mnuExportChanges"));
+    m_exportChanges->setEnabled(false);
+    m_distributeJobs = bar->addAction(QStringLiteral("distribute jobs"));
+    m_distributeJobs->setObjectName(QStringLiteral("mnuDistributeJobs"));
+    m_distributeJobs->setEnabled(false);
+
+    connect(m_open, &QAction::triggered, this, &TMainForm::openClick);
+    connect(m_saveChanges, &QAction::triggered, this, &TMainForm::saveChangesClick);
+    connect(m_close, &QAction::triggered, this, [this] {
+        m_closeRequestedByMenu = true;
+        close();
+        m_closeRequestedByMenu = false;
+    });
+    connect(m_sqlScript, &QAction::triggered, this, [this] {
+        if (m_browser)
+            m_browser->exec();
+    });
+}
+
+void TMainForm::rebuildRecentMenu()
+{
+    qDeleteAll(m_recentActions);
+    m_recentActions.clear();
+    const QStringList items = m_recent.items();
+    for (int i = 0; i < items.size(); ++i) {
+        QAction* action = m_databaseMenu->addAction(menuText(items.at(i)));
+        action->setObjectName(QStringLiteral("mnuRecent%1").arg(i + 1));
+        connect(action, &QAction::triggered, this, [this, i] {
+            const QStringList current = m_recent.items();
+            if (i < current.size())
+                OpenChosenDatabase(current.at(i), true, i);
+        });
+        m_recentActions.append(action);
+    }
+}
+
+int TMainForm::activeTabOfIndex(int index)
+{
+    switch (index) {
+    case 0: return FamiliesTab;
+    case 1: return JobsTab;
+    default: return ToolsTab;
+    }
+}
+
+TabPage* TMainForm::pageOf(int activeTab) const
+{
+    switch (activeTab) {
+    case FamiliesTab: return m_families;
+    case JobsTab: return m_jobs;
+    default: return m_tools;
+    }
+}
+
+void TMainForm::PostPendingEdits()
+{
+    if (TabPage* page = pageOf(m_activeTab))
+        page->postPendingEdits();
+}
+
+void TMainForm::tabChanged(int index)
+{
+    PostPendingEdits();
+    enterTab(index);
+}
+
+void TMainForm::enterTab(int index)
+{
+    m_activeTab = activeTabOfIndex(index);
+    PostPendingEdits();
+    const bool jobs = m_activeTab == JobsTab;
+    m_images->setVisible(jobs);
+    m_repository->setVisible(jobs);
+    if (TabPage* page = pageOf(m_activeTab))
+        page->pageEntered();
+}
+
+void TMainForm::openClick()
+{
+    PostPendingEdits();
+    const QString path = m_prompt.chooseOpenFile(_("open"), QString(),
+                                                 {_("Database (*.fdb)")});
+    if (path.isEmpty())
+        return;
+    OpenChosenDatabase(path, false);
+}
+
+void TMainForm::OpenChosenDatabase(const QString& path, bool fromRecentList, int recentIndex)
+{
+    if (fromRecentList)
+        PostPendingEdits();
+    m_tabs->setEnabled(false);
+    m_sqlScript->setEnabled(false);
+    if (m_db) {
+        m_db->closeConnection();
+        m_db->setDatabaseName(m_db->serverPrefix() + path);
+        m_db->OpenDatabase();
+        if (m_db->isConnected()) {
+            if (fromRecentList) {
+                m_recent.moveToTop(recentIndex);
+                rebuildRecentMenu();
+            } else {
+                AddRecentDatabase(path);
+            }
+            m_tabs->setEnabled(true);
+            m_sqlScript->setEnabled(true);
+        }
+    }
+    ShowDatabaseTitle();
+}
+
+void TMainForm::AddRecentDatabase(const QString& path)
+{
+    if (m_recent.add(path))
+        rebuildRecentMenu();
+}
+
+void TMainForm::ShowDatabaseTitle()
+{
+    {
+        const QSignalBlocker blocker(m_tabs);
+        m_tabs->setCurrentIndex(0);
+    }
+    enterTab(0);
+    if (m_db && m_db->isConnected())
+        setWindowTitle(m_baseTitle + QStringLiteral(" - ")
+                       + DatabaseName::withoutServerAddress(m_db->databaseName()));
+    else
+        setWindowTitle(m_baseTitle);
+}
+
+void TMainForm::saveChangesClick()
+{
+    PostPendingEdits();
+    if (m_db)
+        m_db->SaveChanges();
+    setExportCommandsEnabled(true);
+}
+
+void TMainForm::setSaveCommandsEnabled(bool enabled)
+{
+    m_saveChanges->setEnabled(enabled);
+    m_saveAs->setEnabled(enabled);
+}
+
+void TMainForm::setExportCommandsEnabled(bool enabled)
+{
+    m_exportChanges->setEnabled(enabled);
+    m_distributeJobs->setEnabled(enabled);
+}
+
+void TMainForm::closeDatabaseOnExit()
+{
+    if (!m_db || !m_db->databaseModified())
+        return;
+    FbTransaction& main = m_db->taGraficInterface();
+    if (!main.isActive())
+        return;
+    const bool save = m_prompt.confirmYesNo(_("Save changes?"));
+    try {
+        if (save)
+            main.commit();
+        else
+            main.rollback();
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (m_closeRequestedByMenu)
+        PostPendingEdits();
+    closeDatabaseOnExit();
+    m_recent.write();
+    event->accept();
+}

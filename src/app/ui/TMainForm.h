@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/RecentDatabases.h"
+#include "db/SessionHooks.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class Prompt;
+class QAction;
+class QMenu;
+class QTabWidget;
+class TabPage;
+class TDBModule;
+class TfrmBrowser;
+
+// The main window: the database menu with the recent databases, the picture and script
+// commands, and the tab area with "Families", "Jobs" and "Tools".
+class TMainForm : public QMainWindow, public SessionHooks
+{
+    Q_OBJECT
+public:
+    enum Tab { ToolsTab = 0, FamiliesTab = 1, JobsTab = 2 };
+
+    // Sets up the language of `programDir` first, then builds the window; touches no database.
+    TMainForm(Prompt& prompt, const QString& programDir, const QStringList& arguments,
+              QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The modules are created after the main window; they are handed over once they exist.
+    void setDatabaseModule(TDBModule* db);
+    void setScriptWindow(TfrmBrowser* browser) { m_browser = browser; }
+    void setPages(TabPage* families, TabPage* jobs, TabPage* tools);
+
+    bool serviceMode() const { return m_serviceMode; }
+    int activeTab() const { return m_activeTab; }
+    const QString& baseTitle() const { return m_baseTitle; }
+    QStringList recentDatabases() const { return m_recent.items(); }
+
+    void PostPendingEdits();
+    void OpenChosenDatabase(const QString& path, bool fromRecentList, int recentIndex = -1);
+    void AddRecentDatabase(const QString& path);
+    void ShowDatabaseTitle();
+    void saveChangesClick();
+    void openClick();
+
+    // SessionHooks
+    void setSaveCommandsEnabled(bool enabled) override;
+    void setExportCommandsEnabled(bool enabled) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void rebuildRecentMenu();
+    void tabChanged(int index);
+    void enterTab(int index);
+    void closeDatabaseOnExit();
+    TabPage* pageOf(int activeTab) const;
+    static int activeTabOfIndex(int index);
+
+    Prompt& m_prompt;
+    TDBModule* m_db = nullptr;
+    TfrmBrowser* m_browser = nullptr;
+    bool m_serviceMode = false;
+    int m_activeTab = FamiliesTab;
+    bool m_closeRequestedByMenu = false;
+    QString m_baseTitle;
+    RecentDatabases m_recent;
+
+    QTabWidget* m_tabs = nullptr;
+    TabPage* m_families = nullptr;
+    TabPage* m_jobs = nullptr;
+    TabPage* m_tools = nullptr;
+    QMenu* m_databaseMenu = nullptr;
+    QAction* m_open = nullptr;
+    QAction* m_saveChanges = nullptr;
+    QAction* m_saveAs = nullptr;
+    QAction* m_close = nullptr;
+    QAction* m_recentSeparator = nullptr;
+    QList<QAction*> m_recentActions;
+    QAction* m_images = nullptr;
+    QAction* m_repository = nullptr;
+    QAction* m_sqlScript = nullptr;
+    QAction* m_exportChanges = nullptr;
+    QAction* m_distributeJobs = nullptr;
+};

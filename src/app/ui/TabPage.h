@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWidget>
+
+// A page of the main window's tab area. The main window posts the page's pending edits
+// before it is left and before database commands run, and tells it when it is entered.
+class TabPage : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void postPendingEdits() {}
+    virtual void pageEntered() {}
+};

@@ -1,0 +1,6 @@
+#include "catalog/ui/TCopyGroupForm.h"
+
+TCopyGroupForm::TCopyGroupForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CopyGroupForm"));
+}

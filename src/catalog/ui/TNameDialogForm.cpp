@@ -1,0 +1,6 @@
+#include "catalog/ui/TNameDialogForm.h"
+
+TNameDialogForm::TNameDialogForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("NameDialogForm"));
+}

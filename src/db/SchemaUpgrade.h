@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+class TDBModule;
+
+// Brings an opened station database to the level the editor needs (property tables,
+// added columns, its own procedures, built-in tool types), removes rows that point at
+// nothing, and holds the checks of every save (unique tool names, overlapping barcode
+// masks) and the save stamp.
+class SchemaUpgrade
+{
+public:
+    explicit SchemaUpgrade(TDBModule& db) : m_db(db) {}
+
+    // The whole upgrade and clean-up, ending with a save. Errors propagate (the open then
+    // fails as a corrupted database).
+    void VerifyAndCleanDatabase();
+
+    bool TableExists(const QString& table);
+    bool ColumnExists(const QString& table, const QString& column);
+    bool ProcedureExists(const QString& procedure);
+    void AddIntegerColumn(const QString& table, const QString& column, int defaultValue);
+    void AddVarcharColumn(const QString& table, const QString& column, int length,
+                          const QString& defaultText = QString());
+    void CreatePropertyTables();
+    void UpgradeColumns();
+    void InstallProcedures();
+    void SeedToolTypes();
+    void CleanUp();
+    void RemoveOrphanFamilyMembers();
+
+    // Save checks.
+    bool CheckUniqueToolNames();
+    void CheckIdenticalBarcodes();
+    static bool BarcodeMasksOverlap(const QString& a, const QString& b);
+    bool StampDatabaseGuid();
+    // The stamp text: local short date, a blank, long time.
+    static QString stampText();
+    // Where GUID.txt goes for a connection name (a leading server address removed).
+    static QString guidFilePath(const QString& databaseName);
+
+private:
+    TDBModule& m_db;
+};

@@ -1,0 +1,6 @@
+#include "jobeditor/ui/TEditForm.h"
+
+TEditForm::TEditForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("EditForm"));
+}

@@ -1,0 +1,6 @@
+#include "jobeditor/ui/TToolPrgForm.h"
+
+TToolPrgForm::TToolPrgForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ToolPrgForm"));
+}

@@ -1,0 +1,235 @@
+#include "script/ui/TfrmBrowser.h"
+
+#include "app/Prompt.h"
+#include "db/FbError.h"
+#include "db/FbStatement.h"
+#include "db/TDBModule.h"
+#include "i18n/Translation.h"
+#include "script/LazyQueryModel.h"
+#include "script/ScriptRunner.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
+    : QDialog(parent), m_prompt(prompt), m_db(db)
+{
+    setObjectName(QStringLiteral("frmBrowser"));
+    setWindowTitle(QStringLiteral("SQL browser"));
+    setModal(true);
+    resize(700, 472);
+
+    auto* top = new QWidget;
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    m_input = new QPlainTextEdit;
+    m_input->setObjectName(QStringLiteral("memoSQL"));
+    m_input->setToolTip(_("Enter SQL commands here..."));
+    m_input->setPlaceholderText(_("Enter SQL commands here..."));
+    m_input->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    topLayout->addWidget(m_input, 1);
+    auto* buttons = new QVBoxLayout;
+    m_execute = new QPushButton(_("Execute"));
+    m_execute->setObjectName(QStringLiteral("btnExecute"));
+    m_execute->setToolTip(_("Run the given SQL command."));
+    m_execute->setDefault(false);
+    m_execute->setAutoDefault(false);
+    m_query = new QPushButton(_("Query"));
+    m_query->setObjectName(QStringLiteral("btnQuery"));
+    m_query->setVisible(false);
+    m_script = new QPushButton(_("Script"));
+    m_script->setObjectName(QStringLiteral("btnScript"));
+    m_script->setAutoDefault(false);
+    buttons->addWidget(m_execute);
+    buttons->addWidget(m_query);
+    buttons->addWidget(m_script);
+    buttons->addStretch(1);
+    topLayout->addLayout(buttons);
+
+    auto* bottom = new QWidget;
+    auto* bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    auto* filterRow = new QHBoxLayout;
+    m_filter = new QLineEdit;
+    m_filter->setObjectName(QStringLiteral("edFilter"));
+    m_filter->setPlaceholderText(_("Filter rows"));
+    m_filter->setClearButtonEnabled(true);
+    m_filterNotice = new QLabel;
+    m_filterNotice->setObjectName(QStringLiteral("lblFilterNotice"));
+    filterRow->addWidget(m_filter, 1);
+    filterRow->addWidget(m_filterNotice);
+    bottomLayout->addLayout(filterRow);
+
+    m_model = new LazyQueryModel(this);
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setFilterKeyColumn(-1);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_grid = new QTableView;
+    m_grid->setObjectName(QStringLiteral("gridResult"));
+    m_grid->setModel(m_proxy);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    bottomLayout->addWidget(m_grid, 1);
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->addWidget(top);
+    splitter->addWidget(bottom);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 3);
+
+    auto* status = new QStatusBar;
+    status->setSizeGripEnabled(false);
+    m_panel1 = new QLabel;
+    m_panel1->setObjectName(QStringLiteral("panelState"));
+    m_panel1->setFixedWidth(100);
+    m_panel2 = new QLabel;
+    m_panel2->setObjectName(QStringLiteral("panelDetail"));
+    m_panel2->setMinimumWidth(50);
+    status->addWidget(m_panel1);
+    status->addWidget(m_panel2, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 0);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(status);
+
+    connect(m_input, &QPlainTextEdit::textChanged, this, [this] { setStatus(QString(), _("changed")); });
+    connect(m_execute, &QPushButton::clicked, this, &TfrmBrowser::btnExecuteClick);
+    connect(m_script, &QPushButton::clicked, this, &TfrmBrowser::btnScriptClick);
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_proxy->setFilterFixedString(text);
+        updateFilterNotice();
+    });
+    connect(m_model, &LazyQueryModel::rowsInserted, this, &TfrmBrowser::updateFilterNotice);
+    connect(m_model, &LazyQueryModel::modelReset, this, &TfrmBrowser::updateFilterNotice);
+    connect(m_model, &LazyQueryModel::fetchFailed, this, [this](const QString& text) {
+        setStatus(_("error"), text);
+    });
+}
+
+TfrmBrowser::~TfrmBrowser() = default;
+
+QString TfrmBrowser::statusText() const { return m_panel1->text(); }
+QString TfrmBrowser::detailText() const { return m_panel2->text(); }
+
+void TfrmBrowser::showEvent(QShowEvent* event)
+{
+    if (QWidget* main = parentWidget()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(main->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmBrowser::setStatus(const QString& state, const QString& detail)
+{
+    m_panel1->setText(state);
+    m_panel2->setText(detail);
+    m_panel2->setToolTip(detail);
+}
+
+void TfrmBrowser::showException(const QString& text)
+{
+    setStatus(_("error"), text);
+    m_prompt.showError(text, QStringLiteral("Exception"));
+}
+
+void TfrmBrowser::updateFilterNotice()
+{
+    const bool partial = !m_filter->text().isEmpty() && !m_model->allFetched();
+    m_filterNotice->setText(partial ? _("filtering the rows fetched so far") : QString());
+}
+
+void TfrmBrowser::btnExecuteClick()
+{
+    m_model->clear();
+    setStatus(_("running..."), QString());
+    repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    const QString text = m_input->toPlainText();
+    if (!m_db || !m_db->isConnected()) {
+        showException(_("No connection to the database!\n"));
+        return;
+    }
+    try {
+        FbStatement command(m_db->taGraficInterface(), text);
+        if (command.hasCursor()) {
+            // A statement that returns rows is shown as a query.
+            runAsQuery(text);
+            return;
+        }
+        command.execute();
+        setStatus(_("ready"), QString());
+    } catch (const FbError& error) {
+        showException(error.text());
+    }
+}
+
+void TfrmBrowser::runAsQuery(const QString& text)
+{
+    const bool sameText = text == m_lastQuery && !m_lastQuery.isEmpty();
+    if (sameText)
+        m_headerState = m_grid->horizontalHeader()->saveState();
+    m_model->clear();
+    try {
+        auto query = std::make_unique<FbStatement>(m_db->taGraficInterface(), text);
+        query->execute();
+        m_model->setQuery(std::move(query));
+    } catch (const FbError& error) {
+        showException(error.text());
+        return;
+    }
+    if (sameText) {
+        m_grid->horizontalHeader()->restoreState(m_headerState);
+    } else {
+        m_grid->resizeColumnsToContents();
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            m_grid->setColumnWidth(c, qMin(m_grid->columnWidth(c), 300));
+        m_lastQuery = text;
+    }
+    setStatus(_("ready"), QString());
+}
+
+void TfrmBrowser::btnScriptClick()
+{
+    const QString path = m_prompt.chooseOpenFile(_("Script"), QString(),
+                                                 {_("SQL scripts (*.sql)"), _("All files (*)")});
+    if (path.isEmpty())
+        return;
+    if (!m_db || !m_db->isConnected()) {
+        m_prompt.showError(_("No connection to the database!\n"));
+        return;
+    }
+    m_model->clear();
+    setStatus(_("running..."), QString());
+    repaint();
+    ScriptRunner runner(m_db->taGraficInterface());
+    const ScriptResult result = runner.runFile(path, [this](int done, int total) {
+        setStatus(_("running..."), QStringLiteral("%1 / %2").arg(done).arg(total));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    if (result.ok) {
+        setStatus(_("ready"), QString());
+        m_prompt.showMessage(QStringLiteral(
+            "Script successfully executed(OK)\rPlease reopen current database to accept changes!"));
+    } else {
+        setStatus(_("error"), result.errorText);
+        m_prompt.showError(result.errorText);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class LazyQueryModel;
+class Prompt;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class TDBModule;
+
+// The SQL browser: runs a typed statement or a script file in the session's main
+// transaction. Rows of a query are fetched as the grid scrolls.
+class TfrmBrowser : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent = nullptr);
+    ~TfrmBrowser() override;
+
+    void btnExecuteClick();
+    void btnScriptClick();
+
+    QString statusText() const;  // panel 1
+    QString detailText() const;  // panel 2
+    LazyQueryModel& model() const { return *m_model; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void runAsQuery(const QString& text);
+    void setStatus(const QString& state, const QString& detail);
+    void showException(const QString& text);
+    void updateFilterNotice();
+
+    Prompt& m_prompt;
+    TDBModule* m_db;
+    QString m_lastQuery;
+    QByteArray m_headerState;
+
+    QPlainTextEdit* m_input = nullptr;
+    QPushButton* m_execute = nullptr;
+    QPushButton* m_query = nullptr;
+    QPushButton* m_script = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QLabel* m_filterNotice = nullptr;
+    QTableView* m_grid = nullptr;
+    QLabel* m_panel1 = nullptr;
+    QLabel* m_panel2 = nullptr;
+    LazyQueryModel* m_model = nullptr;
+    QSortFilterProxyModel* m_proxy = nullptr;
+};

@@ -1,0 +1,6 @@
+#include "tools/ui/TToolsForm.h"
+
+TToolsForm::TToolsForm(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ToolsForm"));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+// The tools window: tools, tool types, parameters, programs and the operations overview.
+class TToolsForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TToolsForm(QWidget* parent = nullptr);
+};
