@@ -53,7 +53,10 @@ QString IniFile::decode(const QByteArray& bytes)
 
 IniFile IniFile::load(const QString& path)
 {
-    if (path.isEmpty() || path.contains(QChar(0)) || !QFileInfo(path).isFile())
+    // Only regular files of a sensible size (not a pipe or a device that never ends).
+    constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+    const QFileInfo info(path);
+    if (path.isEmpty() || path.contains(QChar(0)) || !info.isFile() || info.size() > kMaxFileSize)
         return IniFile();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

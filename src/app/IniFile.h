@@ -13,7 +13,7 @@
 // - lines starting with ';' are comments; lines before the first section are ignored; a line
 //   without '=' names a key without value (listed by keys(), value() gives the default);
 // - the text is read as UTF-8 when it is valid UTF-8, otherwise as windows-1252;
-// - a missing or unreadable file (or a directory) reads as an empty file.
+// - a missing or unreadable file (or a directory, or a file over 16 MiB) reads as empty.
 class IniFile
 {
 public:
