@@ -1,0 +1,168 @@
+#include "SessionFixture.h"
+
+#include "db/FbStatement.h"
+#include "db/SchemaUpgrade.h"
+#include "db/txQuery.h"
+
+namespace {
+
+void exec(TDBModule& db, const QString& sql, const QVariantList& params = {})
+{
+    FbStatement st(db.taGraficInterface(), sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setValue(i, params.at(i));
+    st.execute();
+}
+
+} // namespace
+
+struct OverlapCase
+{
+    const char* a;
+    const char* b;
+    bool overlap;
+};
+
+class BarcodeOverlap : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(BarcodeOverlap, WildcardsMatchAnyOneCharacter)
+{
+    const OverlapCase c = GetParam();
+    EXPECT_EQ(SchemaUpgrade::BarcodeMasksOverlap(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.overlap)
+        << c.a << " / " << c.b;
+    EXPECT_EQ(SchemaUpgrade::BarcodeMasksOverlap(QString::fromUtf8(c.b), QString::fromUtf8(c.a)), c.overlap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BarcodeOverlap, ::testing::Values(
+    OverlapCase{"12?4", "1234", true},
+    OverlapCase{"12?4", "12345", false},
+    OverlapCase{"1234", "1234", true},
+    OverlapCase{"12_4", "1294", true},
+    OverlapCase{"?___", "ABCD", true},
+    OverlapCase{"1234", "1235", false},
+    OverlapCase{"", "", true},
+    OverlapCase{"AB?", "ab1", false},
+    OverlapCase{"Ä?", "Äx", true}));
+
+class SaveChecksTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        ASSERT_TRUE(open(copyOf(QStringLiteral("basic.fdb"))));
+        prompt.clear();
+    }
+};
+
+TEST_F(SaveChecksTest, DuplicateToolNameStopsTheSaveAndKeepsChangesPending)
+{
+    exec(*db, QStringLiteral("insert into TOOL (TOOL, TYP, NAME, SHORT) values (1, 9, ?, ?)"), {QStringLiteral("Press A"), QStringLiteral("Press A")});
+    exec(*db, QStringLiteral("insert into TOOL (TOOL, TYP, NAME, SHORT) values (2, 9, ?, ?)"), {QStringLiteral("press a "), QStringLiteral("press a")});
+    db->setDatabaseModified(true);
+    EXPECT_FALSE(db->SaveChanges());
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+              QStringList{QStringLiteral("Tool  multiple definition: 'press a'. Please configure unique tool names only!")});
+    EXPECT_TRUE(db->databaseModified());
+
+    // Nothing was committed: a rollback removes both tools.
+    db->taGraficInterface().rollbackRetaining();
+    txQuery count(QStringLiteral("select count(*) from TOOL"));
+    EXPECT_EQ(count.integer(0), 0);
+}
+
+TEST_F(SaveChecksTest, OverlappingMasksAreReportedInOneMessageAndTheSaveGoesOn)
+{
+    exec(*db, QStringLiteral("insert into FT_FAMILIES (GENERIC, NAME) values (1, ?)"), {QStringLiteral("Motor's")});
+    exec(*db, QStringLiteral("insert into FT_FAMILIES (GENERIC, NAME) values (2, ?)"), {QStringLiteral("Gehäuse")});
+    const QStringList rows[] = {
+        {QStringLiteral("1"), QStringLiteral("M1"), QStringLiteral("12?4")},
+        {QStringLiteral("2"), QStringLiteral("G1"), QStringLiteral("1234")},
+        {QStringLiteral("2"), QStringLiteral("G2"), QStringLiteral("12345")},
+        {QStringLiteral("1"), QStringLiteral("M2"), QStringLiteral("1234")},
+    };
+    for (const QStringList& r : rows)
+        exec(*db, QStringLiteral("insert into TOTALTYP (GENERIC, NAME, BARCODE) values (?, ?, ?)"),
+             {r[0].toInt(), r[1], r[2]});
+    db->setDatabaseModified(true);
+    EXPECT_TRUE(db->SaveChanges());
+    EXPECT_FALSE(db->databaseModified());
+    const QStringList messages = prompt.texts(ScriptedPrompt::Kind::Message);
+    ASSERT_EQ(messages.size(), 1);
+    const QString& m = messages.first();
+    EXPECT_TRUE(m.startsWith(QStringLiteral("identical barcodes:\n  "))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("  Motor's/M1: '12?4'\n  Gehäuse/G1: '1234'"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("Gehäuse/G1: '1234'\n  Motor's/M2: '1234'"))) << m.toStdString();
+    EXPECT_FALSE(m.contains(QStringLiteral("12345")));
+}
+
+TEST_F(SaveChecksTest, StampThatCannotBeWrittenIsReportedAndIdentStays)
+{
+    const QString realName = db->databaseName();
+    exec(*db, QStringLiteral("update IDENT set GUID = 'before'"));
+    db->taGraficInterface().commitRetaining();
+    db->setDatabaseName(QStringLiteral("stationhost:/no/such/dir/line1.fdb"));
+    SchemaUpgrade stamp(*db);
+    EXPECT_FALSE(stamp.StampDatabaseGuid());
+    db->setDatabaseName(realName);
+    ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1);
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).first(), QStringLiteral("GUID save:  Error 2"));
+    txQuery ident(QStringLiteral("select GUID from IDENT"));
+    EXPECT_EQ(ident.text(0), QStringLiteral("before"));
+}
+
+TEST(GuidFile, LiesBesideTheDatabase)
+{
+    EXPECT_EQ(SchemaUpgrade::guidFilePath(QStringLiteral("127.0.0.1:/data/line1.fdb")), QStringLiteral("/data/GUID.txt"));
+    EXPECT_EQ(SchemaUpgrade::guidFilePath(QStringLiteral("127.0.0.1:D:\\data\\line1.fdb")), QStringLiteral("D:\\data\\GUID.txt"));
+    EXPECT_EQ(SchemaUpgrade::guidFilePath(QStringLiteral("/srv/x.fdb")), QStringLiteral("/srv/GUID.txt"));
+    EXPECT_EQ(SchemaUpgrade::guidFilePath(QStringLiteral("host:/srv/x.fdb")), QStringLiteral("host:/srv/GUID.txt"));
+}
+
+class StatementPoolTest : public SaveChecksTest {};
+
+TEST_F(StatementPoolTest, FifthStatementFindsThePoolEmptyAndTheFirstFourStayUsable)
+{
+    txQuery a(QStringLiteral("select 1 from RDB$DATABASE"));
+    txQuery b(QStringLiteral("select 2 from RDB$DATABASE"));
+    txQuery c(QStringLiteral("select 3 from RDB$DATABASE"));
+    txQuery d(QStringLiteral("select 4 from RDB$DATABASE"));
+    try {
+        txQuery e(QStringLiteral("select 5 from RDB$DATABASE"));
+        FAIL() << "a fifth statement ran";
+    } catch (const FbError& error) {
+        EXPECT_EQ(error.text(), QStringLiteral("txQuery pool is empty!"));
+    }
+    EXPECT_EQ(a.integer(0) + b.integer(0) + c.integer(0) + d.integer(0), 10);
+}
+
+TEST_F(StatementPoolTest, FailedStatementsDoNotExhaustThePool)
+{
+    for (int i = 0; i < 10; ++i)
+        EXPECT_THROW(txQuery(QStringLiteral("select nonsense from nowhere")), FbError);
+    txQuery ok(QStringLiteral("select count(*) from RDB$DATABASE"));
+    EXPECT_EQ(ok.integer(0), 1);
+}
+
+TEST_F(StatementPoolTest, OnlyStatementsOtherThanSelectMarkTheDatabaseModified)
+{
+    struct Case { const char* sql; bool marks; };
+    const Case cases[] = {
+        {"  \t\n select count(*) from TOOL", false},
+        {"SeLeCt count(*) from TOOL", false},
+        {"update TOOL set PRG = 0 where TOOL = -1", true},
+        {"delete from TOOL where TOOL = -1", true},
+        {"insert into IDENT (GUID) select GUID from IDENT where 1 = 0", true},
+        {"ALTER TABLE TOOL ADD XTRA INTEGER", true},
+        {"CREATE TABLE XTAB (A INTEGER)", true},
+        {"DROP TABLE XTAB", true},
+    };
+    for (const Case& c : cases) {
+        db->setDatabaseModified(false);
+        txQuery q(QString::fromLatin1(c.sql));
+        EXPECT_EQ(db->databaseModified(), c.marks) << c.sql;
+        if (QByteArray(c.sql).startsWith("CREATE"))
+            db->taGraficInterface().commitRetaining();
+    }
+    EXPECT_EQ(txQuery::normalised(QStringLiteral(" \t\r\n select 1")), QStringLiteral("select 1"));
+}
