@@ -10,9 +10,12 @@
 namespace {
 
 constexpr int fileHeaderSize = 14;
+constexpr int coreHeaderSize = 12;
 constexpr int infoHeaderSize = 40;
 constexpr int maskBytes = 12;
 constexpr quint32 biRgb = 0;
+constexpr quint32 biRle8 = 1;
+constexpr quint32 biRle4 = 2;
 constexpr quint32 biBitfields = 3;
 constexpr qint32 pixelsPerMetre = 2835; // 72 dpi
 // Bounds that keep a damaged header from asking for an absurd amount of memory.
@@ -178,16 +181,50 @@ QImage decode(const QByteArray& bytes)
     if (size < fileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M')
         return {};
     const quint32 headerSize = get32(data + 14);
-    if (headerSize >= infoHeaderSize && size >= fileHeaderSize + infoHeaderSize) {
-        const quint16 bitsPerPixel = get16(data + 28);
-        const quint32 compression = get32(data + 30);
-        if (bitsPerPixel == 16) {
-            if (compression != biRgb && compression != biBitfields)
-                return {};
-            if (fileHeaderSize + qint64(headerSize) > size)
-                return {};
-            return decode16(data, size, headerSize, compression);
-        }
+    if (fileHeaderSize + qint64(headerSize) > size)
+        return {};
+    qint64 width = 0;
+    qint64 height = 0;
+    int bitsPerPixel = 0;
+    quint32 compression = biRgb;
+    qint64 imageSize = 0;
+    if (headerSize == coreHeaderSize) {
+        width = get16(data + 18);
+        height = get16(data + 20);
+        bitsPerPixel = get16(data + 24);
+    } else if (headerSize >= infoHeaderSize) {
+        width = qint32(get32(data + 18));
+        height = qint32(get32(data + 22));
+        bitsPerPixel = get16(data + 28);
+        compression = get32(data + 30);
+        imageSize = get32(data + 34);
+    } else {
+        return {};
+    }
+    if (height < 0)
+        height = -height;
+    if (width <= 0 || height == 0 || width > maxSide || height > maxSide
+        || width * height > maxPixels)
+        return {};
+    if (bitsPerPixel == 16) {
+        if (headerSize < infoHeaderSize || (compression != biRgb && compression != biBitfields))
+            return {};
+        return decode16(data, size, headerSize, compression);
+    }
+
+    // Qt's reader gives back a partly filled picture for a file cut short: make sure the
+    // pixel data is all there first.
+    const qint64 offset = get32(data + 10);
+    if (offset < fileHeaderSize + qint64(headerSize) || offset > size)
+        return {};
+    if (compression == biRgb || compression == biBitfields) {
+        // Qt's reader also needs the padding of the last row.
+        const qint64 stride = ((width * bitsPerPixel + 31) / 32) * 4;
+        if (size - offset < stride * height)
+            return {};
+    } else if (compression == biRle8 || compression == biRle4) {
+        if (size - offset < imageSize)
+            return {};
     }
     return QImage::fromData(bytes, "BMP");
 }
