@@ -1,0 +1,619 @@
+/*
+ * Base schema of a station database, the level a delivered database has before the
+ * editor brings it up to date when it opens it. The property tables (TT_JOB_PARAMS,
+ * TT_TASK_PARAMS, TT_ACTION_PARAMS), AKTION_02.STATION, AKTION.DESC, the procedures
+ * ADD_AKTION and COPY_FAMILY_MOD and the built-in tool types are added by the editor
+ * itself; the procedures below work whether or not those objects exist yet.
+ *
+ * Run with isql on an existing, empty dialect 1 database (see make_db.sh):
+ *   isql-fb -q -b -sqldialect 1 -user SYSDBA <database> -i base_schema.sql
+ */
+SET SQL DIALECT 1;
+SET AUTODDL ON;
+
+/* ---------------------------------------------------------------- domains */
+
+CREATE DOMAIN ITEM_NAME AS VARCHAR(64);
+
+/* ---------------------------------------------------------------- generators */
+
+CREATE GENERATOR GEN_PART_ID;
+CREATE GENERATOR GEN_BOLT_ID;
+CREATE GENERATOR GEN_AKTION_ID;
+CREATE GENERATOR GEN_AKTION_01_ID;
+CREATE GENERATOR GEN_FT_FAMILIES_ID;
+CREATE GENERATOR GEN_TOTALTYP_ID;
+CREATE GENERATOR GEN_GWK_ID;
+CREATE GENERATOR TOOL_GEN;
+CREATE GENERATOR PARAMS_GEN;
+
+/* ---------------------------------------------------------------- catalog */
+
+/* A catalog entry: NODE 1 = job, 0 = group. */
+CREATE TABLE PART (
+  PART       INTEGER NOT NULL,
+  SHORT      VARCHAR(32),
+  NAME       VARCHAR(64),
+  NODE       SMALLINT,
+  IMAGE      VARCHAR(32),
+  IMAGE_CRC  INTEGER,
+  EXTENDED   SMALLINT,
+  THUMBNAIL  BLOB SUB_TYPE 0 SEGMENT SIZE 4096,
+  CONSTRAINT PK_PART PRIMARY KEY (PART)
+);
+
+/* A listing of entry PART under parent ROOT (0 = top level) at position SEQ. */
+CREATE TABLE SEQPART (
+  PART  INTEGER NOT NULL,
+  ROOT  INTEGER NOT NULL,
+  SEQ   INTEGER,
+  TYP   INTEGER,
+  CONSTRAINT PK_SEQPART PRIMARY KEY (PART, ROOT)
+);
+
+/* ---------------------------------------------------------------- jobs */
+
+CREATE TABLE BOLT (
+  BOLT      INTEGER NOT NULL,
+  NAME      VARCHAR(32),
+  PART      INTEGER,
+  SEQ       INTEGER,
+  POS_CTRL  SMALLINT,
+  CONSTRAINT PK_BOLT PRIMARY KEY (BOLT)
+);
+
+CREATE TABLE BOLTS_POSITION (
+  BOLT   INTEGER NOT NULL,
+  POS_X  DOUBLE PRECISION,
+  POS_Y  DOUBLE PRECISION,
+  RATIO  INTEGER,
+  CONSTRAINT PK_BOLTS_POSITION PRIMARY KEY (BOLT)
+);
+
+CREATE TABLE AKTION (
+  AKTION  INTEGER NOT NULL,
+  BOLT    INTEGER,
+  NAME    VARCHAR(32),
+  STEP    INTEGER,
+  VAR1    INTEGER,
+  VAR2    INTEGER,
+  CONSTRAINT PK_AKTION PRIMARY KEY (AKTION)
+);
+
+CREATE TABLE ABLAUF (
+  ABLAUF  INTEGER,
+  AKTION  INTEGER
+);
+
+/* Target values of an operation. */
+CREATE TABLE AKTION_01 (
+  VAR1        INTEGER NOT NULL,
+  T           DOUBLE PRECISION,
+  T_MIN       DOUBLE PRECISION,
+  T_MAX       DOUBLE PRECISION,
+  A           DOUBLE PRECISION,
+  A_MIN       DOUBLE PRECISION,
+  A_MAX       DOUBLE PRECISION,
+  VORSCHRIFT  INTEGER,
+  NAME        VARCHAR(32),
+  CONSTRAINT PK_AKTION_01 PRIMARY KEY (VAR1)
+);
+
+/* Tool rows of an operation: SEQ 1 tightening tool, 2 rework tool. */
+CREATE TABLE AKTION_02 (
+  VAR2     INTEGER NOT NULL,
+  TOOL     INTEGER,
+  PROGRAM  INTEGER,
+  SEQ      INTEGER,
+  BIT      INTEGER
+);
+
+/* ---------------------------------------------------------------- families */
+
+CREATE TABLE FT_FAMILIES (
+  GENERIC  INTEGER NOT NULL,
+  NAME     VARCHAR(32) NOT NULL,
+  CONSTRAINT PK_FT_FAMILIES PRIMARY KEY (GENERIC)
+);
+
+CREATE TABLE TOTALTYP (
+  TOTALTYP  INTEGER NOT NULL,
+  GENERIC   INTEGER,
+  NAME      VARCHAR(32),
+  BARCODE   VARCHAR(64),
+  CONSTRAINT PK_TOTALTYP PRIMARY KEY (TOTALTYP)
+);
+
+CREATE TABLE PARTGROUP (
+  GENERIC  INTEGER NOT NULL,
+  PART     INTEGER NOT NULL,
+  SEQ      INTEGER,
+  CONSTRAINT PK_PARTGROUP PRIMARY KEY (GENERIC, PART)
+);
+
+/* CODE is widened to 64 characters by the editor. */
+CREATE TABLE PARTCODE (
+  PART     INTEGER NOT NULL,
+  SEQ      INTEGER NOT NULL,
+  CODE     VARCHAR(32),
+  GENERIC  INTEGER NOT NULL,
+  CONSTRAINT PK_PARTCODE PRIMARY KEY (PART, SEQ, GENERIC)
+);
+
+/* ---------------------------------------------------------------- tools */
+
+CREATE TABLE TOOL (
+  TOOL   INTEGER NOT NULL,
+  TYP    INTEGER,
+  NAME   VARCHAR(16),
+  SHORT  VARCHAR(16),
+  PRG    INTEGER,
+  CONSTRAINT PK_TOOL PRIMARY KEY (TOOL)
+);
+
+/* Rows are inserted without a column list: keep the column order. */
+CREATE TABLE TT_TOOLTYPE (
+  FID          INTEGER NOT NULL,
+  NAME         VARCHAR(32) NOT NULL,
+  DESCRIPTION  VARCHAR(128),
+  SCRIPT       BLOB SUB_TYPE TEXT SEGMENT SIZE 80,
+  CONSTRAINT PK_TT_TOOLTYPE PRIMARY KEY (FID)
+);
+
+CREATE TABLE TT_PARAMS (
+  FID          INTEGER NOT NULL,
+  TOOLTYPE_ID  INTEGER NOT NULL,
+  PARAMTYPE    VARCHAR(16) NOT NULL,
+  NAME         VARCHAR(32) NOT NULL,
+  DESCRIPTION  VARCHAR(128),
+  SEQ          SMALLINT,
+  STRLEN       SMALLINT,
+  SUBSET       VARCHAR(8),
+  CONSTRAINT PK_TT_PARAMS PRIMARY KEY (FID)
+);
+
+CREATE TABLE TT_VALUES (
+  PARAMID  INTEGER NOT NULL,
+  TOOL_ID  INTEGER NOT NULL,
+  VAL      VARCHAR(128),
+  CONSTRAINT PK_TT_VALUES PRIMARY KEY (PARAMID, TOOL_ID)
+);
+
+CREATE TABLE GWK (
+  TOOL       INTEGER NOT NULL,
+  PROGRAM    INTEGER NOT NULL,
+  WKZGNR     VARCHAR(32),
+  DATEINAME  VARCHAR(32),
+  MODUS      VARCHAR(32),
+  CONSTRAINT PK_GWK PRIMARY KEY (TOOL, PROGRAM)
+);
+
+/* ---------------------------------------------------------------- save stamp */
+
+CREATE TABLE IDENT (
+  GUID  VARCHAR(64)
+);
+
+INSERT INTO IDENT (GUID) VALUES ('');
+COMMIT;
+
+/* ---------------------------------------------------------------- triggers */
+
+SET TERM ^ ;
+
+/* Models inserted without a key (family copies) get one from the generator. */
+CREATE TRIGGER TOTALTYP_BI FOR TOTALTYP
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.TOTALTYP IS NULL) THEN
+    NEW.TOTALTYP = GEN_ID(GEN_TOTALTYP_ID, 1);
+END^
+
+/* Tool-type parameters inserted without a key get one from the generator. */
+CREATE TRIGGER TT_PARAMS_BI FOR TT_PARAMS
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.FID IS NULL) THEN
+    NEW.FID = GEN_ID(PARAMS_GEN, 1);
+END^
+
+/* A link posted at position 0 ("first") is stored as position 1; CHANGE_SEQ, which
+   runs before the link is written, has already moved the siblings to 2..n+1. */
+CREATE TRIGGER SEQPART_BIU_SEQ FOR SEQPART
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.SEQ IS NOT NULL AND NEW.SEQ < 1) THEN
+    NEW.SEQ = 1;
+END^
+
+/* ---------------------------------------------------------------- procedures */
+
+/* New id for a tool type: one more than the largest FID, at least 10, so that the
+   numbers of the built-in tool types (6 to 9) stay free. */
+CREATE PROCEDURE GET_TOOLTYPE_INDEX
+RETURNS (ID INTEGER)
+AS
+BEGIN
+  SELECT COALESCE(MAX(FID), 0) + 1 FROM TT_TOOLTYPE INTO :ID;
+  IF (ID < 10) THEN
+    ID = 10;
+END^
+
+/* Places PART at position NEW_SEQ among the children of ROOT. It runs before the
+   caller writes the link with SEQ = NEW_SEQ (an existing link is moved, a missing one
+   is about to be inserted): the other children are numbered 1..n leaving NEW_SEQ
+   free, so that after the caller's write the children are 1..n+1 without gaps.
+   A position below 1 means "first"; a position beyond the end means "last". */
+CREATE PROCEDURE CHANGE_SEQ (ROOT INTEGER, PART INTEGER, NEW_SEQ INTEGER)
+AS
+  DECLARE VARIABLE OTHERS INTEGER;
+  DECLARE VARIABLE TARGET INTEGER;
+  DECLARE VARIABLE K INTEGER;
+  DECLARE VARIABLE CHILD INTEGER;
+BEGIN
+  IF (ROOT IS NULL OR PART IS NULL OR NEW_SEQ IS NULL) THEN
+    EXIT;
+  SELECT COUNT(*) FROM SEQPART WHERE ROOT = :ROOT AND PART <> :PART INTO :OTHERS;
+  TARGET = NEW_SEQ;
+  IF (TARGET < 1) THEN
+    TARGET = 1;
+  IF (TARGET > OTHERS + 1) THEN
+    TARGET = OTHERS + 1;
+  K = 0;
+  FOR SELECT PART FROM SEQPART
+      WHERE ROOT = :ROOT AND PART <> :PART
+      ORDER BY SEQ, PART
+      INTO :CHILD
+  DO
+  BEGIN
+    K = K + 1;
+    IF (K = TARGET) THEN
+      K = K + 1;
+    UPDATE SEQPART SET SEQ = :K
+      WHERE ROOT = :ROOT AND PART = :CHILD AND SEQ IS DISTINCT FROM :K;
+  END
+  UPDATE SEQPART SET SEQ = :TARGET
+    WHERE ROOT = :ROOT AND PART = :PART AND SEQ IS DISTINCT FROM :TARGET;
+END^
+
+/* Moves task BOLT of job PART to position NEW_SEQ (limited to 1..n) and numbers the
+   other tasks of the job 1..n around it. Does nothing when the task is not the job's. */
+CREATE PROCEDURE CHANGE_BOLT_SEQ (NEW_SEQ INTEGER, PART INTEGER, BOLT INTEGER)
+AS
+  DECLARE VARIABLE TASKS INTEGER;
+  DECLARE VARIABLE TARGET INTEGER;
+  DECLARE VARIABLE K INTEGER;
+  DECLARE VARIABLE OTHER INTEGER;
+BEGIN
+  IF (NEW_SEQ IS NULL OR
+      NOT EXISTS (SELECT 1 FROM BOLT B WHERE B.BOLT = :BOLT AND B.PART = :PART)) THEN
+    EXIT;
+  SELECT COUNT(*) FROM BOLT B WHERE B.PART = :PART INTO :TASKS;
+  TARGET = NEW_SEQ;
+  IF (TARGET < 1) THEN
+    TARGET = 1;
+  IF (TARGET > TASKS) THEN
+    TARGET = TASKS;
+  K = 0;
+  FOR SELECT B.BOLT FROM BOLT B
+      WHERE B.PART = :PART AND B.BOLT <> :BOLT
+      ORDER BY B.SEQ, B.BOLT
+      INTO :OTHER
+  DO
+  BEGIN
+    K = K + 1;
+    IF (K = TARGET) THEN
+      K = K + 1;
+    UPDATE BOLT B SET B.SEQ = :K WHERE B.BOLT = :OTHER AND B.SEQ IS DISTINCT FROM :K;
+  END
+  UPDATE BOLT B SET B.SEQ = :TARGET WHERE B.BOLT = :BOLT;
+END^
+
+/* NEW_SEQ 0 takes FPART out of family FGENERIC and closes the gap; a position above 0
+   moves the member there (limited to 1..n). The family stays numbered 1..n. A part
+   that is not a member is not added. */
+CREATE PROCEDURE CHANGE_PARTSEQ_IN_FAMILY (FGENERIC INTEGER, FPART INTEGER, NEW_SEQ INTEGER)
+AS
+  DECLARE VARIABLE MEMBERS INTEGER;
+  DECLARE VARIABLE TARGET INTEGER;
+  DECLARE VARIABLE K INTEGER;
+  DECLARE VARIABLE OTHER INTEGER;
+BEGIN
+  IF (FGENERIC IS NULL OR FPART IS NULL OR NEW_SEQ IS NULL) THEN
+    EXIT;
+  IF (NEW_SEQ = 0) THEN
+  BEGIN
+    DELETE FROM PARTGROUP WHERE GENERIC = :FGENERIC AND PART = :FPART;
+    TARGET = 0;
+  END
+  ELSE
+  BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM PARTGROUP WHERE GENERIC = :FGENERIC AND PART = :FPART)) THEN
+      EXIT;
+    SELECT COUNT(*) FROM PARTGROUP WHERE GENERIC = :FGENERIC INTO :MEMBERS;
+    TARGET = NEW_SEQ;
+    IF (TARGET < 1) THEN
+      TARGET = 1;
+    IF (TARGET > MEMBERS) THEN
+      TARGET = MEMBERS;
+  END
+  K = 0;
+  FOR SELECT PART FROM PARTGROUP
+      WHERE GENERIC = :FGENERIC AND PART <> :FPART
+      ORDER BY SEQ, PART
+      INTO :OTHER
+  DO
+  BEGIN
+    K = K + 1;
+    IF (K = TARGET) THEN
+      K = K + 1;
+    UPDATE PARTGROUP SET SEQ = :K
+      WHERE GENERIC = :FGENERIC AND PART = :OTHER AND SEQ IS DISTINCT FROM :K;
+  END
+  IF (TARGET > 0) THEN
+    UPDATE PARTGROUP SET SEQ = :TARGET WHERE GENERIC = :FGENERIC AND PART = :FPART;
+END^
+
+/* Copies catalog entry SRC_PART as a new entry named DEST_SHORT_NAME and returns its
+   id (0 when the source does not exist). The copy is not linked anywhere; the caller
+   lists it. Copied as new rows: the entry with its picture, its job properties, its
+   links to its members (a group's copy lists the same members), its tasks with their
+   markers and task properties, and its actions with their sequence entries and action
+   properties. Every operation the actions use becomes a new AKTION_01 row with its
+   tool rows (AKTION_02, VAR2 = the new VAR1), so the copy shares nothing with the
+   source. Objects the editor adds to older databases (property tables, AKTION.DESC,
+   AKTION_02.STATION) are copied through dynamic statements when present. */
+CREATE PROCEDURE COPY_PART (SRC_PART INTEGER, DEST_SHORT_NAME VARCHAR(32))
+RETURNS (DEST_PART INTEGER)
+AS
+  DECLARE VARIABLE HAS_JOB_PARAMS INTEGER;
+  DECLARE VARIABLE HAS_TASK_PARAMS INTEGER;
+  DECLARE VARIABLE HAS_ACTION_PARAMS INTEGER;
+  DECLARE VARIABLE HAS_DESC INTEGER;
+  DECLARE VARIABLE HAS_STATION INTEGER;
+  DECLARE VARIABLE OLD_BOLT INTEGER;
+  DECLARE VARIABLE NEW_BOLT INTEGER;
+  DECLARE VARIABLE BOLT_RANK INTEGER;
+  DECLARE VARIABLE OLD_VAR1 INTEGER;
+  DECLARE VARIABLE NEW_VAR1 INTEGER;
+  DECLARE VARIABLE OLD_VAR2 INTEGER;
+  DECLARE VARIABLE OLD_AKTION INTEGER;
+  DECLARE VARIABLE NEW_AKTION INTEGER;
+BEGIN
+  DEST_PART = 0;
+  IF (NOT EXISTS (SELECT 1 FROM PART P WHERE P.PART = :SRC_PART)) THEN
+    EXIT;
+
+  SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TT_JOB_PARAMS'
+    INTO :HAS_JOB_PARAMS;
+  SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TT_TASK_PARAMS'
+    INTO :HAS_TASK_PARAMS;
+  SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TT_ACTION_PARAMS'
+    INTO :HAS_ACTION_PARAMS;
+  SELECT COUNT(*) FROM RDB$RELATION_FIELDS
+    WHERE RDB$RELATION_NAME = 'AKTION' AND RDB$FIELD_NAME = 'DESC' INTO :HAS_DESC;
+  SELECT COUNT(*) FROM RDB$RELATION_FIELDS
+    WHERE RDB$RELATION_NAME = 'AKTION_02' AND RDB$FIELD_NAME = 'STATION' INTO :HAS_STATION;
+
+  /* the entry itself, with its picture */
+  DEST_PART = GEN_ID(GEN_PART_ID, 1);
+  INSERT INTO PART (PART, SHORT, NAME, NODE, IMAGE, IMAGE_CRC, EXTENDED, THUMBNAIL)
+    SELECT :DEST_PART, :DEST_SHORT_NAME, P.NAME, P.NODE, P.IMAGE, P.IMAGE_CRC,
+           P.EXTENDED, P.THUMBNAIL
+      FROM PART P WHERE P.PART = :SRC_PART;
+
+  IF (HAS_JOB_PARAMS > 0) THEN
+    EXECUTE STATEMENT ('INSERT INTO TT_JOB_PARAMS (JOB, NAME, VAL) '
+                       || 'SELECT ?, NAME, VAL FROM TT_JOB_PARAMS WHERE JOB = ?')
+      (:DEST_PART, :SRC_PART);
+
+  /* a group's members: the copy lists the same entries at the same positions */
+  INSERT INTO SEQPART (PART, ROOT, SEQ, TYP)
+    SELECT S.PART, :DEST_PART, S.SEQ, S.TYP FROM SEQPART S WHERE S.ROOT = :SRC_PART;
+
+  /* tasks, in id order: the n-th task of the source becomes the n-th of the copy */
+  FOR SELECT B.BOLT FROM BOLT B WHERE B.PART = :SRC_PART ORDER BY B.BOLT INTO :OLD_BOLT
+  DO
+  BEGIN
+    NEW_BOLT = GEN_ID(GEN_BOLT_ID, 1);
+    INSERT INTO BOLT (BOLT, NAME, PART, SEQ, POS_CTRL)
+      SELECT :NEW_BOLT, B.NAME, :DEST_PART, B.SEQ, B.POS_CTRL
+        FROM BOLT B WHERE B.BOLT = :OLD_BOLT;
+    INSERT INTO BOLTS_POSITION (BOLT, POS_X, POS_Y, RATIO)
+      SELECT :NEW_BOLT, P.POS_X, P.POS_Y, P.RATIO
+        FROM BOLTS_POSITION P WHERE P.BOLT = :OLD_BOLT;
+    IF (HAS_TASK_PARAMS > 0) THEN
+      EXECUTE STATEMENT ('INSERT INTO TT_TASK_PARAMS (TASK, NAME, VAL) '
+                         || 'SELECT ?, NAME, VAL FROM TT_TASK_PARAMS WHERE TASK = ?')
+        (:NEW_BOLT, :OLD_BOLT);
+    IF (HAS_ACTION_PARAMS > 0) THEN
+      EXECUTE STATEMENT ('INSERT INTO TT_ACTION_PARAMS (TASK, STEP, NAME, VAL) '
+                         || 'SELECT ?, STEP, NAME, VAL FROM TT_ACTION_PARAMS WHERE TASK = ?')
+        (:NEW_BOLT, :OLD_BOLT);
+  END
+
+  /* operations and the actions that use them */
+  FOR SELECT DISTINCT A.VAR1 FROM AKTION A JOIN BOLT B ON B.BOLT = A.BOLT
+      WHERE B.PART = :SRC_PART
+      INTO :OLD_VAR1
+  DO
+  BEGIN
+    NEW_VAR1 = NULL;
+    IF (EXISTS (SELECT 1 FROM AKTION_01 O WHERE O.VAR1 = :OLD_VAR1)) THEN
+    BEGIN
+      NEW_VAR1 = GEN_ID(GEN_AKTION_01_ID, 1);
+      INSERT INTO AKTION_01 (VAR1, T, T_MIN, T_MAX, A, A_MIN, A_MAX, VORSCHRIFT, NAME)
+        SELECT :NEW_VAR1, O.T, O.T_MIN, O.T_MAX, O.A, O.A_MIN, O.A_MAX, O.VORSCHRIFT, O.NAME
+          FROM AKTION_01 O WHERE O.VAR1 = :OLD_VAR1;
+      FOR SELECT DISTINCT A.VAR2 FROM AKTION A JOIN BOLT B ON B.BOLT = A.BOLT
+          WHERE B.PART = :SRC_PART AND A.VAR1 = :OLD_VAR1 AND A.VAR2 IS NOT NULL
+          INTO :OLD_VAR2
+      DO
+      BEGIN
+        IF (HAS_STATION > 0) THEN
+          EXECUTE STATEMENT ('INSERT INTO AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT, STATION) '
+                             || 'SELECT ?, TOOL, PROGRAM, SEQ, BIT, STATION '
+                             || 'FROM AKTION_02 WHERE VAR2 = ?')
+            (:NEW_VAR1, :OLD_VAR2);
+        ELSE
+          INSERT INTO AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT)
+            SELECT :NEW_VAR1, T.TOOL, T.PROGRAM, T.SEQ, T.BIT
+              FROM AKTION_02 T WHERE T.VAR2 = :OLD_VAR2;
+      END
+    END
+
+    FOR SELECT A.AKTION, A.BOLT FROM AKTION A JOIN BOLT B ON B.BOLT = A.BOLT
+        WHERE B.PART = :SRC_PART AND A.VAR1 IS NOT DISTINCT FROM :OLD_VAR1
+        ORDER BY A.AKTION
+        INTO :OLD_AKTION, :OLD_BOLT
+    DO
+    BEGIN
+      SELECT COUNT(*) FROM BOLT B WHERE B.PART = :SRC_PART AND B.BOLT <= :OLD_BOLT
+        INTO :BOLT_RANK;
+      NEW_BOLT = NULL;
+      SELECT B.BOLT FROM BOLT B WHERE B.PART = :DEST_PART
+        ORDER BY B.BOLT ROWS :BOLT_RANK TO :BOLT_RANK
+        INTO :NEW_BOLT;
+      NEW_AKTION = GEN_ID(GEN_AKTION_ID, 1);
+      INSERT INTO AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2)
+        SELECT :NEW_AKTION, :NEW_BOLT, A.NAME, A.STEP,
+               COALESCE(:NEW_VAR1, A.VAR1), COALESCE(:NEW_VAR1, A.VAR2)
+          FROM AKTION A WHERE A.AKTION = :OLD_AKTION;
+      IF (HAS_DESC > 0) THEN
+        EXECUTE STATEMENT ('UPDATE AKTION SET DESC = '
+                           || '(SELECT S.DESC FROM AKTION S WHERE S.AKTION = ?) '
+                           || 'WHERE AKTION = ?')
+          (:OLD_AKTION, :NEW_AKTION);
+      INSERT INTO ABLAUF (ABLAUF, AKTION)
+        SELECT Q.ABLAUF, :NEW_AKTION FROM ABLAUF Q WHERE Q.AKTION = :OLD_AKTION;
+    END
+  END
+END^
+
+/* Removes PART from under ROOT.
+   ROOT 0 or above: only that link goes and the other children of ROOT are numbered
+   1..n again; the entry keeps its content (cut into the recycle bin, it comes back
+   whole).
+   ROOT below 0 (-1: an entry of the recycle bin): the entry is deleted for good: its
+   PART row, its job content (tasks, markers, actions, sequence entries, the operations
+   and tool rows that no other action uses, properties), its family memberships (the
+   family positions closed up) and barcodes, any links that still list it, and its own
+   links to its members. With DELCASCADE 1 every member that no other link lists is
+   deleted the same way, recursively; with 0 such members go to the recycle bin. */
+CREATE PROCEDURE DEL_GROUP (PART INTEGER, ROOT INTEGER, DELCASCADE INTEGER)
+AS
+BEGIN
+  EXIT;
+END^
+
+ALTER PROCEDURE DEL_GROUP (PART INTEGER, ROOT INTEGER, DELCASCADE INTEGER)
+AS
+  DECLARE VARIABLE PARENT INTEGER;
+  DECLARE VARIABLE MEMBER INTEGER;
+  DECLARE VARIABLE OPERATION INTEGER;
+  DECLARE VARIABLE FAMILY INTEGER;
+  DECLARE VARIABLE HAS_TABLE INTEGER;
+
+  /* numbers the children of R 1..n in their order */
+  DECLARE PROCEDURE CLOSE_GAPS (R INTEGER)
+  AS
+    DECLARE VARIABLE K INTEGER;
+    DECLARE VARIABLE CHILD INTEGER;
+  BEGIN
+    K = 0;
+    FOR SELECT PART FROM SEQPART WHERE ROOT = :R ORDER BY SEQ, PART INTO :CHILD
+    DO
+    BEGIN
+      K = K + 1;
+      UPDATE SEQPART SET SEQ = :K WHERE ROOT = :R AND PART = :CHILD AND SEQ IS DISTINCT FROM :K;
+    END
+  END
+BEGIN
+  IF (PART IS NULL OR ROOT IS NULL) THEN
+    EXIT;
+
+  IF (ROOT >= 0) THEN
+  BEGIN
+    DELETE FROM SEQPART WHERE PART = :PART AND ROOT = :ROOT;
+    IF (ROW_COUNT > 0) THEN
+      EXECUTE PROCEDURE CLOSE_GAPS(:ROOT);
+    EXIT;
+  END
+
+  /* job content */
+  DELETE FROM ABLAUF
+    WHERE AKTION IN (SELECT A.AKTION FROM AKTION A JOIN BOLT B ON B.BOLT = A.BOLT
+                     WHERE B.PART = :PART);
+  FOR SELECT DISTINCT A.VAR1 FROM AKTION A JOIN BOLT B ON B.BOLT = A.BOLT
+      WHERE B.PART = :PART AND A.VAR1 IS NOT NULL
+      INTO :OPERATION
+  DO
+    IF (NOT EXISTS (SELECT 1 FROM AKTION A WHERE A.VAR1 = :OPERATION
+                    AND NOT EXISTS (SELECT 1 FROM BOLT B
+                                    WHERE B.BOLT = A.BOLT AND B.PART = :PART))) THEN
+      DELETE FROM AKTION_01 WHERE VAR1 = :OPERATION;
+  FOR SELECT DISTINCT A.VAR2 FROM AKTION A JOIN BOLT B ON B.BOLT = A.BOLT
+      WHERE B.PART = :PART AND A.VAR2 IS NOT NULL
+      INTO :OPERATION
+  DO
+    IF (NOT EXISTS (SELECT 1 FROM AKTION A WHERE A.VAR2 = :OPERATION
+                    AND NOT EXISTS (SELECT 1 FROM BOLT B
+                                    WHERE B.BOLT = A.BOLT AND B.PART = :PART))) THEN
+      DELETE FROM AKTION_02 WHERE VAR2 = :OPERATION;
+  DELETE FROM AKTION WHERE BOLT IN (SELECT B.BOLT FROM BOLT B WHERE B.PART = :PART);
+
+  SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TT_ACTION_PARAMS'
+    INTO :HAS_TABLE;
+  IF (HAS_TABLE > 0) THEN
+    EXECUTE STATEMENT ('DELETE FROM TT_ACTION_PARAMS '
+                       || 'WHERE TASK IN (SELECT BOLT FROM BOLT WHERE PART = ?)') (:PART);
+  SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TT_TASK_PARAMS'
+    INTO :HAS_TABLE;
+  IF (HAS_TABLE > 0) THEN
+    EXECUTE STATEMENT ('DELETE FROM TT_TASK_PARAMS '
+                       || 'WHERE TASK IN (SELECT BOLT FROM BOLT WHERE PART = ?)') (:PART);
+  SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TT_JOB_PARAMS'
+    INTO :HAS_TABLE;
+  IF (HAS_TABLE > 0) THEN
+    EXECUTE STATEMENT ('DELETE FROM TT_JOB_PARAMS WHERE JOB = ?') (:PART);
+
+  DELETE FROM BOLTS_POSITION
+    WHERE BOLT IN (SELECT B.BOLT FROM BOLT B WHERE B.PART = :PART);
+  DELETE FROM BOLT WHERE PART = :PART;
+
+  /* families and barcodes */
+  FOR SELECT G.GENERIC FROM PARTGROUP G WHERE G.PART = :PART ORDER BY G.GENERIC
+      INTO :FAMILY
+  DO
+    EXECUTE PROCEDURE CHANGE_PARTSEQ_IN_FAMILY(:FAMILY, :PART, 0);
+  DELETE FROM PARTCODE WHERE PART = :PART;
+
+  /* listings of the entry (none for an entry of the recycle bin) */
+  FOR SELECT S.ROOT FROM SEQPART S WHERE S.PART = :PART ORDER BY S.ROOT INTO :PARENT
+  DO
+  BEGIN
+    DELETE FROM SEQPART WHERE PART = :PART AND ROOT = :PARENT;
+    EXECUTE PROCEDURE CLOSE_GAPS(:PARENT);
+  END
+
+  DELETE FROM PART WHERE PART = :PART;
+
+  /* members */
+  FOR SELECT S.PART FROM SEQPART S WHERE S.ROOT = :PART ORDER BY S.SEQ, S.PART
+      INTO :MEMBER
+  DO
+  BEGIN
+    DELETE FROM SEQPART WHERE ROOT = :PART AND PART = :MEMBER;
+    IF (COALESCE(DELCASCADE, 0) <> 0
+        AND NOT EXISTS (SELECT 1 FROM SEQPART S WHERE S.PART = :MEMBER)
+        AND EXISTS (SELECT 1 FROM PART P WHERE P.PART = :MEMBER)) THEN
+      EXECUTE PROCEDURE DEL_GROUP(:MEMBER, -1, 1);
+  END
+END^
+
+SET TERM ; ^
+
+COMMIT;

@@ -1,0 +1,74 @@
+/*
+ * A database of an older level for tests of the upgrade and clean-up at open. Runs on a
+ * database that already holds base_schema.sql and adds what older databases carry: the
+ * retired procedure COPY_FAMILY, the retired tool type 'SALTUS', and orphaned rows of
+ * every kind the clean-up removes, beside valid rows that must survive it.
+ *
+ * Valid content:
+ *   group 1 'Group' at the top level, job 2 'Job' in it; job 2 has task 20 (marker
+ *   RATIO 20) with action 200 -> operation 70 with tool row (VAR2 70); family 1 'Family'
+ *   with members 2 (SEQ 1), 999 (SEQ 2, a vanished entry) and 1 (SEQ 3); barcode row of
+ *   job 2 in family 1; tool type 1 'Screwdriver' and tool 1.
+ * Orphans:
+ *   SEQPART (PART 998 under group 1), PARTCODE (PART 998), AKTION_02 (VAR2 71, used by
+ *   no action), task 21 of job 2 whose marker has RATIO 0, PARTGROUP with PART 0,
+ *   PARTGROUP of the vanished entry 999.
+ */
+SET SQL DIALECT 1;
+
+INSERT INTO PART (PART, SHORT, NAME, NODE, IMAGE, IMAGE_CRC, EXTENDED)
+  VALUES (1, 'Group', '', 0, NULL, 0, 1);
+INSERT INTO PART (PART, SHORT, NAME, NODE, IMAGE, IMAGE_CRC, EXTENDED)
+  VALUES (2, 'Job', 'job', 1, NULL, 0, 1);
+SET GENERATOR GEN_PART_ID TO 2;
+
+INSERT INTO SEQPART (PART, ROOT, SEQ, TYP) VALUES (1, 0, 1, 1);
+INSERT INTO SEQPART (PART, ROOT, SEQ, TYP) VALUES (2, 1, 1, 0);
+INSERT INTO SEQPART (PART, ROOT, SEQ, TYP) VALUES (998, 1, 2, 0);
+
+INSERT INTO BOLT (BOLT, NAME, PART, SEQ, POS_CTRL) VALUES (20, 'S1', 2, 1, 0);
+INSERT INTO BOLT (BOLT, NAME, PART, SEQ, POS_CTRL) VALUES (21, 'S2', 2, 2, 0);
+SET GENERATOR GEN_BOLT_ID TO 21;
+INSERT INTO BOLTS_POSITION (BOLT, POS_X, POS_Y, RATIO) VALUES (20, 0.5, 0.5, 20);
+INSERT INTO BOLTS_POSITION (BOLT, POS_X, POS_Y, RATIO) VALUES (21, 0, 0, 0);
+
+INSERT INTO AKTION_01 (VAR1, T, T_MIN, T_MAX, A, A_MIN, A_MAX, VORSCHRIFT, NAME)
+  VALUES (70, 12.5, 12, 13, 90, 80, 100, 0, 'M8');
+SET GENERATOR GEN_AKTION_01_ID TO 71;
+INSERT INTO AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2)
+  VALUES (200, 20, 'S1 final torque', 0, 70, 70);
+SET GENERATOR GEN_AKTION_ID TO 200;
+INSERT INTO ABLAUF (ABLAUF, AKTION) VALUES (1, 200);
+INSERT INTO AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT) VALUES (70, 1, 3, 1, 0);
+INSERT INTO AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT) VALUES (71, 1, 4, 1, 0);
+
+INSERT INTO FT_FAMILIES (GENERIC, NAME) VALUES (1, 'Family');
+SET GENERATOR GEN_FT_FAMILIES_ID TO 1;
+INSERT INTO TOTALTYP (GENERIC, NAME, BARCODE) VALUES (1, 'Model', '12??');
+INSERT INTO PARTGROUP (GENERIC, PART, SEQ) VALUES (1, 2, 1);
+INSERT INTO PARTGROUP (GENERIC, PART, SEQ) VALUES (1, 999, 2);
+INSERT INTO PARTGROUP (GENERIC, PART, SEQ) VALUES (1, 1, 3);
+INSERT INTO PARTGROUP (GENERIC, PART, SEQ) VALUES (1, 0, 4);
+INSERT INTO PARTCODE (PART, SEQ, CODE, GENERIC) VALUES (2, 1, 'AB_1', 1);
+INSERT INTO PARTCODE (PART, SEQ, CODE, GENERIC) VALUES (998, 1, 'XY_1', 1);
+
+INSERT INTO TT_TOOLTYPE VALUES (1, 'Screwdriver', NULL, 'Type=GWK');
+INSERT INTO TT_TOOLTYPE VALUES (5, 'SALTUS', NULL, 'Type=MANUAL');
+INSERT INTO TOOL (TOOL, TYP, NAME, SHORT, PRG) VALUES (1, 1, 'Tool 1', 'Tool 1', 0);
+SET GENERATOR TOOL_GEN TO 1;
+
+COMMIT;
+
+SET TERM ^ ;
+
+/* Retired family copy of older databases; the editor drops it. */
+CREATE PROCEDURE COPY_FAMILY (GENERIC_TEMPLATE INTEGER, NEWNAME VARCHAR(32))
+AS
+BEGIN
+  INSERT INTO FT_FAMILIES (GENERIC, NAME)
+    VALUES (GEN_ID(GEN_FT_FAMILIES_ID, 1), :NEWNAME);
+END^
+
+SET TERM ; ^
+
+COMMIT;
