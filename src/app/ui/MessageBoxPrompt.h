@@ -11,10 +11,10 @@ public:
     explicit MessageBoxPrompt(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParentWidget(QWidget* parent) { m_parent = parent; }
 
-    void showMessage(const QString& text, const QString& caption) override;
-    void showError(const QString& text, const QString& caption) override;
-    bool confirmOkCancel(const QString& text, const QString& caption) override;
-    bool confirmYesNo(const QString& text, const QString& caption) override;
+    void showMessage(const QString& text, const QString& caption = QString()) override;
+    void showError(const QString& text, const QString& caption = QString()) override;
+    bool confirmOkCancel(const QString& text, const QString& caption = QString()) override;
+    bool confirmYesNo(const QString& text, const QString& caption = QString()) override;
     QString chooseOpenFile(const QString& caption, const QString& directory,
                            const QStringList& filters, int selectedFilter) override;
     QString chooseSaveFile(const QString& caption, const QString& directory,

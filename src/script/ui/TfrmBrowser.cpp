@@ -220,16 +220,17 @@ void TfrmBrowser::btnScriptClick()
     setStatus(_("running..."), QString());
     repaint();
     ScriptRunner runner(m_db->taGraficInterface());
-    const ScriptResult result = runner.runFile(path, [this](int done, int total) {
+    runner.setProgress([this](int done, int total) {
         setStatus(_("running..."), QStringLiteral("%1 / %2").arg(done).arg(total));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+    const ScriptResult result = runner.runFile(path);
     if (result.ok) {
         setStatus(_("ready"), QString());
         m_prompt.showMessage(QStringLiteral(
             "Script successfully executed(OK)\rPlease reopen current database to accept changes!"));
     } else {
         setStatus(_("error"), result.errorText);
-        m_prompt.showError(result.errorText);
+        m_prompt.showError(result.message());
     }
 }
