@@ -29,8 +29,10 @@ public:
     // Creates a new, empty database file at databaseName() (dialect 1, page size 8192) and
     // stays attached to it.
     void create();
-    // Commits the default transaction if it is active, then detaches. Never throws;
-    // returns the text of an error during the commit (empty when none).
+    // Commits the default transaction if it is active, rolls back every other active
+    // transaction (the auxiliary one too), releases the statements of the connection (they
+    // throw FbError when used again; prepare() them anew after open()), then detaches.
+    // Never throws; returns the text of an error during the commit or detach (empty when none).
     QString close();
     bool isOpen() const;
 

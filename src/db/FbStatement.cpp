@@ -128,11 +128,27 @@ void FbStatement::prepare(const QString& sql)
     std::shared_ptr<FbSession> session = conn->session;
     // Statement texts are sent in the connection character set NONE, encoded like the data.
     const QByteArray text = session->codec->encode(sql);
-    Firebird::ITransaction* tx = d.transaction->handle;
     FbStatus st;
+    // The engine prepares inside a transaction; a statement prepared before its transaction
+    // starts gets a short read-only one (the prepared statement outlives it).
+    Firebird::ITransaction* tx = d.transaction->session == session ? d.transaction->handle : nullptr;
+    Firebird::ITransaction* temporary = nullptr;
+    if (!tx) {
+        static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                            isc_tpb_rec_version, isc_tpb_nowait};
+        temporary = session->attachment->startTransaction(st.get(), sizeof tpb, tpb);
+        st.check();
+        tx = temporary;
+    }
     Firebird::IStatement* statement = session->attachment->prepare(
         st.get(), tx, static_cast<unsigned>(text.size()), text.constData(), kDialect,
         Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    if (temporary) {
+        FbStatus end;
+        temporary->commit(end.get());
+        if (end.failed())
+            temporary->release();
+    }
     st.check();
     d.statement = statement;
     d.session = session;

@@ -26,6 +26,7 @@ public:
     FbStatement(const FbStatement&) = delete;
     FbStatement& operator=(const FbStatement&) = delete;
 
+    // Prepares in SQL dialect 1; the transaction need not be active yet. Throws FbError.
     void prepare(const QString& sql);
     const QString& sql() const { return m_sql; }
     bool isPrepared() const;
@@ -49,8 +50,10 @@ public:
 
     // True when executing the statement yields a result set (SELECT, selectable procedure).
     bool hasCursor() const;
-    // Executes. A statement with a cursor is opened, positioned before the first row;
-    // EXECUTE PROCEDURE with outputs makes its output the one row (fetch() returns it once).
+    // Executes in the statement's transaction (which must be active). A statement with a
+    // cursor is opened, positioned before the first row; EXECUTE PROCEDURE with outputs makes
+    // its output the one row (fetch() returns it once). The commit or rollback of the
+    // transaction closes the cursor; the retaining ones keep it open.
     void execute();
     // Steps to the next row; false at the end.
     bool fetch();

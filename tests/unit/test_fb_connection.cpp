@@ -1,4 +1,5 @@
 #include "FbFixture.h"
+#include "db/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,4 +212,106 @@ TEST_F(FbConnectionTest, StatementOutlivingTheClosedConnectionDoesNotCrash)
     EXPECT_THROW(prepared->execute(), FbError);
     open.reset();
     prepared.reset();
+}
+
+// The engine's own view of what this connection holds: statements and transactions.
+static std::pair<int, int> engineHandles(FbConnection& conn)
+{
+    FbTransaction probe(conn); // a new snapshot sees the current monitoring data
+    probe.start();
+    int counts[2] = {};
+    const char* sql[2] = {"select count(*) from MON$STATEMENTS where MON$ATTACHMENT_ID = CURRENT_CONNECTION",
+                          "select count(*) from MON$TRANSACTIONS where MON$ATTACHMENT_ID = CURRENT_CONNECTION"};
+    for (int i = 0; i < 2; ++i) {
+        FbStatement st(probe, QLatin1String(sql[i]));
+        st.execute();
+        EXPECT_TRUE(st.fetch());
+        counts[i] = st.integer(0);
+    }
+    probe.commit();
+    return {counts[0], counts[1]};
+}
+
+TEST_F(FbConnectionTest, ReleasesEveryStatementAndTransaction)
+{
+    exec(QStringLiteral("insert into ITEM (ID, NOTE) values (1, 'a')"));
+    exec(QStringLiteral("insert into ITEM (ID, NOTE) values (2, 'b')"));
+    tr().commitRetaining();
+    const auto before = engineHandles(*m_conn);
+    for (int round = 0; round < 10; ++round) {
+        FbTransaction own(*m_conn);
+        own.start();
+        FbStatement sel(own, QStringLiteral("select ID, NOTE from ITEM order by ID"));
+        sel.execute();
+        ASSERT_TRUE(sel.fetch()); // left open, one row unread
+        EXPECT_FALSE(sel.text(1).isEmpty());
+        FbStatement proc(tr(), QStringLiteral("execute procedure ADD_ITEM(?, ?)"));
+        proc.setInt(0, 100 + round);
+        proc.setText(1, QStringLiteral("n%1").arg(round));
+        proc.execute(); // output row never fetched
+        FbStatement bad(tr());
+        EXPECT_THROW(bad.prepare(QStringLiteral("select nothing from nowhere")), FbError);
+    }
+    EXPECT_EQ(engineHandles(*m_conn), before);
+}
+
+TEST_F(FbConnectionTest, ClosedConnectionsLeaveNoAttachment)
+{
+    auto attachments = [&] {
+        FbTransaction probe(*m_conn);
+        probe.start();
+        return scalar(probe, QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0"));
+    };
+    const int before = attachments();
+    {
+        auto a = TestDatabase::connect(m_path);
+        auto b = TestDatabase::connect(m_path);
+        a->defaultTransaction().start();
+        FbStatement st(a->defaultTransaction(), QStringLiteral("select ID from ITEM"));
+        st.execute();
+        b->auxTransaction().start();
+        EXPECT_EQ(attachments(), before + 2);
+        EXPECT_EQ(a->close(), QString()); // with an open cursor and a statement alive
+    } // b is closed by its destructor, with its auxiliary transaction active
+    EXPECT_EQ(attachments(), before);
+}
+
+TEST_F(FbConnectionTest, CodePageOfTheConnectionIsUsedForText)
+{
+    EXPECT_THROW(m_conn->setCodePage(QStringLiteral("no-such-page")), FbError);
+    EXPECT_EQ(m_conn->codec().codePage(), QStringLiteral("windows-1252"));
+    m_conn->setCodePage(QStringLiteral("UTF-8"));
+    const QString text = QString::fromUtf8("\u00e4\u20ac");
+    FbStatement ins(tr(), QStringLiteral("insert into ITEM (ID, NAME) values (1, ?)"));
+    ins.setText(0, text);
+    ins.execute();
+    FbStatement sel(tr(), QStringLiteral("select NAME from ITEM"));
+    sel.execute();
+    ASSERT_TRUE(sel.fetch());
+    EXPECT_EQ(sel.blob(0), text.toUtf8());
+    EXPECT_EQ(sel.text(0), text);
+    m_conn->setCodePage(QStringLiteral("windows-1252"));
+    EXPECT_EQ(sel.text(0), QString::fromUtf8("\u00c3\u00a4\u00e2\u201a\u00ac")); // the UTF-8 bytes read as 1252
+}
+
+TEST(TestDatabase, CreatesRunsStatementsAndCopies)
+{
+    TestDatabase db;
+    const QString path = db.create({QStringLiteral("create table T (X integer)")});
+    TestDatabase::execute(path, {QStringLiteral("insert into T values (1)"), QStringLiteral("insert into T values (2)")});
+    const QString copy = db.freshCopy(path);
+    EXPECT_NE(copy, path);
+    EXPECT_EQ(db.path(), copy);
+    TestDatabase::execute(copy, {QStringLiteral("delete from T")});
+    auto count = [](const QString& p) {
+        auto conn = TestDatabase::connect(p);
+        conn->defaultTransaction().start();
+        FbStatement st(conn->defaultTransaction(), QStringLiteral("select count(*) from T"));
+        st.execute();
+        EXPECT_TRUE(st.fetch());
+        return st.integer(0);
+    };
+    EXPECT_EQ(count(path), 2);
+    EXPECT_EQ(count(copy), 0);
+    EXPECT_THROW(TestDatabase::execute(path, {QStringLiteral("insert into NOPE values (1)")}), FbError);
 }

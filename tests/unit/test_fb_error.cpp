@@ -86,3 +86,20 @@ TEST_F(FbFixture, TooLongTextIsRefusedNotCut)
         EXPECT_TRUE(e.text().contains(QLatin1String("truncation"), Qt::CaseInsensitive)) << e.text().toStdString();
     }
 }
+
+TEST_F(FbFixture, KeyValueInTheEngineTextIsReadable)
+{
+    const QString name = QString::fromUtf8("Gr\u00fc\u00dfe \u20ac");
+    FbStatement st(tr(), QStringLiteral("insert into ITEM (ID, NAME) values (?, ?)"));
+    st.setInt(0, 1);
+    st.setText(1, name);
+    st.execute();
+    st.setInt(0, 2);
+    try {
+        st.execute();
+        FAIL();
+    } catch (const FbError& e) {
+        EXPECT_EQ(e.gdsCode(), FbError::NoDuplicates);
+        EXPECT_TRUE(e.text().contains(name)) << e.text().toStdString();
+    }
+}

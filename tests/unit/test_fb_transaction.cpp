@@ -164,3 +164,29 @@ TEST_F(FbTransactionTest, DestroyedTransactionRollsBack)
     }
     EXPECT_EQ(count(), 0);
 }
+
+TEST_F(FbTransactionTest, PreparesWithoutAnActiveTransaction)
+{
+    tr().commit();
+    FbStatement st(tr(), QStringLiteral("insert into ITEM (ID) values (?)"));
+    EXPECT_TRUE(st.isPrepared());
+    st.setInt(0, 1);
+    EXPECT_THROW(st.execute(), FbError);
+    tr().start();
+    st.execute();
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(FbTransactionTest, StatementOutlivingItsTransactionObject)
+{
+    auto own = std::make_unique<FbTransaction>(*m_conn);
+    own->start();
+    auto st = std::make_unique<FbStatement>(*own, QStringLiteral("select ID from RDB$DATABASE left join ITEM on 1 = 1"));
+    st->execute();
+    ASSERT_TRUE(st->fetch());
+    own.reset(); // rolls back; the statement's cursor goes with it
+    EXPECT_FALSE(st->isOpen());
+    EXPECT_THROW(st->fetch(), FbError);
+    EXPECT_THROW(st->execute(), FbError);
+    st.reset();
+}
