@@ -20,6 +20,12 @@
 // files the build made beside the program.
 class EditorTest : public ::testing::Test
 {
+public:
+    QAction* action(const char* name) const
+    {
+        return m_app->mainForm().findChild<QAction*>(QString::fromLatin1(name));
+    }
+
 protected:
     void SetUp() override
     {
@@ -61,11 +67,6 @@ protected:
         EXPECT_TRUE(QFile::copy(QDir(QStringLiteral(OGE_PROGRAM_DIR)).filePath(name), target)) << name.toStdString();
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
         return target;
-    }
-
-    QAction* action(const char* name) const
-    {
-        return m_app->mainForm().findChild<QAction*>(QString::fromLatin1(name));
     }
 
     TMainForm& main() const { return m_app->mainForm(); }

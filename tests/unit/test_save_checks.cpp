@@ -1,5 +1,6 @@
 #include "SessionFixture.h"
 
+#include "db/FbError.h"
 #include "db/FbStatement.h"
 #include "db/SchemaUpgrade.h"
 #include "db/txQuery.h"
