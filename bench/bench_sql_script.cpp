@@ -14,11 +14,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int statementCount = 20000;
+constexpr int rounds = 3;
 const char* tableDdl = "create table BENCH (ID integer not null primary key, NAME varchar(40), AMOUNT double precision)";
 
 std::unique_ptr<FbConnection> connection(const QString& path)
@@ -68,6 +70,44 @@ QByteArray makeScript()
     return script;
 }
 
+// isql-fb: start-up, attachment, the script, exit. Milliseconds, or -1 on failure.
+double timeIsql(const QString& scriptPath, const QString& database)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    isql.start(QStringLiteral(ISQL_FB), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                         QStringLiteral("-i"), scriptPath, database});
+    if (!isql.waitForFinished(-1) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
+        std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardOutput().constData());
+        return -1;
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Ours: attachment, reading and running the file, commit, detach.
+double timeOurs(const QString& scriptPath, const QString& database)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto conn = connection(database);
+    conn->open();
+    FbTransaction& tr = conn->defaultTransaction();
+    tr.start();
+    int progressCalls = 0;
+    ScriptRunner runner(tr);
+    runner.setProgress([&progressCalls](int, int) { ++progressCalls; });
+    const ScriptResult result = runner.runFile(scriptPath);
+    if (!result.ok) {
+        std::fprintf(stderr, "ScriptRunner failed: %s\n", qPrintable(result.message()));
+        return -1;
+    }
+    tr.commit();
+    conn->close();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,53 +126,32 @@ int main(int argc, char** argv)
     }
     scriptFile.close();
 
-    const QString isqlDb = dir.filePath(QStringLiteral("isql.fdb"));
-    const QString oursDb = dir.filePath(QStringLiteral("ours.fdb"));
+    // The machine is shared: each side runs several times on fresh databases, alternating,
+    // and the best time of each counts.
+    double isqlMs = 1e12;
+    double oursMs = 1e12;
     try {
-        createDatabase(isqlDb);
-        createDatabase(oursDb);
-
-        // isql-fb: start-up, attachment, the script, exit.
-        QElapsedTimer timer;
-        timer.start();
-        QProcess isql;
-        isql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        isql.start(QStringLiteral(ISQL_FB), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                             QStringLiteral("-i"), scriptPath, isqlDb});
-        if (!isql.waitForFinished(-1) || isql.exitCode() != 0) {
-            std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardOutput().constData());
-            return 1;
-        }
-        const double isqlMs = timer.nsecsElapsed() / 1e6;
-
-        // Ours: attachment, reading and running the file, commit, detach.
-        timer.restart();
-        {
-            auto conn = connection(oursDb);
-            conn->open();
-            FbTransaction& tr = conn->defaultTransaction();
-            tr.start();
-            int progressCalls = 0;
-            ScriptRunner runner(tr);
-            runner.setProgress([&progressCalls](int, int) { ++progressCalls; });
-            const ScriptResult result = runner.runFile(scriptPath);
-            if (!result.ok) {
-                std::fprintf(stderr, "ScriptRunner failed: %s\n", qPrintable(result.message()));
+        for (int round = 0; round < rounds; ++round) {
+            const QString isqlDb = dir.filePath(QStringLiteral("isql_%1.fdb").arg(round));
+            const QString oursDb = dir.filePath(QStringLiteral("ours_%1.fdb").arg(round));
+            createDatabase(isqlDb);
+            createDatabase(oursDb);
+            const double isql = timeIsql(scriptPath, isqlDb);
+            const double ours = timeOurs(scriptPath, oursDb);
+            if (isql < 0 || ours < 0)
+                return 1;
+            const int isqlRows = rowCount(isqlDb);
+            const int oursRows = rowCount(oursDb);
+            if (isqlRows != statementCount || oursRows != statementCount) {
+                std::fprintf(stderr, "row counts differ: isql %d, ours %d, expected %d\n", isqlRows, oursRows,
+                             statementCount);
                 return 1;
             }
-            tr.commit();
-            conn->close();
+            std::printf("round %d: isql_ms=%.1f ours_ms=%.1f\n", round + 1, isql, ours);
+            isqlMs = std::min(isqlMs, isql);
+            oursMs = std::min(oursMs, ours);
         }
-        const double oursMs = timer.nsecsElapsed() / 1e6;
-
-        const int isqlRows = rowCount(isqlDb);
-        const int oursRows = rowCount(oursDb);
-        if (isqlRows != statementCount || oursRows != statementCount) {
-            std::fprintf(stderr, "row counts differ: isql %d, ours %d, expected %d\n", isqlRows, oursRows,
-                         statementCount);
-            return 1;
-        }
-        std::printf("statements=%d isql_ms=%.1f ours_ms=%.1f\n", statementCount, isqlMs, oursMs);
+        std::printf("statements=%d best isql_ms=%.1f ours_ms=%.1f\n", statementCount, isqlMs, oursMs);
         std::printf("sqlscript time_ratio=%.3f\n", oursMs / isqlMs);
     } catch (const FbError& e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));

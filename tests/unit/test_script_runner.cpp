@@ -299,11 +299,16 @@ TEST_F(ScriptRunnerTest, FilesAreDecodedAsUtf8OrWindows1252)
     ScriptRunner runner(tr());
     const QString utf8 = writeFile(QStringLiteral("utf8.sql"), "\xEF\xBB\xBFinsert into T values (1, 'Gr\xC3\xBC\xC3\x9F" "e');\r\n");
     const QString ansi = writeFile(QStringLiteral("ansi.sql"), "insert into T values (2, 'Gr\xFC\xDF" "e \x80');\n");
-    ASSERT_TRUE(runner.runFile(utf8).ok);
-    const ScriptResult result = runner.runFile(ansi);
-    ASSERT_TRUE(result.ok) << result.message().toStdString();
+    QByteArray utf16Bytes("\xFF\xFE");
+    for (QChar c : QString::fromUtf8("insert into T values (3, 'Grüße 16');"))
+        utf16Bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    const QString utf16 = writeFile(QStringLiteral("utf16.sql"), utf16Bytes);
+    for (const QString& path : {utf8, ansi, utf16}) {
+        const ScriptResult result = runner.runFile(path);
+        ASSERT_TRUE(result.ok) << result.message().toStdString();
+    }
     EXPECT_EQ(rows(tr(), QStringLiteral("select S from T order by A")),
-              QStringList({QString::fromUtf8("Grüße"), QString::fromUtf8("Grüße €")}));
+              QStringList({QString::fromUtf8("Grüße"), QString::fromUtf8("Grüße €"), QString::fromUtf8("Grüße 16")}));
 }
 
 TEST_F(ScriptRunnerTest, FilesThatAreNotScriptsAreRefusedBeforeAnythingRuns)
