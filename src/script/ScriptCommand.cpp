@@ -51,8 +51,8 @@ bool isOneOf(QStringView word, const std::array<QStringView, N>& keywords)
 }
 
 // isql's SET commands that only change how isql itself behaves or displays.
-constexpr std::array<QStringView, 30> clientSetCommands = {
-    u"ECHO", u"LIST", u"NAMES", u"SQL", u"STATS", u"STAT", u"STATISTIC_OUTPUT", u"COUNT",
+constexpr std::array<QStringView, 29> clientSetCommands = {
+    u"ECHO", u"LIST", u"NAMES", u"STATS", u"STAT", u"STATISTIC_OUTPUT", u"COUNT",
     u"TIME", u"PLAN", u"PLANONLY", u"EXPLAIN", u"BLOB", u"BLOBDISPLAY", u"HEAD", u"HEADING",
     u"ROWCOUNT", u"MAXROWS", u"BAIL", u"WARNINGS", u"WARNING", u"WNG", u"SQLDA_DISPLAY",
     u"KEEP_TRAN_PARAMS", u"KEEP_TRAN", u"EXEC_PATH_DISPLAY", u"PER_TABLE_STATS", u"PER_TAB",
@@ -108,6 +108,15 @@ ScriptCommand classifySet(Words& words)
         const QStringView value = words.next();
         command.autoDdl = is(value, u"ON") ? 1 : is(value, u"OFF") ? 0 : -1;
         return command;
+    }
+    if (is(second, u"SQL") && is(words.next(), u"DIALECT")) {
+        // Statements run in the connection's dialect 1; a script written for another
+        // dialect would mean something else here (isql only warns and goes on).
+        const QStringView dialect = words.next();
+        if (dialect.isEmpty() || dialect == u"1")
+            return make(ScriptCommand::Kind::Skip);
+        return refused(_("SET SQL DIALECT %1 is not supported: the database is used in SQL dialect 1.")
+                           .arg(dialect.left(10)));
     }
     if (isOneOf(second, clientSetCommands))
         return make(ScriptCommand::Kind::Skip);
