@@ -13,6 +13,19 @@ public:
         : std::runtime_error(text.toStdString()), m_text(text), m_sqlCode(sqlCode), m_gdsCode(gdsCode)
     {
     }
+    // First ISC codes callers test for (the values of the engine's iberror.h, which only
+    // the layer's own sources include).
+    static constexpr long BadDatabaseFormat = 335544323; // not a valid database
+    static constexpr long ConversionError = 335544334;
+    static constexpr long Deadlock = 335544336;          // also first for update conflicts
+    static constexpr long IoError = 335544344;           // file missing, unreadable, a folder
+    static constexpr long LockConflict = 335544345;
+    static constexpr long NotValid = 335544347;          // NOT NULL or CHECK violated
+    static constexpr long NoDuplicates = 335544349;      // unique index violated
+    static constexpr long ForeignKey = 335544466;
+    static constexpr long DsqlError = 335544569;         // syntax error, unknown table/column
+    static constexpr long UniqueKeyViolation = 335544665; // primary key or unique constraint
+
     const QString& text() const { return m_text; }
     int sqlCode() const { return m_sqlCode; }
     long gdsCode() const { return m_gdsCode; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,7 +41,10 @@ public:
     void setDouble(int index, double value);
     void setText(int index, const QString& value);  // converted with the connection's code page
     void setBlob(int index, const QByteArray& bytes); // written in segments of at most 64 KB
-    void setValue(int index, const QVariant& value); // null/int/double/string/bytearray
+    void setDateTime(int index, const QDateTime& value); // invalid -> NULL
+    void setBool(int index, bool value); // BOOLEAN parameters; 0/1 for others
+    // null/bool/int/double/string/bytearray/QDateTime/QDate; other types as their text.
+    void setValue(int index, const QVariant& value);
     void clearParameters();
 
     // True when executing the statement yields a result set (SELECT, selectable procedure).
@@ -65,8 +69,11 @@ public:
     double number(int column) const;    // scaled NUMERIC/DECIMAL arrive already scaled
     QString text(int column) const;     // any type converted to text; NULL -> empty
     QByteArray blob(int column) const;  // blob or raw bytes; NULL -> empty
-    QVariant value(int column) const;   // null, int, qlonglong, double, QString, QByteArray, QDateTime
+    // Invalid QVariant for NULL; else int, qlonglong, double (scaled numerics), QString, QByteArray
+    // (binary blob), QDateTime (TIMESTAMP, dialect-1 DATE), QDate, QTime, bool.
+    QVariant value(int column) const;
     qint32 integer(const QString& name) const { return integer(indexOf(name)); }
+    qint64 int64(const QString& name) const { return int64(indexOf(name)); }
     double number(const QString& name) const { return number(indexOf(name)); }
     QString text(const QString& name) const { return text(indexOf(name)); }
     QByteArray blob(const QString& name) const { return blob(indexOf(name)); }

@@ -1,0 +1,214 @@
+#include "FbFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+
+namespace {
+
+std::unique_ptr<FbConnection> unopened(const QString& path)
+{
+    auto conn = std::make_unique<FbConnection>();
+    conn->setDatabaseName(path);
+    conn->setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    return conn;
+}
+
+} // namespace
+
+TEST(FbConnection, CreatesDialectOneDatabaseWithPageSize8192)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.fdb"));
+    auto conn = unopened(path);
+    conn->create();
+    EXPECT_TRUE(conn->isOpen());
+    EXPECT_TRUE(QFile::exists(path));
+    FbTransaction& tr = conn->defaultTransaction();
+    tr.start();
+    FbStatement st(tr, QStringLiteral("select MON$SQL_DIALECT, MON$PAGE_SIZE from MON$DATABASE"));
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.integer(0), 1);
+    EXPECT_EQ(st.integer(1), 8192);
+    EXPECT_FALSE(st.fetch());
+    EXPECT_EQ(conn->close(), QString());
+    EXPECT_FALSE(conn->isOpen());
+    EXPECT_FALSE(tr.isActive());
+
+    conn->open(); // attaches again to the file just made
+    EXPECT_TRUE(conn->isOpen());
+    EXPECT_EQ(conn->close(), QString());
+}
+
+TEST(FbConnection, CreateOverAnExistingFileFails)
+{
+    TestDatabase db;
+    const QString path = db.create();
+    auto conn = unopened(path);
+    EXPECT_THROW(conn->create(), FbError);
+    EXPECT_FALSE(conn->isOpen());
+}
+
+struct BadPathCase
+{
+    const char* name;
+    // Makes the path to attach to inside `dir`.
+    QString (*make)(const QTemporaryDir& dir);
+    const char* textPart; // part of the engine's message
+    long gdsCode;
+};
+
+inline void PrintTo(const BadPathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FbConnectionBadPath : public ::testing::TestWithParam<BadPathCase>
+{
+};
+
+TEST_P(FbConnectionBadPath, GivesEngineErrorWithoutCrash)
+{
+    QTemporaryDir dir;
+    const BadPathCase& c = GetParam();
+    const QString path = c.make(dir);
+    auto conn = unopened(path);
+    try {
+        conn->open();
+        FAIL() << "attached to " << path.toStdString();
+    } catch (const FbError& e) {
+        EXPECT_TRUE(e.text().contains(QLatin1String(c.textPart), Qt::CaseInsensitive)) << e.text().toStdString();
+        EXPECT_EQ(e.gdsCode(), c.gdsCode);
+        EXPECT_NE(e.sqlCode(), 0);
+    }
+    EXPECT_FALSE(conn->isOpen());
+    EXPECT_EQ(conn->close(), QString());
+    EXPECT_THROW(conn->defaultTransaction().start(), FbError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FbConnectionBadPath,
+    ::testing::Values(
+        BadPathCase{"MissingFile",
+                    [](const QTemporaryDir& d) { return d.filePath(QStringLiteral("missing.fdb")); },
+                    "No such file or directory", FbError::IoError},
+        BadPathCase{"NotADatabase",
+                    [](const QTemporaryDir& d) {
+                        const QString p = d.filePath(QStringLiteral("text.fdb"));
+                        QFile f(p);
+                        if (f.open(QIODevice::WriteOnly))
+                            f.write(QByteArray(20000, 'x'));
+                        return p;
+                    },
+                    "not a valid database", FbError::BadDatabaseFormat},
+        BadPathCase{"Directory",
+                    [](const QTemporaryDir& d) {
+                        const QString p = d.filePath(QStringLiteral("folder.fdb"));
+                        QDir().mkpath(p);
+                        return p;
+                    },
+                    "Is a directory", FbError::IoError}),
+    [](const ::testing::TestParamInfo<BadPathCase>& info) { return std::string(info.param.name); });
+
+TEST(FbConnection, EmptyNameIsRefusedByTheLayer)
+{
+    FbConnection conn;
+    try {
+        conn.open();
+        FAIL();
+    } catch (const FbError& e) {
+        EXPECT_TRUE(e.text().contains(QLatin1String("no database name"), Qt::CaseInsensitive));
+        EXPECT_EQ(e.gdsCode(), 0);
+    }
+    EXPECT_FALSE(conn.isOpen());
+}
+
+class FbConnectionTest : public FbFixture
+{
+};
+
+TEST_F(FbConnectionTest, CloseCommitsTheDefaultTransactionAndRollsBackTheAuxiliary)
+{
+    exec(QStringLiteral("insert into ITEM (ID, NAME) values (1, 'kept')"));
+    FbTransaction& aux = m_conn->auxTransaction();
+    aux.start();
+    {
+        FbStatement st(aux, QStringLiteral("insert into ITEM (ID, NAME) values (2, 'dropped')"));
+        st.execute();
+    }
+    EXPECT_EQ(m_conn->close(), QString());
+    EXPECT_FALSE(tr().isActive());
+    EXPECT_FALSE(aux.isActive());
+
+    m_conn->open();
+    tr().start();
+    FbStatement st(tr(), QStringLiteral("select NAME from ITEM order by ID"));
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.text(0), QStringLiteral("kept"));
+    EXPECT_FALSE(st.fetch());
+}
+
+TEST_F(FbConnectionTest, UpdateConflictWithAnotherConnectionIsReported)
+{
+    exec(QStringLiteral("insert into ITEM (ID, NAME) values (1, 'a')"));
+    tr().commit();
+    tr().start(); // snapshot taken before the other connection's change
+    auto other = TestDatabase::connect(m_path);
+    other->defaultTransaction().start();
+    {
+        FbStatement st(other->defaultTransaction(), QStringLiteral("update ITEM set NAME = 'b' where ID = 1"));
+        st.execute();
+    }
+    EXPECT_EQ(other->close(), QString()); // commits the change
+    try {
+        exec(QStringLiteral("update ITEM set NAME = 'c' where ID = 1"));
+        FAIL() << "expected an update conflict";
+    } catch (const FbError& e) {
+        EXPECT_TRUE(e.text().contains(QLatin1String("update conflicts"), Qt::CaseInsensitive)) << e.text().toStdString();
+        EXPECT_EQ(e.gdsCode(), FbError::Deadlock);
+        EXPECT_EQ(e.sqlCode(), -913);
+    }
+    EXPECT_TRUE(tr().isActive());
+    EXPECT_EQ(m_conn->close(), QString());
+    EXPECT_FALSE(m_conn->isOpen());
+}
+
+TEST_F(FbConnectionTest, OpeningTwiceFails)
+{
+    EXPECT_THROW(m_conn->open(), FbError);
+    EXPECT_TRUE(m_conn->isOpen());
+}
+
+TEST_F(FbConnectionTest, StatementOutlivingTheClosedConnectionDoesNotCrash)
+{
+    exec(QStringLiteral("insert into ITEM (ID, NAME, NOTE) values (1, 'a', 'note')"));
+    auto open = std::make_unique<FbStatement>(tr(), QStringLiteral("select ID, NOTE from ITEM"));
+    open->execute();
+    ASSERT_TRUE(open->fetch());
+    auto prepared = std::make_unique<FbStatement>(tr(), QStringLiteral("update ITEM set NAME = ?"));
+    prepared->setText(0, QStringLiteral("x"));
+
+    EXPECT_EQ(m_conn->close(), QString());
+    EXPECT_FALSE(open->isOpen());
+    EXPECT_FALSE(open->isPrepared());
+    EXPECT_THROW(open->fetch(), FbError);
+    EXPECT_THROW(open->text(1), FbError);
+    EXPECT_THROW(prepared->execute(), FbError);
+
+    // The statement keeps working on the reopened connection once prepared again.
+    m_conn->open();
+    tr().start();
+    EXPECT_THROW(prepared->execute(), FbError);
+    prepared->prepare(QStringLiteral("update ITEM set NAME = ?"));
+    prepared->setText(0, QStringLiteral("x"));
+    prepared->execute();
+    EXPECT_EQ(prepared->affectedRows(), 1);
+
+    m_conn.reset(); // the connection object and its transactions are gone
+    EXPECT_THROW(prepared->execute(), FbError);
+    open.reset();
+    prepared.reset();
+}
