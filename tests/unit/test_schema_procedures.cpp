@@ -5,6 +5,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct SeqCase
     bool inserted;  // the link is new (INSERT) rather than moved (UPDATE)
     Rows expected;  // (PART, SEQ) under ROOT 3 afterwards, ordered by SEQ
 };
+
+void PrintTo(const SeqCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ChangeSeq : public ::testing::TestWithParam<SeqCase>
 {
@@ -94,6 +100,11 @@ struct BoltSeqCase
     Rows expected; // (BOLT, SEQ) of job 1 ordered by SEQ
 };
 
+void PrintTo(const BoltSeqCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ChangeBoltSeq : public ::testing::TestWithParam<BoltSeqCase>
 {
 };
@@ -131,6 +142,11 @@ struct FamilyCase
     int newSeq;
     Rows expected; // (PART, SEQ) of family 1 ordered by SEQ
 };
+
+void PrintTo(const FamilyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ChangePartSeqInFamily : public ::testing::TestWithParam<FamilyCase>
 {
@@ -170,6 +186,11 @@ struct ToolTypeIndexCase
     std::vector<int> fids;
     int expected;
 };
+
+void PrintTo(const ToolTypeIndexCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GetToolTypeIndex : public ::testing::TestWithParam<ToolTypeIndexCase>
 {
