@@ -100,16 +100,26 @@ TEST_F(SaveChecksTest, OverlappingMasksAreReportedInOneMessageAndTheSaveGoesOn)
 TEST_F(SaveChecksTest, StampThatCannotBeWrittenIsReportedAndIdentStays)
 {
     const QString realName = db->databaseName();
-    exec(*db, QStringLiteral("update IDENT set GUID = 'before'"));
-    db->taGraficInterface().commitRetaining();
+    db->BeginTmpTransaction();
+    {
+        FbStatement before(db->TmpTransaction(), QStringLiteral("update IDENT set GUID = 'before'"));
+        before.execute();
+    }
+    db->EndTmpTransaction(true);
     db->setDatabaseName(QStringLiteral("stationhost:/no/such/dir/line1.fdb"));
     SchemaUpgrade stamp(*db);
     EXPECT_FALSE(stamp.StampDatabaseGuid());
     db->setDatabaseName(realName);
     ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1);
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).first(), QStringLiteral("GUID save:  Error 2"));
-    txQuery ident(QStringLiteral("select GUID from IDENT"));
-    EXPECT_EQ(ident.text(0), QStringLiteral("before"));
+    db->BeginTmpTransaction();
+    {
+        FbStatement ident(db->TmpTransaction(), QStringLiteral("select GUID from IDENT"));
+        ident.execute();
+        ASSERT_TRUE(ident.fetch());
+        EXPECT_EQ(ident.text(0), QStringLiteral("before"));
+    }
+    db->EndTmpTransaction(false);
 }
 
 TEST(GuidFile, LiesBesideTheDatabase)

@@ -71,11 +71,16 @@ TEST_F(SessionOpenTest, BaseDatabaseIsUpgradedSavedAndStamped)
     ASSERT_TRUE(guid.open(QIODevice::ReadOnly));
     const QByteArray bytes = guid.readAll();
     ASSERT_TRUE(bytes.endsWith('\0'));
-    FbStatement ident(db->taGraficInterface(), QStringLiteral("select GUID from IDENT"));
-    ident.execute();
-    ASSERT_TRUE(ident.fetch());
-    EXPECT_EQ(ident.text(0).toLocal8Bit(), bytes.left(bytes.size() - 1));
-    EXPECT_FALSE(ident.text(0).isEmpty());
+    // The stamp was committed on its own: a new transaction sees it.
+    db->TmpTransaction().start();
+    {
+        FbStatement ident(db->TmpTransaction(), QStringLiteral("select GUID from IDENT"));
+        ident.execute();
+        ASSERT_TRUE(ident.fetch());
+        EXPECT_EQ(ident.text(0).toLocal8Bit(), bytes.left(bytes.size() - 1));
+        EXPECT_FALSE(ident.text(0).isEmpty());
+    }
+    db->TmpTransaction().commit();
 
     // ADD_AKTION works at once after the open.
     FbStatement add(db->taGraficInterface(), QStringLiteral("execute procedure ADD_AKTION ?, ?, ?, ?, ?, ?"));
