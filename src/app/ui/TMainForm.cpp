@@ -280,6 +280,8 @@ void TMainForm::closeDatabaseOnExit()
 {
     if (!m_db || !m_db->databaseModified())
         return;
+    if (m_jobs)
+        m_jobs->closingWithChanges();
     FbTransaction& main = m_db->taGraficInterface();
     if (!main.isActive())
         return;

@@ -11,4 +11,6 @@ public:
     using QWidget::QWidget;
     virtual void postPendingEdits() {}
     virtual void pageEntered() {}
+    // The program closes with changes pending: last work on the database before the question.
+    virtual void closingWithChanges() {}
 };
