@@ -12,7 +12,9 @@
 //   open1000 time_ratio=<open/reference> memory_ratio=<growth/thumbnail bytes>
 // with targets time_ratio <= 0.25 and memory_ratio <= 0.1.
 //
-//   bench_open1000 [basic.fdb]      (default: basic.fdb beside the program's build)
+//   bench_open1000 [basic.fdb [station.fdb]]
+// basic.fdb defaults to the one beside the program's build. A given station.fdb is made when
+// missing and kept, and used as it is when present (the generation takes about a minute).
 
 #include "StationGenerator.h"
 
@@ -120,6 +122,23 @@ Step readAllThumbnails(const QString& path, int* pictures)
     return step;
 }
 
+qint64 jobThumbnailBytes(const QString& path)
+{
+    FbConnection connection;
+    connection.setDatabaseName(path);
+    connection.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    connection.open();
+    FbTransaction& tr = connection.defaultTransaction();
+    tr.start();
+    FbStatement st(tr, QStringLiteral("select sum(octet_length(THUMBNAIL)) from PART where NODE = 1"));
+    st.execute();
+    const qint64 bytes = st.fetch() ? st.int64(0) : 0;
+    st.close();
+    tr.commit();
+    connection.close();
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,14 +153,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    const QString path = dir.filePath(QStringLiteral("station1000.fdb"));
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("station1000.fdb"));
     try {
-        QElapsedTimer timer;
-        timer.start();
-        const StationGenerator::Result made = StationGenerator::generate(base, path);
-        std::printf("generated %d jobs in %d groups, %.1f MB of job thumbnails, file %.1f MB, %.1f s\n", made.jobs,
-                    made.groups, made.jobThumbnailBytes / 1048576.0, QFileInfo(path).size() / 1048576.0,
-                    timer.elapsed() / 1000.0);
+        StationGenerator::Result made;
+        if (QFileInfo::exists(path)) {
+            made.jobThumbnailBytes = jobThumbnailBytes(path);
+            std::printf("using %s, %.1f MB of job thumbnails\n", qPrintable(path), made.jobThumbnailBytes / 1048576.0);
+        } else {
+            QElapsedTimer timer;
+            timer.start();
+            made = StationGenerator::generate(base, path);
+            std::printf("generated %d jobs in %d groups, %.1f MB of job thumbnails, file %.1f MB, %.1f s\n", made.jobs,
+                        made.groups, made.jobThumbnailBytes / 1048576.0, QFileInfo(path).size() / 1048576.0,
+                        timer.elapsed() / 1000.0);
+        }
 
         int pictures = 0;
         readAllThumbnails(path, &pictures); // warms the file cache like the opens below
