@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Makes a large station database for benchmarks: a copy of the base database filled with
+// `groups` top-level groups of `jobsPerGroup` jobs each; every job has a stored 800 x 600
+// thumbnail of 16 bits per pixel (a drawn part with its own label), `boltsPerJob` bolts
+// with markers, one operation with its tool rows and one final-torque action with its
+// sequence entry per bolt; every group has its mosaic. Tools of the GWK, ERGOSPIN and
+// manual kinds with parameters, values and GWK programs, and families with models (masks
+// that do not overlap) and members complete it. Everything is inserted in one transaction.
+// Needs a QGuiApplication (fonts). Throws FbError.
+class StationGenerator
+{
+public:
+    struct Options {
+        int groups = 50;
+        int jobsPerGroup = 20;
+        int boltsPerJob = 4;
+        int families = 5;
+    };
+
+    struct Result {
+        int jobs = 0;
+        int groups = 0;
+        qint64 jobThumbnailBytes = 0; // bytes of all stored job thumbnails
+    };
+
+    // `baseDatabase` is copied to `target` (which must not exist yet) and filled.
+    static Result generate(const QString& baseDatabase, const QString& target, const Options& options);
+    static Result generate(const QString& baseDatabase, const QString& target) { return generate(baseDatabase, target, Options()); }
+};

@@ -1,0 +1,213 @@
+// Opening a station database of 1,000 jobs with stored 800 x 600 thumbnails.
+//
+// Generates the database (StationGenerator) in a temporary folder, then measures in one run:
+// - the reference: reading all job thumbnails through the client layer and decoding each
+//   (Bmp16::decode), keeping the pictures, which is what an open that loads every picture
+//   would cost;
+// - the open: TDBModule::OpenDatabase, five times (the first one upgrades the schema),
+//   median time and largest peak memory growth.
+// Memory is the resident set: the peak (VmHWM) is reset before each step by writing "5" to
+// /proc/self/clear_refs, and freed heap is given back (malloc_trim) between steps.
+// The last output line is
+//   open1000 time_ratio=<open/reference> memory_ratio=<growth/thumbnail bytes>
+// with targets time_ratio <= 0.25 and memory_ratio <= 0.1.
+//
+//   bench_open1000 [basic.fdb [station.fdb]]
+// basic.fdb defaults to the one beside the program's build. A given station.fdb is made when
+// missing and kept, and used as it is when present (the generation takes about a minute).
+
+#include "StationGenerator.h"
+
+#include "app/ProgramSettings.h"
+#include "app/Prompt.h"
+#include "catalog/Bmp16.h"
+#include "db/FbConnection.h"
+#include "db/FbError.h"
+#include "db/FbStatement.h"
+#include "db/FbTransaction.h"
+#include "db/TDBModule.h"
+#include "db/TdmDBExt.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Messages of the session go to the terminal; questions are answered "no".
+class PrintingPrompt : public Prompt
+{
+public:
+    void showMessage(const QString& text, const QString&) override { print("message", text); }
+    void showError(const QString& text, const QString&) override { print("error", text); }
+    bool confirmOkCancel(const QString& text, const QString&) override { print("question", text); return false; }
+    bool confirmYesNo(const QString& text, const QString&) override { print("question", text); return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    int count = 0;
+
+private:
+    void print(const char* kind, const QString& text)
+    {
+        ++count;
+        std::fprintf(stderr, "[%s] %s\n", kind, qPrintable(text));
+    }
+};
+
+qint64 statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Starts a memory measurement: frees what can be freed and resets the peak to the current
+// resident set. Returns the resident set in bytes.
+qint64 startMeasure()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return statusKb("VmRSS") * 1024;
+}
+
+qint64 peakBytes() { return statusKb("VmHWM") * 1024; }
+
+struct Step {
+    double ms = 0;
+    qint64 growth = 0;
+};
+
+Step readAllThumbnails(const QString& path, int* pictures)
+{
+    Step step;
+    const qint64 before = startMeasure();
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<QImage> decoded;
+    {
+        FbConnection connection;
+        connection.setDatabaseName(path);
+        connection.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        connection.open();
+        FbTransaction& tr = connection.defaultTransaction();
+        tr.start();
+        FbStatement st(tr, QStringLiteral("select PART, THUMBNAIL from PART where NODE = 1"));
+        st.execute();
+        while (st.fetch())
+            decoded.push_back(Bmp16::decode(st.blob(1)));
+        st.close();
+        tr.commit();
+        step.ms = double(timer.nsecsElapsed()) / 1e6;
+        step.growth = peakBytes() - before;
+        connection.close();
+    }
+    *pictures = int(std::count_if(decoded.begin(), decoded.end(), [](const QImage& i) { return i.size() == QSize(800, 600); }));
+    return step;
+}
+
+qint64 jobThumbnailBytes(const QString& path)
+{
+    FbConnection connection;
+    connection.setDatabaseName(path);
+    connection.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    connection.open();
+    FbTransaction& tr = connection.defaultTransaction();
+    tr.start();
+    FbStatement st(tr, QStringLiteral("select sum(octet_length(THUMBNAIL)) from PART where NODE = 1"));
+    st.execute();
+    const qint64 bytes = st.fetch() ? st.int64(0) : 0;
+    st.close();
+    tr.commit();
+    connection.close();
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb");
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("station1000.fdb"));
+    try {
+        StationGenerator::Result made;
+        if (QFileInfo::exists(path)) {
+            made.jobThumbnailBytes = jobThumbnailBytes(path);
+            std::printf("using %s, %.1f MB of job thumbnails\n", qPrintable(path), made.jobThumbnailBytes / 1048576.0);
+        } else {
+            QElapsedTimer timer;
+            timer.start();
+            made = StationGenerator::generate(base, path);
+            std::printf("generated %d jobs in %d groups, %.1f MB of job thumbnails, file %.1f MB, %.1f s\n", made.jobs,
+                        made.groups, made.jobThumbnailBytes / 1048576.0, QFileInfo(path).size() / 1048576.0,
+                        timer.elapsed() / 1000.0);
+        }
+
+        int pictures = 0;
+        readAllThumbnails(path, &pictures); // warms the file cache like the opens below
+        const Step reference = readAllThumbnails(path, &pictures);
+        std::printf("reference: read and decode %d thumbnails: %.0f ms, peak growth %.1f MB\n", pictures, reference.ms,
+                    reference.growth / 1048576.0);
+
+        PrintingPrompt prompt;
+        ProgramSettings settings;
+        TdmDBExt pool;
+        TDBModule db(settings, QCoreApplication::applicationDirPath(), prompt);
+        pool.bind(db);
+        std::vector<double> times;
+        qint64 growth = 0;
+        for (int round = 1; round <= 5; ++round) {
+            db.closeConnection();
+            const qint64 before = startMeasure();
+            QElapsedTimer open;
+            open.start();
+            db.setDatabaseName(path);
+            db.OpenDatabase();
+            const double ms = double(open.nsecsElapsed()) / 1e6;
+            const qint64 grown = peakBytes() - before;
+            if (!db.isConnected()) {
+                std::fprintf(stderr, "the open failed\n");
+                return 1;
+            }
+            std::printf("open %d: %.0f ms, peak growth %.1f MB\n", round, ms, grown / 1048576.0);
+            times.push_back(ms);
+            growth = std::max(growth, grown);
+        }
+        db.closeConnection();
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        std::printf("open: median %.0f ms, largest peak growth %.1f MB, messages %d\n", median, growth / 1048576.0,
+                    prompt.count);
+        std::printf("open1000 time_ratio=%.3f memory_ratio=%.4f\n", median / reference.ms,
+                    double(growth) / double(made.jobThumbnailBytes));
+    } catch (const FbError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+        return 1;
+    }
+    return 0;
+}
