@@ -139,6 +139,15 @@ void SchemaUpgrade::CreatePropertyTables()
             created = true;
         }
     }
+    // The clean-up at every open looks tool rows up by their action's VAR2; without an
+    // index that look-up grows with the square of the station's size.
+    if (!countAboveZero(QStringLiteral("select count(*) from RDB$INDICES i join RDB$INDEX_SEGMENTS s "
+                                       "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = ? "
+                                       "and s.RDB$FIELD_NAME = ? and s.RDB$FIELD_POSITION = 0"),
+                        {QStringLiteral("AKTION"), QStringLiteral("VAR2")})) {
+        txQuery q(QStringLiteral("CREATE INDEX IX_AKTION_VAR2 ON AKTION (VAR2)"));
+        created = true;
+    }
     FbTransaction& main = m_db.taGraficInterface();
     if (created && main.isActive())
         main.commitRetaining();

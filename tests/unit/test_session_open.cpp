@@ -30,6 +30,7 @@ QString metadataSummary(TDBModule& db)
              "select trim(RDB$RELATION_NAME) || '.' || trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
              "where RDB$SYSTEM_FLAG = 0 order by 1",
              "select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where RDB$SYSTEM_FLAG = 0 order by 1",
+             "select trim(RDB$INDEX_NAME) from RDB$INDICES where RDB$SYSTEM_FLAG = 0 order by 1",
              "select FID || ' ' || NAME from TT_TOOLTYPE order by FID",
              "select count(*) from TT_PARAMS"}) {
         FbStatement st(db.taGraficInterface(), QString::fromLatin1(sql));
@@ -61,6 +62,9 @@ TEST_F(SessionOpenTest, BaseDatabaseIsUpgradedSavedAndStamped)
     EXPECT_TRUE(probe.ProcedureExists(QStringLiteral("COPY_FAMILY_MOD")));
     EXPECT_FALSE(probe.ProcedureExists(QStringLiteral("COPY_FAMILY")));
     EXPECT_EQ(scalar(*db, QStringLiteral("select count(*) from TT_TOOLTYPE where FID between 6 and 9")), 4);
+    EXPECT_EQ(scalar(*db, QStringLiteral("select count(*) from RDB$INDEX_SEGMENTS s join RDB$INDICES i on "
+                                         "i.RDB$INDEX_NAME = s.RDB$INDEX_NAME where i.RDB$RELATION_NAME = 'AKTION' "
+                                         "and s.RDB$FIELD_NAME = 'VAR2'")), 1);
     EXPECT_EQ(scalar(*db, QStringLiteral("select count(*) from TT_PARAMS where TOOLTYPE_ID = 6")), 2);
     EXPECT_EQ(scalar(*db, QStringLiteral("select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f "
                                          "on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = 'PARTCODE' "
