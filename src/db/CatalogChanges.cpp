@@ -118,6 +118,10 @@ bool TDBModule::CopyFamily(int templateGeneric, const QString& newName)
     } catch (const FbError& error) {
         showError(error.text());
         ok = false;
+        try { // the family list is shown again in any case
+            families.open();
+        } catch (const FbError&) {
+        }
     }
     families.enableControls();
     m_hooks->rebuildFamilyFilter();

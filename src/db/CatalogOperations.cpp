@@ -68,7 +68,9 @@ int TDBModule::FindPartByShortName(const QString& name)
         // The engine ignores trailing blanks when it compares texts; the length test makes
         // the comparison exact, so "Motor" does not find an entry stored as "Motor  ".
         const int length = int(m_connection.codec().encode(trimmed).size());
-        txQuery q(QStringLiteral("select Part from PART where SHORT = ? and char_length(SHORT) = ?"),
+        if (length > 255)
+            return 0; // longer than any stored name
+        txQuery q(QStringLiteral("select Part from PART where SHORT = cast(? as varchar(255)) and char_length(SHORT) = ?"),
                   {trimmed, length});
         return q.eof() ? 0 : q.integer(0);
     } catch (const FbError& error) {

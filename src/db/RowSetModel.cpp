@@ -7,7 +7,13 @@ RowSetModel::RowSetModel(RowSet* rowSet, const QList<Column>& columns, QObject* 
     : QAbstractTableModel(parent), m_rowSet(rowSet), m_columns(columns)
 {
     connect(rowSet, &RowSet::rowsAboutToBeReset, this, &RowSetModel::beginResetModel);
-    connect(rowSet, &RowSet::rowsReset, this, &RowSetModel::endResetModel);
+    connect(rowSet, &RowSet::rowsReset, this, [this]() {
+        // Whoever reacts to the reset reads what is there; reading further rows while the
+        // reset is being announced would insert rows inside the reset.
+        m_resetting = true;
+        endResetModel();
+        m_resetting = false;
+    });
     connect(rowSet, &RowSet::rowsAboutToBeInserted, this,
             [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
     connect(rowSet, &RowSet::rowsInserted, this, &RowSetModel::endInsertRows);
@@ -48,7 +54,7 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const
 
 bool RowSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid) || !m_rowSet)
+    if (role != Qt::EditRole || !index.isValid() || index.model() != this || !m_rowSet)
         return false;
     if (!(flags(index) & Qt::ItemIsEditable))
         return false;
@@ -82,7 +88,7 @@ bool RowSetModel::setData(const QModelIndex& index, const QVariant& value, int r
 
 Qt::ItemFlags RowSetModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || index.model() != this || index.column() >= m_columns.size())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (m_rowSet && !m_rowSet->isReadOnly() && m_columns.at(index.column()).editable)
@@ -99,12 +105,12 @@ QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int r
 
 bool RowSetModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_rowSet && m_rowSet->canFetchMore();
+    return !parent.isValid() && !m_resetting && m_rowSet && m_rowSet->canFetchMore();
 }
 
 void RowSetModel::fetchMore(const QModelIndex& parent)
 {
-    if (!parent.isValid() && m_rowSet)
+    if (!parent.isValid() && !m_resetting && m_rowSet)
         m_rowSet->fetchMore(256);
 }
 

@@ -46,4 +46,5 @@ private:
 
     QPointer<RowSet> m_rowSet;
     QList<Column> m_columns;
+    bool m_resetting = false;
 };

@@ -26,6 +26,7 @@ TEST_F(CatalogTest, AppendPartInsertsTheEntryWithItsFirstPicture)
     const int missing = db->AppendPart(QStringLiteral("No picture"), QStringLiteral("unknown"), 1, 0);
     EXPECT_EQ(job, 101);
     EXPECT_EQ(group, 102);
+    EXPECT_EQ(missing, 103);
     EXPECT_EQ(rows(QStringLiteral("select PART, SHORT, NAME, NODE, IMAGE_CRC, EXTENDED from PART order by PART")),
               (QStringList{QStringLiteral("101|Engine's job|engine|1|0|1"), QStringLiteral("102|Gruppe äöü||0|0|1"),
                            QStringLiteral("103|No picture|unknown|1|0|1")}));
@@ -241,10 +242,11 @@ TEST_F(CatalogTest, CopyFamilyCopiesModelsMembersAndBarcodesAndReopensTheFamilie
     exec(QStringLiteral("insert into PARTGROUP (GENERIC, PART, SEQ) values (1, 7, 1)"));
     exec(QStringLiteral("insert into PARTCODE (PART, SEQ, CODE, GENERIC) values (7, 1, 'X_', 1)"));
     exec(QStringLiteral("set generator GEN_FT_FAMILIES_ID to 1"));
+    exec(QStringLiteral("set generator GEN_TOTALTYP_ID to 1"));
     db->qryFamily().reopen();
     db->setDatabaseModified(false);
 
-    EXPECT_TRUE(db->CopyFamily(1, QStringLiteral("Copy(1) Base's")));
+    EXPECT_TRUE(db->CopyFamily(1, QStringLiteral("Copy(1) Base's"))) << errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select GENERIC, NAME from FT_FAMILIES order by GENERIC")),
               (QStringList{QStringLiteral("1|Base"), QStringLiteral("2|Copy(1) Base's")}));
     EXPECT_EQ(rows(QStringLiteral("select NAME, BARCODE from TOTALTYP where GENERIC = 2")), QStringList{QStringLiteral("M|12?4")});

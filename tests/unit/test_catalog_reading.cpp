@@ -46,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FindPartByShortName, ::testing::Values(
     FindCase{"Valve  ", 0},
     FindCase{"", 0},
     FindCase{"x' or '1'='1", 0},
-    FindCase{"A name that is far longer than thirty-two characters", 0}));
+    FindCase{"A name that is far longer than thirty-two characters", 0},
+    FindCase{"Motor                                                                                        "
+             "                                                                                             "
+             "                                                                                             x", 0}));
 
 TEST_F(CatalogReadingTest, OpenDatabaseOpensTheLookupSetsAndResetsBothStacksToTheRoot)
 {
@@ -128,6 +131,7 @@ TEST_F(CatalogReadingTest, LocateOperations)
     EXPECT_TRUE(db->LocateListedPart(30));
     EXPECT_EQ(db->qryOberGruppe().currentRow(), 2);
 
+    db->RefreshSeqParts();
     EXPECT_TRUE(db->LocateSeqPart(30, 20));
     EXPECT_EQ(db->qrySEQPart().integer(QStringLiteral("ROOT")), 30);
     EXPECT_TRUE(db->LocateSeqPart(10, 20));

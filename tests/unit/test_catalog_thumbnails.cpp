@@ -56,9 +56,9 @@ struct MosaicCase
     QPoint topLeft;
 };
 
-class MosaicGeometry : public ::testing::TestWithParam<MosaicCase> {};
+class GroupMosaicCells : public ::testing::TestWithParam<MosaicCase> {};
 
-TEST_P(MosaicGeometry, CellsFollowTheFormula)
+TEST_P(GroupMosaicCells, CellsFollowTheFormula)
 {
     const MosaicCase c = GetParam();
     EXPECT_EQ(mosaicColumns(c.members), c.columns);
@@ -69,7 +69,7 @@ TEST_P(MosaicGeometry, CellsFollowTheFormula)
     EXPECT_EQ(cell.top(), 600 * ((c.seq - 1) / c.columns) / c.columns);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MosaicGeometry, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, GroupMosaicCells, ::testing::Values(
     MosaicCase{5, 3, 4, {0, 200}},
     MosaicCase{5, 3, 1, {0, 0}},
     MosaicCase{5, 3, 5, {266, 200}},

@@ -15,6 +15,7 @@ protected:
         for (int i = 1; i <= 40; ++i)
             exec(QStringLiteral("insert into TOOL (TOOL, TYP, NAME, SHORT) values (?, 9, ?, ?)"),
                  {i, QStringLiteral("T%1").arg(i), QStringLiteral("T%1").arg(i)});
+        exec(QStringLiteral("set generator TOOL_GEN to 100"));
         tools = std::make_unique<RowSet>(db->transactionSource(), QStringLiteral("tools"));
         tools->setSql(QStringLiteral("select TOOL, NAME, SHORT, TYP from TOOL order by TOOL"));
         RowSetTable t;
@@ -88,6 +89,7 @@ TEST_F(RowSetModelTest, AnEditGoesThroughTheRowSetAndReachesTheTable)
 TEST_F(RowSetModelTest, ARefusedEditKeepsTheOldValueAndReportsTheText)
 {
     tools->open();
+    tools->fetchAll();
     tools->on(RowSet::Event::BeforePost, [](RowSet& rs) {
         if (rs.text(QStringLiteral("SHORT")).isEmpty())
             throw FbError(QStringLiteral("name is missing!"));
