@@ -23,4 +23,7 @@ public:
     // together with "Export changes (local)" and "distribute jobs".
     virtual void setSaveCommandsEnabled(bool enabled) { Q_UNUSED(enabled); }
     virtual void setExportCommandsEnabled(bool enabled) { Q_UNUSED(enabled); }
+    // The families changed (a family was posted, deleted or copied): the tools window
+    // rebuilds its family filter.
+    virtual void rebuildFamilyFilter() {}
 };

@@ -3,9 +3,11 @@
 #include "app/ProgramSettings.h"
 #include "app/Prompt.h"
 #include "catalog/ThumbnailCache.h"
+#include "db/DataSets.h"
 #include "db/DatabaseName.h"
 #include "db/FbError.h"
 #include "db/FbStatement.h"
+#include "db/RowSet.h"
 #include "db/SchemaUpgrade.h"
 #include "db/SessionHooks.h"
 #include "i18n/Translation.h"
@@ -42,13 +44,66 @@ TDBModule::TDBModule(const ProgramSettings& settings, const QString& programDir,
         }
         return stored;
     });
+    m_dataSets = std::make_unique<DataSets>(*this);
 }
 
 TDBModule::~TDBModule()
 {
+    closeDataSets();
     m_thumbnails->clear();
     m_connection.close();
 }
+
+std::function<FbTransaction&()> TDBModule::transactionSource()
+{
+    return [this]() -> FbTransaction& { return taGraficInterface(); };
+}
+
+void TDBModule::DBChangeEvent(RowSet& dataSet)
+{
+    Q_UNUSED(dataSet);
+    m_databaseModified = true;
+}
+
+void TDBModule::closeDataSets()
+{
+    m_dataSets->closeAll();
+    m_sqlGetParentCount.reset();
+}
+
+// Step 5 of an open: the data sets of tools, tool types, families, the models of the first
+// family, the links and the tightening overview.
+void TDBModule::openLookupDataSets()
+{
+    DataSets& ds = *m_dataSets;
+    ds.qryTool.open();
+    ds.qryToolType.open();
+    ds.qryFamily.open();
+    ds.qryTotalTyp.setParam(QStringLiteral("generic"), ds.qryFamily.value(QStringLiteral("GENERIC")).toInt());
+    ds.qryTotalTyp.open();
+    ds.qrySEQPart.open();
+    ds.qryTighten.open();
+}
+
+RowSet& TDBModule::qryPart() { return m_dataSets->qryPart; }
+RowSet& TDBModule::qryOberGruppe() { return m_dataSets->qryOberGruppe; }
+RowSet& TDBModule::qrySEQPart() { return m_dataSets->qrySEQPart; }
+RowSet& TDBModule::qryPartGarbage() { return m_dataSets->qryPartGarbage; }
+RowSet& TDBModule::qryBolts() { return m_dataSets->qryBolts; }
+RowSet& TDBModule::qryOperations() { return m_dataSets->qryOperations; }
+RowSet& TDBModule::qrySollWerte() { return m_dataSets->qrySollWerte; }
+RowSet& TDBModule::qryToolPrg() { return m_dataSets->qryToolPrg; }
+RowSet& TDBModule::qryBarCode() { return m_dataSets->qryBarCode; }
+RowSet& TDBModule::qryFamily() { return m_dataSets->qryFamily; }
+RowSet& TDBModule::qryTotalTyp() { return m_dataSets->qryTotalTyp; }
+RowSet& TDBModule::qryFamGroup() { return m_dataSets->qryFamGroup; }
+RowSet& TDBModule::qryTool() { return m_dataSets->qryTool; }
+RowSet& TDBModule::qryToolType() { return m_dataSets->qryToolType; }
+RowSet& TDBModule::qryGWK() { return m_dataSets->qryGWK; }
+RowSet& TDBModule::qryTighten() { return m_dataSets->qryTighten; }
+RowSet& TDBModule::InfoForBild() { return m_dataSets->InfoForBild; }
+RowSet& TDBModule::qryForAll() { return m_dataSets->qryForAll; }
+RowSet& TDBModule::qryPosition() { return m_dataSets->qryPosition; }
 
 void TDBModule::setHooks(SessionHooks* hooks)
 {
@@ -62,6 +117,7 @@ void TDBModule::showError(const QString& text)
 
 void TDBModule::closeConnection()
 {
+    closeDataSets();
     m_thumbnails->clear();
     const QString error = m_connection.close();
     if (!error.isEmpty())
@@ -79,7 +135,14 @@ void TDBModule::OpenDatabase()
     bool transactionStarted = false;
     try {
         m_databaseModified = false;
+        closeDataSets();
         m_thumbnails->clear();
+        m_imageCache.clear();
+        partsLevels.clear();
+        catalogLevels.clear();
+        m_barcodePart = m_barcodeGeneric = 0;
+        m_barcodePending = false;
+        m_familyRemembered = 0;
         m_hooks->resetNavigation();
 
         m_connection.open();
@@ -88,8 +151,12 @@ void TDBModule::OpenDatabase()
         transactionStarted = true;
 
         SchemaUpgrade(*this).VerifyAndCleanDatabase();
+        openLookupDataSets();
         m_hooks->openLookupDataSets();
-        m_hooks->pushRootLevels(_("all Groups and Jobs"));
+        const QString root = _("all Groups and Jobs");
+        partsLevels.push_front(GroupLevel{0, root});
+        catalogLevels.push_front(GroupLevel{0, root});
+        m_hooks->pushRootLevels(root);
         m_hooks->loadCatalogLists();
         m_hooks->setSaveCommandsEnabled(true);
         return;
@@ -110,10 +177,12 @@ void TDBModule::handleOpenFailure(bool transactionStarted, const QString& text)
                 taGraficInterface().rollback();
         } catch (const FbError&) {
         }
+        closeDataSets();
         m_thumbnails->clear();
         m_connection.close();
         m_prompt.showError(_("Corrupted database!"));
     } else {
+        closeDataSets();
         if (m_connection.isOpen())
             m_connection.close();
         m_prompt.showError(_("No connection to the database!\n") + text);
@@ -175,21 +244,5 @@ void TDBModule::EndTmpTransaction(bool commit)
         if (tmp.isActive())
             tmp.rollback();
     } catch (const FbError&) {
-    }
-}
-
-bool TDBModule::ChangePartSeqInFamily(int generic, int part, int position)
-{
-    try {
-        FbStatement st(taGraficInterface(), QStringLiteral("execute procedure CHANGE_PARTSEQ_IN_FAMILY ?, ?, ?"));
-        st.setInt(0, generic);
-        st.setInt(1, part);
-        st.setInt(2, position);
-        st.execute();
-        m_databaseModified = true;
-        return true;
-    } catch (const FbError& error) {
-        m_prompt.showError(error.text());
-        return false;
     }
 }
