@@ -28,6 +28,7 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     m_toolPrgForm = std::make_unique<TToolPrgForm>(main);
     m_toolsForm = std::make_unique<TToolsForm>();
     m_nameDialog = std::make_unique<TNameDialogForm>(main);
+    m_nameDialog->setFinder([db = m_dbModule.get()](const QString& name) { return db->FindPartByShortName(name); });
     m_copyGroupForm = std::make_unique<TCopyGroupForm>(main);
     m_browser = std::make_unique<TfrmBrowser>(prompt, m_dbModule.get(), main);
     m_mainForm->setScriptWindow(m_browser.get());

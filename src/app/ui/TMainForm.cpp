@@ -3,6 +3,7 @@
 #include "app/Prompt.h"
 #include "app/VersionText.h"
 #include "app/ui/TabPage.h"
+#include "catalog/ThumbnailCache.h"
 #include "db/DatabaseName.h"
 #include "db/FbError.h"
 #include "db/TDBModule.h"
@@ -264,6 +265,13 @@ void TMainForm::saveChangesClick()
     setExportCommandsEnabled(true);
 }
 
+void TMainForm::loadCatalogLists()
+{
+    for (TabPage* page : {m_families, m_jobs, m_tools})
+        if (page)
+            page->databaseOpened();
+}
+
 void TMainForm::setSaveCommandsEnabled(bool enabled)
 {
     m_saveChanges->setEnabled(enabled);
@@ -296,11 +304,20 @@ void TMainForm::closeDatabaseOnExit()
     }
 }
 
+void TMainForm::releasePictures()
+{
+    if (!m_db)
+        return;
+    m_db->thumbnailCache().clear();
+    m_db->imageCache().clear();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     if (m_closeRequestedByMenu)
         PostPendingEdits();
     closeDatabaseOnExit();
+    releasePictures();
     m_recent.write();
     event->accept();
 }

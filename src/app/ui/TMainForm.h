@@ -45,6 +45,7 @@ public:
     void openClick();
 
     // SessionHooks
+    void loadCatalogLists() override;
     void setSaveCommandsEnabled(bool enabled) override;
     void setExportCommandsEnabled(bool enabled) override;
 
@@ -57,6 +58,7 @@ private:
     void tabChanged(int index);
     void enterTab(int index);
     void closeDatabaseOnExit();
+    void releasePictures();
     TabPage* pageOf(int activeTab) const;
     static int activeTabOfIndex(int index);
 
