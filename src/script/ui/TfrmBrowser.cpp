@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
@@ -110,15 +111,26 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     connect(m_input, &QPlainTextEdit::textChanged, this, [this] { setStatus(QString(), _("changed")); });
     connect(m_execute, &QPushButton::clicked, this, &TfrmBrowser::btnExecuteClick);
     connect(m_script, &QPushButton::clicked, this, &TfrmBrowser::btnScriptClick);
+    // A filter looks at every row: while it is set, the rest of the result is fetched batch
+    // by batch between events, since rows that do not match never make the grid scroll.
+    m_filterFetch = new QTimer(this);
+    m_filterFetch->setSingleShot(true);
+    m_filterFetch->setInterval(0);
+    connect(m_filterFetch, &QTimer::timeout, this, [this] {
+        if (m_filter->text().isEmpty() || !m_model->canFetchMore(QModelIndex()))
+            return;
+        m_model->fetchMore(QModelIndex());
+        m_filterFetch->start();
+    });
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_proxy->setFilterFixedString(text);
         updateFilterNotice();
     });
     connect(m_model, &LazyQueryModel::rowsInserted, this, &TfrmBrowser::updateFilterNotice);
+    connect(m_model, &LazyQueryModel::rowsRemoved, this, &TfrmBrowser::updateFilterNotice);
     connect(m_model, &LazyQueryModel::modelReset, this, &TfrmBrowser::updateFilterNotice);
-    connect(m_model, &LazyQueryModel::fetchFailed, this, [this](const QString& text) {
-        setStatus(_("error"), text);
-    });
+    connect(m_model, &LazyQueryModel::fetchedAll, this, &TfrmBrowser::updateFilterNotice);
+    connect(m_model, &LazyQueryModel::fetchFailed, this, &TfrmBrowser::fetchFailed);
 }
 
 TfrmBrowser::~TfrmBrowser() = default;
@@ -149,15 +161,31 @@ void TfrmBrowser::showException(const QString& text)
     m_prompt.showError(text, QStringLiteral("Exception"));
 }
 
+void TfrmBrowser::fetchFailed(const QString& text)
+{
+    if (m_openingQuery) {
+        // The first rows belong to opening the query: runAsQuery() reports it.
+        m_openError = text;
+        return;
+    }
+    // Fetching while the grid scrolls: the box waits until the view has finished.
+    setStatus(_("error"), text);
+    QMetaObject::invokeMethod(
+        this, [this, text] { m_prompt.showError(text, QStringLiteral("Exception")); }, Qt::QueuedConnection);
+}
+
 void TfrmBrowser::updateFilterNotice()
 {
     const bool partial = !m_filter->text().isEmpty() && !m_model->allFetched();
     m_filterNotice->setText(partial ? _("filtering the rows fetched so far") : QString());
+    if (partial && !m_filterFetch->isActive())
+        m_filterFetch->start();
 }
 
 void TfrmBrowser::btnExecuteClick()
 {
-    m_model->clear();
+    // The query of the last run closes; its columns stay until a different query runs.
+    m_model->close();
     setStatus(_("running..."), QString());
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -167,41 +195,46 @@ void TfrmBrowser::btnExecuteClick()
         showException(_("No connection to the database!\n"));
         return;
     }
+    std::unique_ptr<FbStatement> statement;
     try {
-        FbStatement command(m_db->taGraficInterface(), text);
-        if (command.hasCursor()) {
-            // A statement that returns rows is shown as a query.
-            runAsQuery(text);
+        statement = std::make_unique<FbStatement>(m_db->taGraficInterface(), text);
+        if (!statement->hasCursor()) {
+            statement->execute();
+            setStatus(_("ready"), QString());
             return;
         }
-        command.execute();
-        setStatus(_("ready"), QString());
-    } catch (const FbError& error) {
-        showException(error.text());
-    }
-}
-
-void TfrmBrowser::runAsQuery(const QString& text)
-{
-    const bool sameText = text == m_lastQuery && !m_lastQuery.isEmpty();
-    if (sameText)
-        m_headerState = m_grid->horizontalHeader()->saveState();
-    m_model->clear();
-    try {
-        auto query = std::make_unique<FbStatement>(m_db->taGraficInterface(), text);
-        query->execute();
-        m_model->setQuery(std::move(query));
     } catch (const FbError& error) {
         showException(error.text());
         return;
     }
-    if (sameText) {
-        m_grid->horizontalHeader()->restoreState(m_headerState);
-    } else {
+    // A statement that returns rows is shown as a query.
+    runAsQuery(text, std::move(statement));
+}
+
+void TfrmBrowser::runAsQuery(const QString& text, std::unique_ptr<FbStatement> query)
+{
+    if (text != m_lastQuery)
+        m_model->clear();
+    try {
+        query->execute();
+    } catch (const FbError& error) {
+        showException(error.text());
+        return;
+    }
+    m_openingQuery = true;
+    m_openError.clear();
+    const bool keptColumns = m_model->setQuery(std::move(query));
+    m_openingQuery = false;
+    m_lastQuery = text;
+    if (!m_openError.isNull()) {
+        showException(m_openError);
+        return;
+    }
+    if (!keptColumns) {
+        // New columns: sized to the first rows, none wider than 300 pixels.
         m_grid->resizeColumnsToContents();
         for (int c = 0; c < m_model->columnCount(); ++c)
             m_grid->setColumnWidth(c, qMin(m_grid->columnWidth(c), 300));
-        m_lastQuery = text;
     }
     setStatus(_("ready"), QString());
 }
@@ -216,7 +249,8 @@ void TfrmBrowser::btnScriptClick()
         m_prompt.showError(_("No connection to the database!\n"));
         return;
     }
-    m_model->clear();
+    // The script may change or drop what the last query reads: its cursor closes first.
+    m_model->close();
     setStatus(_("running..."), QString());
     repaint();
     ScriptRunner runner(m_db->taGraficInterface());

@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
+class FbStatement;
 class LazyQueryModel;
 class Prompt;
 class QLabel;
@@ -11,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
+class QTimer;
 class TDBModule;
 
 // The SQL browser: runs a typed statement or a script file in the session's main
@@ -33,15 +37,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void runAsQuery(const QString& text);
+    void runAsQuery(const QString& text, std::unique_ptr<FbStatement> query);
     void setStatus(const QString& state, const QString& detail);
     void showException(const QString& text);
     void updateFilterNotice();
+    void fetchFailed(const QString& text);
 
     Prompt& m_prompt;
     TDBModule* m_db;
     QString m_lastQuery;
-    QByteArray m_headerState;
+    bool m_openingQuery = false;
+    QString m_openError;
 
     QPlainTextEdit* m_input = nullptr;
     QPushButton* m_execute = nullptr;
@@ -54,4 +60,5 @@ private:
     QLabel* m_panel2 = nullptr;
     LazyQueryModel* m_model = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
+    QTimer* m_filterFetch = nullptr;
 };
