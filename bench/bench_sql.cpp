@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -231,6 +232,7 @@ GridRun timeBrowser(const QString& database)
     browser.findChild<QPlainTextEdit*>(QStringLiteral("memoSQL"))->setPlainText(QString::fromLatin1(gridQuery));
     QApplication::processEvents();
     auto* grid = browser.findChild<QTableView*>(QStringLiteral("gridResult"));
+    malloc_trim(0); // the rows of an earlier round go back to the system
     run.rssBeforeKb = rssKb();
 
     QElapsedTimer timer;
