@@ -69,6 +69,15 @@ QVariant LazyQueryModel::data(const QModelIndex& index, int role) const
             return QVariant();
         if (value.typeId() == QMetaType::QByteArray)
             return QStringLiteral("(BLOB %1 bytes)").arg(value.toByteArray().size());
+        if (value.typeId() == QMetaType::QString) {
+            // CHAR columns arrive padded with blanks: shown without them, so that columns
+            // are sized to what can be read.
+            const QString text = value.toString();
+            qsizetype end = text.size();
+            while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+                --end;
+            return end == text.size() ? value : QVariant(text.left(end));
+        }
         return value;
     }
     if (role == Qt::TextAlignmentRole) {

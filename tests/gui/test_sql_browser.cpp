@@ -175,6 +175,25 @@ TEST_F(SqlBrowserTest, SelectShowsItsRowsThroughTheQueryPath)
     EXPECT_EQ(column(0), (QStringList{"0", "1", "2"}));
 }
 
+TEST_F(SqlBrowserTest, ValuesAreShownReadably)
+{
+    openBrowser();
+    execute(QStringLiteral("select RDB$RELATION_NAME as N, cast(null as integer) as NOTHING, 2.5 as HALF, "
+                           "cast('2024-03-01 12:30:00' as timestamp) as STAMP "
+                           "from RDB$RELATIONS where RDB$RELATION_NAME = 'FT_FAMILIES'"));
+    expectReady();
+    ASSERT_EQ(model().rowCount(), 1);
+    // CHAR(31) comes padded with blanks.
+    EXPECT_EQ(model().index(0, 0).data().toString(), QStringLiteral("FT_FAMILIES"));
+    EXPECT_FALSE(model().index(0, 1).data().isValid());
+    EXPECT_DOUBLE_EQ(model().index(0, 2).data().toDouble(), 2.5);
+    EXPECT_EQ(model().index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(model().index(0, 3).data().toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(12, 30)));
+    // The column of the padded names is sized to the name, not to the blanks.
+    const QString padded = QStringLiteral("FT_FAMILIES").leftJustified(31);
+    EXPECT_LT(grid()->columnWidth(0), grid()->fontMetrics().horizontalAdvance(padded));
+}
+
 TEST_F(SqlBrowserTest, SameSelectKeepsTheColumnsOtherTextRebuildsThem)
 {
     openBrowser();
@@ -237,6 +256,10 @@ TEST_F(SqlBrowserTest, ErrorsShowTheEngineTextInPanelAndBox)
         EXPECT_EQ(box.caption, QStringLiteral("Exception"));
         EXPECT_TRUE(box.text.contains(c.fragment, Qt::CaseInsensitive)) << box.text.toStdString();
         EXPECT_EQ(browser().detailText(), box.text);
+        // The panel shows the text on one line and keeps the window's size.
+        EXPECT_FALSE(child<QLabel>("panelDetail")->text().contains(u'\n'));
+        EXPECT_EQ(child<QLabel>("panelDetail")->toolTip(), box.text);
+        EXPECT_EQ(browser().size(), QSize(700, 472));
     }
     // The connection and the transaction stay usable.
     prompt.clear();
@@ -330,7 +353,7 @@ TEST_F(SqlBrowserTest, FilterBoxFiltersTheFetchedRows)
     execute(numbersQuery(30));
     QTest::keyClicks(filter, QStringLiteral("ROW 2"));
     EXPECT_EQ(grid()->model()->rowCount(), 11); // row 2, row 20..29
-    EXPECT_EQ(notice->text(), QString());
+    EXPECT_FALSE(notice->isVisible());
 
     // Not all rows fetched yet: the filter says it sees only the fetched ones.
     execute(numbersQuery(10000));
@@ -341,11 +364,12 @@ TEST_F(SqlBrowserTest, FilterBoxFiltersTheFetchedRows)
         matches += label.contains(QStringLiteral("row 99")) ? 1 : 0;
     EXPECT_EQ(grid()->model()->rowCount(), matches);
     EXPECT_EQ(notice->text(), QStringLiteral("filtering the rows fetched so far"));
+    EXPECT_TRUE(notice->isVisible());
 
     scrollToEnd();
     EXPECT_TRUE(model().allFetched());
     EXPECT_EQ(grid()->model()->rowCount(), 111); // row 99, 990..999, 9900..9999
-    EXPECT_EQ(notice->text(), QString());
+    EXPECT_FALSE(notice->isVisible());
     filter->clear();
     EXPECT_EQ(grid()->model()->rowCount(), 10000);
 }

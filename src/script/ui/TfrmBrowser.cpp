@@ -68,6 +68,7 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     m_filter->setClearButtonEnabled(true);
     m_filterNotice = new QLabel;
     m_filterNotice->setObjectName(QStringLiteral("lblFilterNotice"));
+    m_filterNotice->setVisible(false);
     filterRow->addWidget(m_filter, 1);
     filterRow->addWidget(m_filterNotice);
     bottomLayout->addLayout(filterRow);
@@ -100,6 +101,9 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     m_panel2 = new QLabel;
     m_panel2->setObjectName(QStringLiteral("panelDetail"));
     m_panel2->setMinimumWidth(50);
+    // The detail is shown on one line, cut to the panel's width; the whole text is its tool tip.
+    m_panel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_panel2->installEventFilter(this);
     status->addWidget(m_panel1);
     status->addWidget(m_panel2, 1);
 
@@ -136,7 +140,21 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
 TfrmBrowser::~TfrmBrowser() = default;
 
 QString TfrmBrowser::statusText() const { return m_panel1->text(); }
-QString TfrmBrowser::detailText() const { return m_panel2->text(); }
+QString TfrmBrowser::detailText() const { return m_detail; }
+
+bool TfrmBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_panel2 && event->type() == QEvent::Resize)
+        showDetail();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmBrowser::showDetail()
+{
+    QString line = m_detail;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_panel2->setText(m_panel2->fontMetrics().elidedText(line.simplified(), Qt::ElideRight, m_panel2->width()));
+}
 
 void TfrmBrowser::showEvent(QShowEvent* event)
 {
@@ -151,8 +169,9 @@ void TfrmBrowser::showEvent(QShowEvent* event)
 void TfrmBrowser::setStatus(const QString& state, const QString& detail)
 {
     m_panel1->setText(state);
-    m_panel2->setText(detail);
+    m_detail = detail;
     m_panel2->setToolTip(detail);
+    showDetail();
 }
 
 void TfrmBrowser::showException(const QString& text)
@@ -178,6 +197,7 @@ void TfrmBrowser::updateFilterNotice()
 {
     const bool partial = !m_filter->text().isEmpty() && !m_model->allFetched();
     m_filterNotice->setText(partial ? _("filtering the rows fetched so far") : QString());
+    m_filterNotice->setVisible(partial);
     if (partial && !m_filterFetch->isActive())
         m_filterFetch->start();
 }

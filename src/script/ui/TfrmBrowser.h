@@ -35,10 +35,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void runAsQuery(const QString& text, std::unique_ptr<FbStatement> query);
     void setStatus(const QString& state, const QString& detail);
+    void showDetail();
     void showException(const QString& text);
     void updateFilterNotice();
     void fetchFailed(const QString& text);
@@ -46,6 +48,7 @@ private:
     Prompt& m_prompt;
     TDBModule* m_db;
     QString m_lastQuery;
+    QString m_detail; // panel 2's whole text
     bool m_openingQuery = false;
     QString m_openError;
 
