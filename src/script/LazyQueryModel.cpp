@@ -7,15 +7,37 @@ LazyQueryModel::LazyQueryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 LazyQueryModel::~LazyQueryModel() = default;
 
-void LazyQueryModel::setQuery(std::unique_ptr<FbStatement> statement)
+bool LazyQueryModel::setQuery(std::unique_ptr<FbStatement> statement)
 {
+    const QStringList columns = statement ? statement->columnNames() : QStringList();
+    const bool keepColumns = !columns.isEmpty() && columns == m_columns;
+    if (keepColumns) {
+        close();
+        m_statement = std::move(statement);
+        fetchMore(QModelIndex());
+        return true;
+    }
+    // New columns: the reset delivers them with the first batch of rows.
     beginResetModel();
     m_rows.clear();
-    m_columns = statement ? statement->columnNames() : QStringList();
+    m_columns = columns;
     m_statement = std::move(statement);
+    const Batch batch = fetchBatch();
+    m_rows = batch.rows;
     endResetModel();
-    if (m_statement)
-        fetchMore(QModelIndex());
+    reportEnd(batch);
+    return false;
+}
+
+void LazyQueryModel::close()
+{
+    m_statement.reset();
+    if (m_rows.isEmpty())
+        return;
+    beginRemoveRows(QModelIndex(), 0, int(m_rows.size()) - 1);
+    m_rows.clear();
+    m_rows.squeeze();
+    endRemoveRows();
 }
 
 void LazyQueryModel::clear()
@@ -47,6 +69,15 @@ QVariant LazyQueryModel::data(const QModelIndex& index, int role) const
             return QVariant();
         if (value.typeId() == QMetaType::QByteArray)
             return QStringLiteral("(BLOB %1 bytes)").arg(value.toByteArray().size());
+        if (value.typeId() == QMetaType::QString) {
+            // CHAR columns arrive padded with blanks: shown without them, so that columns
+            // are sized to what can be read.
+            const QString text = value.toString();
+            qsizetype end = text.size();
+            while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+                --end;
+            return end == text.size() ? value : QVariant(text.left(end));
+        }
         return value;
     }
     if (role == Qt::TextAlignmentRole) {
@@ -75,33 +106,49 @@ void LazyQueryModel::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || !m_statement)
         return;
-    QVector<QVector<QVariant>> batch;
-    batch.reserve(batchSize);
+    const Batch batch = fetchBatch();
+    if (!batch.rows.isEmpty()) {
+        beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + batch.rows.size() - 1));
+        m_rows += batch.rows;
+        endInsertRows();
+    }
+    reportEnd(batch);
+}
+
+LazyQueryModel::Batch LazyQueryModel::fetchBatch()
+{
+    Batch batch;
+    if (!m_statement)
+        return batch;
+    batch.rows.reserve(batchSize);
     const int columns = int(m_columns.size());
-    bool more = true;
     try {
-        while (batch.size() < batchSize) {
+        while (batch.rows.size() < batchSize) {
             if (!m_statement->fetch()) {
-                more = false;
+                batch.last = true;
                 break;
             }
             QVector<QVariant> row(columns);
             for (int c = 0; c < columns; ++c)
                 row[c] = m_statement->value(c);
-            batch.append(std::move(row));
+            batch.rows.append(std::move(row));
         }
     } catch (const FbError& error) {
-        // The cursor is gone (its transaction ended): keep what was fetched.
-        more = false;
-        emit fetchFailed(error.text());
+        // The cursor is gone (its transaction ended or the connection was closed): keep
+        // what was fetched.
+        batch.last = true;
+        batch.failure = error.text();
     }
-    if (!batch.isEmpty()) {
-        beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + batch.size() - 1));
-        m_rows += batch;
-        endInsertRows();
-    }
-    if (!more) {
+    // Views that react to the new rows already see whether more can be fetched.
+    if (batch.last)
         m_statement.reset();
+    return batch;
+}
+
+void LazyQueryModel::reportEnd(const Batch& batch)
+{
+    if (!batch.failure.isNull())
+        emit fetchFailed(batch.failure);
+    if (batch.last)
         emit fetchedAll();
-    }
 }

@@ -19,9 +19,15 @@ public:
     explicit LazyQueryModel(QObject* parent = nullptr);
     ~LazyQueryModel() override;
 
-    // Takes over an executed statement with a cursor and fetches the first batch.
-    void setQuery(std::unique_ptr<FbStatement> statement);
-    // Closes the cursor and forgets the rows.
+    // Takes over an executed statement with a cursor and fetches the first batch (within
+    // the reset when the columns change, so the reset already brings the first rows). When the
+    // result has the same column names as the columns shown, the columns stay (views keep
+    // their column widths and order) and only the rows are replaced; the return value says
+    // whether they stayed.
+    bool setQuery(std::unique_ptr<FbStatement> statement);
+    // Closes the cursor and forgets the rows; the columns stay.
+    void close();
+    // Closes the cursor and forgets the rows and the columns.
     void clear();
     // Whether all rows of the result have been fetched.
     bool allFetched() const { return !m_statement; }
@@ -35,10 +41,22 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 signals:
+    // All rows are fetched (also after a failed fetch, which keeps the rows fetched before).
     void fetchedAll();
+    // A fetch failed, for example because the connection was closed; carries the error text.
     void fetchFailed(const QString& text);
 
 private:
+    struct Batch
+    {
+        QVector<QVector<QVariant>> rows;
+        bool last = false; // the result ends with these rows (or the fetch failed)
+        QString failure;   // the error of a failed fetch
+    };
+    // Fetches up to batchSize rows; closes the cursor at the end of the result.
+    Batch fetchBatch();
+    void reportEnd(const Batch& batch);
+
     std::unique_ptr<FbStatement> m_statement;
     QStringList m_columns;
     QVector<QVector<QVariant>> m_rows;

@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
@@ -67,6 +68,7 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     m_filter->setClearButtonEnabled(true);
     m_filterNotice = new QLabel;
     m_filterNotice->setObjectName(QStringLiteral("lblFilterNotice"));
+    m_filterNotice->setVisible(false);
     filterRow->addWidget(m_filter, 1);
     filterRow->addWidget(m_filterNotice);
     bottomLayout->addLayout(filterRow);
@@ -99,6 +101,9 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     m_panel2 = new QLabel;
     m_panel2->setObjectName(QStringLiteral("panelDetail"));
     m_panel2->setMinimumWidth(50);
+    // The detail is shown on one line, cut to the panel's width; the whole text is its tool tip.
+    m_panel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_panel2->installEventFilter(this);
     status->addWidget(m_panel1);
     status->addWidget(m_panel2, 1);
 
@@ -110,21 +115,46 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     connect(m_input, &QPlainTextEdit::textChanged, this, [this] { setStatus(QString(), _("changed")); });
     connect(m_execute, &QPushButton::clicked, this, &TfrmBrowser::btnExecuteClick);
     connect(m_script, &QPushButton::clicked, this, &TfrmBrowser::btnScriptClick);
+    // A filter looks at every row: while it is set, the rest of the result is fetched batch
+    // by batch between events, since rows that do not match never make the grid scroll.
+    m_filterFetch = new QTimer(this);
+    m_filterFetch->setSingleShot(true);
+    m_filterFetch->setInterval(0);
+    connect(m_filterFetch, &QTimer::timeout, this, [this] {
+        if (m_filter->text().isEmpty() || !m_model->canFetchMore(QModelIndex()))
+            return;
+        m_model->fetchMore(QModelIndex());
+        m_filterFetch->start();
+    });
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_proxy->setFilterFixedString(text);
         updateFilterNotice();
     });
     connect(m_model, &LazyQueryModel::rowsInserted, this, &TfrmBrowser::updateFilterNotice);
+    connect(m_model, &LazyQueryModel::rowsRemoved, this, &TfrmBrowser::updateFilterNotice);
     connect(m_model, &LazyQueryModel::modelReset, this, &TfrmBrowser::updateFilterNotice);
-    connect(m_model, &LazyQueryModel::fetchFailed, this, [this](const QString& text) {
-        setStatus(_("error"), text);
-    });
+    connect(m_model, &LazyQueryModel::fetchedAll, this, &TfrmBrowser::updateFilterNotice);
+    connect(m_model, &LazyQueryModel::fetchFailed, this, &TfrmBrowser::fetchFailed);
 }
 
 TfrmBrowser::~TfrmBrowser() = default;
 
 QString TfrmBrowser::statusText() const { return m_panel1->text(); }
-QString TfrmBrowser::detailText() const { return m_panel2->text(); }
+QString TfrmBrowser::detailText() const { return m_detail; }
+
+bool TfrmBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_panel2 && event->type() == QEvent::Resize)
+        showDetail();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmBrowser::showDetail()
+{
+    QString line = m_detail;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_panel2->setText(m_panel2->fontMetrics().elidedText(line.simplified(), Qt::ElideRight, m_panel2->width()));
+}
 
 void TfrmBrowser::showEvent(QShowEvent* event)
 {
@@ -139,8 +169,9 @@ void TfrmBrowser::showEvent(QShowEvent* event)
 void TfrmBrowser::setStatus(const QString& state, const QString& detail)
 {
     m_panel1->setText(state);
-    m_panel2->setText(detail);
+    m_detail = detail;
     m_panel2->setToolTip(detail);
+    showDetail();
 }
 
 void TfrmBrowser::showException(const QString& text)
@@ -149,59 +180,92 @@ void TfrmBrowser::showException(const QString& text)
     m_prompt.showError(text, QStringLiteral("Exception"));
 }
 
+void TfrmBrowser::fetchFailed(const QString& text)
+{
+    if (m_openingQuery) {
+        // The first rows belong to opening the query: runAsQuery() reports it.
+        m_openError = text;
+        return;
+    }
+    // Fetching while the grid scrolls: the box waits until the view has finished.
+    setStatus(_("error"), text);
+    QMetaObject::invokeMethod(
+        this, [this, text] { m_prompt.showError(text, QStringLiteral("Exception")); }, Qt::QueuedConnection);
+}
+
 void TfrmBrowser::updateFilterNotice()
 {
     const bool partial = !m_filter->text().isEmpty() && !m_model->allFetched();
     m_filterNotice->setText(partial ? _("filtering the rows fetched so far") : QString());
+    m_filterNotice->setVisible(partial);
+    if (partial && !m_filterFetch->isActive())
+        m_filterFetch->start();
+}
+
+QString TfrmBrowser::typedStatement(const QString& input)
+{
+    // One statement is typed here; a closing terminator, as in a script, is not part of it.
+    QString text = input;
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    if (text.endsWith(QLatin1Char(';')))
+        text.chop(1);
+    return text;
 }
 
 void TfrmBrowser::btnExecuteClick()
 {
-    m_model->clear();
+    // The query of the last run closes; its columns stay until a different query runs.
+    m_model->close();
     setStatus(_("running..."), QString());
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    const QString text = m_input->toPlainText();
+    const QString text = typedStatement(m_input->toPlainText());
     if (!m_db || !m_db->isConnected()) {
         showException(_("No connection to the database!\n"));
         return;
     }
+    std::unique_ptr<FbStatement> statement;
     try {
-        FbStatement command(m_db->taGraficInterface(), text);
-        if (command.hasCursor()) {
-            // A statement that returns rows is shown as a query.
-            runAsQuery(text);
+        statement = std::make_unique<FbStatement>(m_db->taGraficInterface(), text);
+        if (!statement->hasCursor()) {
+            statement->execute();
+            setStatus(_("ready"), QString());
             return;
         }
-        command.execute();
-        setStatus(_("ready"), QString());
-    } catch (const FbError& error) {
-        showException(error.text());
-    }
-}
-
-void TfrmBrowser::runAsQuery(const QString& text)
-{
-    const bool sameText = text == m_lastQuery && !m_lastQuery.isEmpty();
-    if (sameText)
-        m_headerState = m_grid->horizontalHeader()->saveState();
-    m_model->clear();
-    try {
-        auto query = std::make_unique<FbStatement>(m_db->taGraficInterface(), text);
-        query->execute();
-        m_model->setQuery(std::move(query));
     } catch (const FbError& error) {
         showException(error.text());
         return;
     }
-    if (sameText) {
-        m_grid->horizontalHeader()->restoreState(m_headerState);
-    } else {
+    // A statement that returns rows is shown as a query.
+    runAsQuery(text, std::move(statement));
+}
+
+void TfrmBrowser::runAsQuery(const QString& text, std::unique_ptr<FbStatement> query)
+{
+    if (text != m_lastQuery)
+        m_model->clear();
+    try {
+        query->execute();
+    } catch (const FbError& error) {
+        showException(error.text());
+        return;
+    }
+    m_openingQuery = true;
+    m_openError.clear();
+    const bool keptColumns = m_model->setQuery(std::move(query));
+    m_openingQuery = false;
+    m_lastQuery = text;
+    if (!m_openError.isNull()) {
+        showException(m_openError);
+        return;
+    }
+    if (!keptColumns) {
+        // New columns: sized to the first rows, none wider than 300 pixels.
         m_grid->resizeColumnsToContents();
         for (int c = 0; c < m_model->columnCount(); ++c)
             m_grid->setColumnWidth(c, qMin(m_grid->columnWidth(c), 300));
-        m_lastQuery = text;
     }
     setStatus(_("ready"), QString());
 }
@@ -216,7 +280,8 @@ void TfrmBrowser::btnScriptClick()
         m_prompt.showError(_("No connection to the database!\n"));
         return;
     }
-    m_model->clear();
+    // The script may change or drop what the last query reads: its cursor closes first.
+    m_model->close();
     setStatus(_("running..."), QString());
     repaint();
     ScriptRunner runner(m_db->taGraficInterface());

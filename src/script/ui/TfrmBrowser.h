@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
+class FbStatement;
 class LazyQueryModel;
 class Prompt;
 class QLabel;
@@ -11,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
+class QTimer;
 class TDBModule;
 
 // The SQL browser: runs a typed statement or a script file in the session's main
@@ -23,6 +27,8 @@ public:
     ~TfrmBrowser() override;
 
     void btnExecuteClick();
+    // The typed text as sent: trailing blanks and one closing ';' removed.
+    static QString typedStatement(const QString& input);
     void btnScriptClick();
 
     QString statusText() const;  // panel 1
@@ -31,17 +37,22 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void runAsQuery(const QString& text);
+    void runAsQuery(const QString& text, std::unique_ptr<FbStatement> query);
     void setStatus(const QString& state, const QString& detail);
+    void showDetail();
     void showException(const QString& text);
     void updateFilterNotice();
+    void fetchFailed(const QString& text);
 
     Prompt& m_prompt;
     TDBModule* m_db;
     QString m_lastQuery;
-    QByteArray m_headerState;
+    QString m_detail; // panel 2's whole text
+    bool m_openingQuery = false;
+    QString m_openError;
 
     QPlainTextEdit* m_input = nullptr;
     QPushButton* m_execute = nullptr;
@@ -54,4 +65,5 @@ private:
     QLabel* m_panel2 = nullptr;
     LazyQueryModel* m_model = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
+    QTimer* m_filterFetch = nullptr;
 };

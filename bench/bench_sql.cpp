@@ -1,0 +1,361 @@
+// Two timings of the SQL browser against isql-fb, each on fresh databases:
+// - grid: a table of 200,000 rows selected in the real browser window (offscreen) until
+//   the grid has painted its first rows, against isql-fb printing the whole result;
+//   with the memory of the process before, at the first rows and after fetching all.
+// - script: 20,000 INSERT statements with one COMMIT at the end, run by ScriptRunner and
+//   by isql-fb.
+// The last two lines are "sqlgrid first_rows_ratio=<ours/isql>" and
+// "sqlscript time_ratio=<ours/isql>".
+
+#include "db/FbConnection.h"
+#include "db/FbError.h"
+#include "db/FbStatement.h"
+#include "db/FbTransaction.h"
+#include "app/Prompt.h"
+#include "app/ProgramSettings.h"
+#include "db/TDBModule.h"
+#include "script/LazyQueryModel.h"
+#include "script/ScriptRunner.h"
+#include "script/ui/TfrmBrowser.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <malloc.h>
+
+namespace {
+
+constexpr int statementCount = 20000;
+constexpr int gridRows = 200000;
+constexpr int rounds = 3;
+const char* tableDdl = "create table BENCH (ID integer not null primary key, NAME varchar(40), AMOUNT double precision)";
+
+std::unique_ptr<FbConnection> connection(const QString& path)
+{
+    auto conn = std::make_unique<FbConnection>();
+    conn->setDatabaseName(path);
+    conn->setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    return conn;
+}
+
+void createDatabase(const QString& path)
+{
+    auto conn = connection(path);
+    conn->create();
+    FbTransaction& tr = conn->defaultTransaction();
+    tr.start();
+    FbStatement(tr, QString::fromLatin1(tableDdl)).execute();
+    tr.commit();
+    conn->close();
+}
+
+int rowCount(const QString& path)
+{
+    auto conn = connection(path);
+    conn->open();
+    FbTransaction& tr = conn->defaultTransaction();
+    tr.start();
+    FbStatement st(tr, QStringLiteral("select count(*) from BENCH"));
+    st.execute();
+    const int n = st.fetch() ? st.integer(0) : -1;
+    st.close();
+    tr.commit();
+    conn->close();
+    return n;
+}
+
+QByteArray makeScript()
+{
+    QByteArray script;
+    script.reserve(statementCount * 80);
+    for (int i = 1; i <= statementCount; ++i)
+        script += QStringLiteral("INSERT INTO BENCH (ID, NAME, AMOUNT) VALUES (%1, 'name; %1', %2);\n")
+                      .arg(i)
+                      .arg(i * 0.25)
+                      .toLatin1();
+    script += "COMMIT;\n";
+    return script;
+}
+
+// isql-fb: start-up, attachment, the script, exit. Milliseconds, or -1 on failure.
+double timeIsql(const QString& scriptPath, const QString& database)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    isql.start(QStringLiteral(ISQL_FB), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                         QStringLiteral("-i"), scriptPath, database});
+    if (!isql.waitForFinished(-1) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
+        std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardOutput().constData());
+        return -1;
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Ours: attachment, reading and running the file, commit, detach.
+double timeOurs(const QString& scriptPath, const QString& database)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto conn = connection(database);
+    conn->open();
+    FbTransaction& tr = conn->defaultTransaction();
+    tr.start();
+    int progressCalls = 0;
+    ScriptRunner runner(tr);
+    runner.setProgress([&progressCalls](int, int) { ++progressCalls; });
+    const ScriptResult result = runner.runFile(scriptPath);
+    if (!result.ok) {
+        std::fprintf(stderr, "ScriptRunner failed: %s\n", qPrintable(result.message()));
+        return -1;
+    }
+    tr.commit();
+    conn->close();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+
+// ------------------------------------------------------------------------------ grid
+
+const char* gridDdl = "create table GRID (ID integer not null primary key, NAME varchar(40), "
+                      "AMOUNT double precision, CREATED timestamp, QUANTITY numeric(9, 2), NOTE varchar(80))";
+const char* gridQuery = "select ID, NAME, AMOUNT, CREATED, QUANTITY, NOTE from GRID";
+
+// The digits 0..9 joined five times, doubled: 200,000 rows in one statement.
+const char* gridFill =
+    "insert into GRID (ID, NAME, AMOUNT, CREATED, QUANTITY, NOTE) "
+    "with recursive D (I) as (select 0 from RDB$DATABASE union all select I + 1 from D where I < 9), "
+    "H (I) as (select 0 from RDB$DATABASE union all select 1 from RDB$DATABASE) "
+    "select N + 1, 'name ' || N, N * 0.25, cast('2024-01-01 00:00:00' as timestamp) + N / 1440.0, "
+    "mod(N, 1000) / 4.0, 'a note of row ' || N || ' with some more text' from ("
+    "select cast(H.I * 100000 + A.I * 10000 + B.I * 1000 + C.I * 100 + E.I * 10 + F.I as integer) as N "
+    "from H cross join D A cross join D B cross join D C cross join D E cross join D F)";
+
+void createGridDatabase(const QString& path)
+{
+    auto conn = connection(path);
+    conn->create();
+    FbTransaction& tr = conn->defaultTransaction();
+    tr.start();
+    FbStatement(tr, QString::fromLatin1(gridDdl)).execute();
+    tr.commitRetaining();
+    FbStatement(tr, QString::fromLatin1(gridFill)).execute();
+    tr.commit();
+    conn->close();
+}
+
+long rssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// isql-fb printing the whole result to /dev/null. Milliseconds, or -1 on failure.
+double timeIsqlQuery(const QString& queryPath, const QString& database)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess isql;
+    isql.setStandardOutputFile(QProcess::nullDevice());
+    isql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    isql.start(QStringLiteral(ISQL_FB), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"),
+                                         queryPath, database});
+    if (!isql.waitForFinished(-1) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
+        std::fprintf(stderr, "isql-fb failed on the query\n");
+        return -1;
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Writes what the window would show to a person on stderr; answers nothing.
+class BenchPrompt : public Prompt
+{
+public:
+    int errors = 0;
+    void showMessage(const QString& text, const QString&) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void showError(const QString& text, const QString&) override
+    {
+        ++errors;
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+    }
+    bool confirmOkCancel(const QString&, const QString&) override { return false; }
+    bool confirmYesNo(const QString&, const QString&) override { return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+};
+
+struct GridRun
+{
+    double attachMs = -1;     // attachment and start of the main transaction
+    double firstRowsMs = -1;  // "Execute" until the grid has painted its first rows
+    int rowsAtFirstPaint = 0;
+    long rssBeforeKb = 0;
+    long rssFirstRowsKb = 0;
+    long rssAllKb = 0;
+    double allRowsMs = -1;    // fetching the rest by scrolling to the end
+    int allRows = 0;
+};
+
+// The real browser window on its own session: attach, type the query, press Execute,
+// wait for the first paint of the grid; then scroll to the end.
+GridRun timeBrowser(const QString& database)
+{
+    GridRun run;
+    BenchPrompt prompt;
+    ProgramSettings settings;
+    TDBModule db(settings, QString(), prompt);
+    FbConnection& conn = db.dbGraficInterface();
+    conn.setDatabaseName(database);
+    conn.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    QElapsedTimer attach;
+    attach.start();
+    conn.open();
+    db.taGraficInterface().start();
+    run.attachMs = attach.nsecsElapsed() / 1e6;
+
+    TfrmBrowser browser(prompt, &db);
+    browser.show();
+    browser.findChild<QPlainTextEdit*>(QStringLiteral("memoSQL"))->setPlainText(QString::fromLatin1(gridQuery));
+    QApplication::processEvents();
+    auto* grid = browser.findChild<QTableView*>(QStringLiteral("gridResult"));
+    malloc_trim(0); // the rows of an earlier round go back to the system
+    run.rssBeforeKb = rssKb();
+
+    QElapsedTimer timer;
+    timer.start();
+    browser.btnExecuteClick();
+    QApplication::processEvents();
+    grid->viewport()->grab(); // the first paint of the rows
+    run.firstRowsMs = timer.nsecsElapsed() / 1e6;
+    run.rowsAtFirstPaint = browser.model().rowCount();
+    run.rssFirstRowsKb = rssKb();
+
+    timer.restart();
+    while (browser.model().canFetchMore(QModelIndex())) {
+        grid->scrollToBottom();
+        QApplication::processEvents();
+    }
+    run.allRowsMs = timer.nsecsElapsed() / 1e6;
+    run.allRows = browser.model().rowCount();
+    run.rssAllKb = rssKb();
+    if (prompt.errors > 0)
+        run.firstRowsMs = -1;
+    browser.hide();
+    return run;
+}
+
+bool benchGrid(const QTemporaryDir& dir, double& ratio)
+{
+    const QString database = dir.filePath(QStringLiteral("grid.fdb"));
+    QElapsedTimer fill;
+    fill.start();
+    createGridDatabase(database);
+    std::printf("grid: %d rows created in %.0f ms\n", gridRows, fill.nsecsElapsed() / 1e6);
+    const QString queryPath = dir.filePath(QStringLiteral("q.sql"));
+    QFile queryFile(queryPath);
+    if (!queryFile.open(QIODevice::WriteOnly) || queryFile.write(gridQuery) < 0 || queryFile.write(";\n") < 0)
+        return false;
+    queryFile.close();
+
+    // The embedded engine locks the file for one process: isql and the window take turns.
+    double isqlMs = 1e12;
+    double oursMs = 1e12;
+    GridRun best;
+    for (int round = 0; round < rounds; ++round) {
+        const double isql = timeIsqlQuery(queryPath, database);
+        const GridRun ours = timeBrowser(database);
+        if (isql < 0 || ours.firstRowsMs < 0)
+            return false;
+        if (ours.allRows != gridRows) {
+            std::fprintf(stderr, "the grid fetched %d rows, expected %d\n", ours.allRows, gridRows);
+            return false;
+        }
+        std::printf("grid round %d: isql_ms=%.1f attach_ms=%.1f first_rows_ms=%.1f rows_at_first_paint=%d "
+                    "all_rows_ms=%.1f rss_kb before=%ld first_rows=%ld all_rows=%ld\n",
+                    round + 1, isql, ours.attachMs, ours.firstRowsMs, ours.rowsAtFirstPaint, ours.allRowsMs,
+                    ours.rssBeforeKb, ours.rssFirstRowsKb, ours.rssAllKb);
+        isqlMs = std::min(isqlMs, isql);
+        if (ours.firstRowsMs < oursMs) {
+            oursMs = ours.firstRowsMs;
+            best = ours;
+        }
+    }
+    std::printf("grid: rows=%d best isql_ms=%.1f first_rows_ms=%.1f (with attachment %.1f) "
+                "rows_at_first_paint=%d rss_growth_kb first_rows=%ld all_rows=%ld\n",
+                gridRows, isqlMs, oursMs, oursMs + best.attachMs, best.rowsAtFirstPaint,
+                best.rssFirstRowsKb - best.rssBeforeKb, best.rssAllKb - best.rssBeforeKb);
+    ratio = oursMs / isqlMs;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary directory\n");
+        return 1;
+    }
+    const QString scriptPath = dir.filePath(QStringLiteral("inserts.sql"));
+    QFile scriptFile(scriptPath);
+    if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(makeScript()) < 0) {
+        std::fprintf(stderr, "cannot write the script\n");
+        return 1;
+    }
+    scriptFile.close();
+
+    // The machine is shared: each side runs several times on fresh databases, alternating,
+    // and the best time of each counts.
+    double isqlMs = 1e12;
+    double oursMs = 1e12;
+    double gridRatio = 0;
+    try {
+        if (!benchGrid(dir, gridRatio))
+            return 1;
+        for (int round = 0; round < rounds; ++round) {
+            const QString isqlDb = dir.filePath(QStringLiteral("isql_%1.fdb").arg(round));
+            const QString oursDb = dir.filePath(QStringLiteral("ours_%1.fdb").arg(round));
+            createDatabase(isqlDb);
+            createDatabase(oursDb);
+            const double isql = timeIsql(scriptPath, isqlDb);
+            const double ours = timeOurs(scriptPath, oursDb);
+            if (isql < 0 || ours < 0)
+                return 1;
+            const int isqlRows = rowCount(isqlDb);
+            const int oursRows = rowCount(oursDb);
+            if (isqlRows != statementCount || oursRows != statementCount) {
+                std::fprintf(stderr, "row counts differ: isql %d, ours %d, expected %d\n", isqlRows, oursRows,
+                             statementCount);
+                return 1;
+            }
+            std::printf("round %d: isql_ms=%.1f ours_ms=%.1f\n", round + 1, isql, ours);
+            isqlMs = std::min(isqlMs, isql);
+            oursMs = std::min(oursMs, ours);
+        }
+        std::printf("statements=%d best isql_ms=%.1f ours_ms=%.1f\n", statementCount, isqlMs, oursMs);
+        std::printf("sqlgrid first_rows_ratio=%.4f\n", gridRatio);
+        std::printf("sqlscript time_ratio=%.3f\n", oursMs / isqlMs);
+    } catch (const FbError& e) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+    return 0;
+}
