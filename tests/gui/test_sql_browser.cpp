@@ -222,7 +222,7 @@ TEST_F(SqlBrowserTest, SameSelectKeepsTheColumnsOtherTextRebuildsThem)
     EXPECT_EQ(grid()->horizontalHeader()->visualIndex(1), 0);
 
     // The same columns from a different text: built anew.
-    execute(families + QStringLiteral(" "));
+    execute(QStringLiteral("select GENERIC, NAME from FT_FAMILIES order by 1"));
     expectReady();
     EXPECT_EQ(model().columnNames(), (QStringList{QStringLiteral("GENERIC"), QStringLiteral("NAME")}));
     EXPECT_NE(grid()->columnWidth(1), 177);
