@@ -219,6 +219,9 @@ void TMainForm::OpenChosenDatabase(const QString& path, bool fromRecentList, int
         PostPendingEdits();
     m_tabs->setEnabled(false);
     m_sqlScript->setEnabled(false);
+    for (TabPage* page : {m_families, m_jobs, m_tools})
+        if (page)
+            page->databaseClosing();
     if (m_db) {
         m_db->closeConnection();
         m_db->setDatabaseName(m_db->serverPrefix() + path);

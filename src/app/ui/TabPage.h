@@ -11,6 +11,8 @@ public:
     using QWidget::QWidget;
     virtual void postPendingEdits() {}
     virtual void pageEntered() {}
+    // Another database is about to be opened (picture cards are removed, for example).
+    virtual void databaseClosing() {}
     // A database was opened: the page loads its lists (the navigation stacks are at the root).
     virtual void databaseOpened() {}
     // The program closes with changes pending: last work on the database before the question.
