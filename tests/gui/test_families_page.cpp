@@ -36,6 +36,9 @@ protected:
         ASSERT_TRUE(db().isConnected());
         page = main().findChild<FamiliesPage*>(QStringLiteral("tabFamilies"));
         ASSERT_NE(page, nullptr);
+        // Shortcuts and the focus need the active window.
+        main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
         prompt.clear();
     }
 
@@ -85,8 +88,14 @@ protected:
     {
         QMimeData data;
         data.setData(QString::fromLatin1(kind), QByteArray::number(part));
-        QDropEvent drop(QPointF(pos), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(page->contentView()->viewport(), &drop);
+        page->contentView()->dropMime(&data, pos);
+    }
+
+    // The editor commits through a queued call; a refusal is shown one round later.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     }
 
     FamiliesPage* page = nullptr;
@@ -260,7 +269,6 @@ TEST_F(FamiliesPageTest, CopyAndDeleteNeedAFocusedFamily)
 TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips)
 {
     QTableView* list = familyView();
-    const QModelIndex first = list->currentIndex();
     struct Case
     {
         QString text;
@@ -273,13 +281,17 @@ TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips
     };
     for (const Case& c : cases) {
         prompt.clear();
-        list->edit(first);
+        ASSERT_TRUE(page->familyList()->focusFamily(1));
+        list->edit(list->currentIndex());
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr);
         editor->setText(c.text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where NAME = ?"), {c.text}), c.stored ? 1 : 0);
+        settle();
+        FbStatement stored(db().taGraficInterface(), QStringLiteral("select NAME from FT_FAMILIES where GENERIC = 1"));
+        stored.execute();
+        ASSERT_TRUE(stored.fetch());
+        EXPECT_EQ(stored.text(0), c.stored ? c.text : QStringLiteral("Achsmodul AM-200"));
         EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), c.stored ? 0 : 1) << c.text.toStdString();
     }
     // a model mask of 65 characters is refused too; 64 fit
@@ -288,6 +300,7 @@ TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("Modell 'Süd'"));
     QTest::keyClick(editor, Qt::Key_Return);
+    settle();
     HintTableView* models = page->modelGrid()->view();
     const QModelIndex mask = models->model()->index(models->currentIndex().row(), 1);
     for (int length : {65, 64}) {
@@ -297,7 +310,7 @@ TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips
         ASSERT_NE(editor, nullptr);
         editor->setText(QString(length, QLatin1Char('?')));
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        settle();
         EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), length > 64 ? 1 : 0);
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from TOTALTYP where NAME = ? and char_length(BARCODE) = 64"),

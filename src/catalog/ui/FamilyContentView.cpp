@@ -23,6 +23,7 @@ FamilyContentView::FamilyContentView(QWidget* parent) : QTreeView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(false);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(true);
     m_popup = new QMenu(this);
     m_deleteAction = m_popup->addAction(_("delete"), this, &FamilyContentView::removeRequested);
@@ -145,22 +146,25 @@ void FamilyContentView::dragMoveEvent(QDragMoveEvent* event)
 
 void FamilyContentView::dropEvent(QDropEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (CatalogDrag::carries(data, CatalogDrag::catalogRowMime)) {
+    if (dropMime(event->mimeData(), event->position().toPoint()))
         event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+bool FamilyContentView::dropMime(const QMimeData* data, const QPoint& pos)
+{
+    if (CatalogDrag::carries(data, CatalogDrag::catalogRowMime)) {
         emit catalogRowDropped(CatalogDrag::valueOf(data, CatalogDrag::catalogRowMime).toInt());
-        return;
+        return true;
     }
     if (CatalogDrag::carries(data, contentRowMime)) {
         const int part = CatalogDrag::valueOf(data, contentRowMime).toInt();
-        const QModelIndex target = dropTarget(event->position().toPoint(), part);
-        if (!target.isValid()) {
-            event->ignore();
-            return;
-        }
-        event->acceptProposedAction();
+        const QModelIndex target = dropTarget(pos, part);
+        if (!target.isValid())
+            return false;
         emit moveRequested(part, target.data(FamilyContentModel::SeqRole).toInt());
-        return;
+        return true;
     }
-    event->ignore();
+    return false;
 }

@@ -6,6 +6,7 @@
 
 class FamilyContentModel;
 class QMenu;
+class QMimeData;
 
 // The family content as a tree: content rows with their running numbers, groups that
 // expand to their direct members. A second left press on the same row within 500 ms opens
@@ -27,6 +28,8 @@ public:
     // The content row under a point of the viewport that accepts a drop of `part` (not a
     // member row, not the row itself); invalid otherwise.
     QModelIndex dropTarget(const QPoint& pos, int part) const;
+    // What a drop of `data` at `pos` of the viewport does; false when it is refused.
+    bool dropMime(const QMimeData* data, const QPoint& pos);
 
 signals:
     void openJob(int part);
