@@ -3,6 +3,7 @@
 #include "app/ProgramSettings.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TabPage.h"
+#include "catalog/ui/FamiliesPage.h"
 #include "catalog/ui/TCopyGroupForm.h"
 #include "catalog/ui/TNameDialogForm.h"
 #include "db/TDBModule.h"
@@ -22,6 +23,7 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     m_dbModule = std::make_unique<TDBModule>(*m_settings, programDir, prompt);
     m_dmDBExt->bind(*m_dbModule);
     m_mainForm->setDatabaseModule(m_dbModule.get());
+    m_mainForm->setPages(new FamiliesPage(*m_dbModule, prompt), new TabPage, new TabPage);
 
     QWidget* main = m_mainForm.get();
     m_editForm = std::make_unique<TEditForm>(main);

@@ -1,0 +1,41 @@
+#include "catalog/FamilyNames.h"
+
+#include "db/TextCodec.h"
+#include "i18n/Translation.h"
+
+#include <QSet>
+
+namespace FamilyNames {
+
+QString NewFamilyName(int listedBefore)
+{
+    return _("new family") + QLatin1Char(' ') + QString::number(listedBefore);
+}
+
+QString CopyFamilyName(const QString& base, const QStringList& taken, int maxLength)
+{
+    QSet<QString> used;
+    for (const QString& name : taken)
+        used.insert(name.trimmed());
+    for (int n = 1;; ++n) {
+        const QString prefix = _("Copy(") + QString::number(n) + QStringLiteral(") ");
+        QString candidate = prefix + base;
+        if (candidate.size() > maxLength)
+            candidate = prefix + base.left(qMax(0, maxLength - int(prefix.size())));
+        if (!used.contains(candidate.trimmed()))
+            return candidate;
+    }
+}
+
+QString FieldTextProblem(const QString& text, int maxLength, const TextCodec* codec)
+{
+    if (text.size() > maxLength)
+        return _("The text is too long: at most %1 characters fit, %2 were entered.")
+            .arg(maxLength)
+            .arg(text.size());
+    if (codec && codec->decode(codec->encode(text)) != text)
+        return _("The text contains characters that the database cannot store.");
+    return QString();
+}
+
+} // namespace FamilyNames

@@ -1,0 +1,137 @@
+#include "catalog/ui/BarcodeGrid.h"
+
+#include "app/Prompt.h"
+#include "catalog/FamilyNames.h"
+#include "catalog/ui/CellEditDelegate.h"
+#include "catalog/ui/GridEditing.h"
+#include "catalog/ui/HintTableView.h"
+#include "db/FbError.h"
+#include "db/RowSet.h"
+#include "db/RowSetModel.h"
+#include "db/TDBModule.h"
+#include "i18n/Translation.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+BarcodeGrid::BarcodeGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidget(parent), m_db(db), m_prompt(prompt)
+{
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("barcodeCaption"));
+    QFont bold = m_caption->font();
+    bold.setBold(true);
+    m_caption->setFont(bold);
+
+    m_model = new RowSetModel(&db.qryBarCode(), {{QStringLiteral("CODE"), _("barcode mask"), true}}, this);
+    m_view = new HintTableView(this);
+    m_view->setObjectName(QStringLiteral("barcodeGrid"));
+    m_view->setModel(m_model);
+    m_view->setEmptyText(_("<press '+' to add new barcode for selected job>"));
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* delegate = new CellEditDelegate(prompt, this);
+    delegate->setLimit(0, FamilyNames::maskLength);
+    delegate->setCodec(&db.dbGraficInterface().codec());
+    m_view->setItemDelegate(delegate);
+    GridEditing::showRefusals(m_model, prompt);
+
+    m_add = new QToolButton(this);
+    m_add->setObjectName(QStringLiteral("btnBarcodeAppend"));
+    m_add->setText(QStringLiteral("+"));
+    m_add->setToolTip(_("add barcode"));
+    connect(m_add, &QToolButton::clicked, this, &BarcodeGrid::AddBarcode);
+    m_delete = new QToolButton(this);
+    m_delete->setObjectName(QStringLiteral("btnBarcodeDelete"));
+    m_delete->setText(QStringLiteral("\u2212"));
+    m_delete->setToolTip(_("delete barcode"));
+    connect(m_delete, &QToolButton::clicked, this, &BarcodeGrid::DeleteBarcode);
+    auto* hints = new QPushButton(_("Hints to barcode mask"), this);
+    hints->setObjectName(QStringLiteral("btnBarcodeHints"));
+    connect(hints, &QPushButton::clicked, this, &BarcodeGrid::ShowHints);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_caption, 1);
+    top->addWidget(m_add);
+    top->addWidget(m_delete);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(hints);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(m_view);
+    layout->addLayout(bottom);
+    showEntry(0, 0, QString());
+}
+
+void BarcodeGrid::showEntry(int part, int family, const QString& name)
+{
+    m_caption->setText(part == 0 ? QString() : QStringLiteral("barcode: ") + name);
+    m_add->setEnabled(part != 0 && family != 0);
+    m_delete->setEnabled(part != 0 && family != 0);
+    if (!m_db.isConnected())
+        return;
+    if (m_db.qryBarCode().isOpen() && m_db.barcodeOwnerPart() == part && m_db.barcodeOwnerGeneric() == family)
+        return;
+    m_db.OpenBarcodes(part, family);
+}
+
+void BarcodeGrid::postPendingEdits()
+{
+    GridEditing::commitEditor(m_view);
+    GridEditing::post(m_db.qryBarCode(), m_prompt);
+}
+
+// A new mask is posted at once (numbered after the others, for the open entry), then edited.
+void BarcodeGrid::AddBarcode()
+{
+    RowSet& codes = m_db.qryBarCode();
+    if (m_db.barcodeOwnerPart() == 0 || m_db.barcodeOwnerGeneric() == 0 || !codes.isOpen())
+        return;
+    try {
+        codes.checkBrowseMode();
+        codes.append();
+        codes.setValue(QStringLiteral("CODE"), QString());
+        codes.post();
+    } catch (const FbError& error) {
+        try {
+            codes.cancel();
+        } catch (const FbError&) {
+        }
+        m_prompt.showError(error.text());
+        return;
+    }
+    const QModelIndex index = m_model->index(codes.currentRow(), 0);
+    m_view->setCurrentIndex(index);
+    m_view->setFocus();
+    m_view->edit(index);
+}
+
+void BarcodeGrid::DeleteBarcode()
+{
+    const QModelIndex index = m_view->currentIndex();
+    if (!index.isValid())
+        return;
+    if (!m_prompt.confirmOkCancel(QStringLiteral("Delete record?")))
+        return;
+    RowSet& codes = m_db.qryBarCode();
+    try {
+        codes.setCurrentRow(index.row());
+        codes.remove();
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+    }
+}
+
+void BarcodeGrid::ShowHints()
+{
+    m_prompt.showMessage(_("Entered characters are matched literally against barcode,\nexcept the following wildcard "
+                           "characters:\n '?'  - match any character\n '_'  - ignore character"));
+}

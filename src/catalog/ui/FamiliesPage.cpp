@@ -1,0 +1,253 @@
+#include "catalog/ui/FamiliesPage.h"
+
+#include "app/Prompt.h"
+#include "catalog/FamilyContent.h"
+#include "catalog/ui/BarcodeGrid.h"
+#include "catalog/ui/CatalogListView.h"
+#include "catalog/ui/FamilyContentModel.h"
+#include "catalog/ui/FamilyContentView.h"
+#include "catalog/ui/FamilyListView.h"
+#include "catalog/ui/ModelGrid.h"
+#include "db/TDBModule.h"
+#include "i18n/Translation.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+FamiliesPage::FamiliesPage(TDBModule& db, Prompt& prompt, QWidget* parent)
+    : TabPage(parent), m_db(db), m_prompt(prompt)
+{
+    m_families = new FamilyListView(db, prompt);
+    m_models = new ModelGrid(db, prompt);
+    m_barcodes = new BarcodeGrid(db, prompt);
+    m_catalog = new CatalogListView(db, prompt);
+
+    // The family content with its buttons.
+    auto* contentBox = new QWidget;
+    m_contentCaption = new QLabel(contentBox);
+    m_contentCaption->setObjectName(QStringLiteral("contentCaption"));
+    QFont bold = m_contentCaption->font();
+    bold.setBold(true);
+    m_contentCaption->setFont(bold);
+    m_content = new FamilyContentModel(this);
+    m_contentView = new FamilyContentView(contentBox);
+    m_contentView->setContentModel(m_content);
+    auto* expand = new QToolButton(contentBox);
+    expand->setObjectName(QStringLiteral("btnExpandAll"));
+    expand->setText(QStringLiteral("+"));
+    expand->setToolTip(_("expand all"));
+    auto* collapse = new QToolButton(contentBox);
+    collapse->setObjectName(QStringLiteral("btnCollapseAll"));
+    collapse->setText(QStringLiteral("\u2212"));
+    collapse->setToolTip(_("collapse all"));
+    m_clear = new QPushButton(_("delete family content"), contentBox);
+    m_clear->setObjectName(QStringLiteral("btnClearFamily"));
+    m_remove = new QPushButton(_("delete"), contentBox);
+    m_remove->setObjectName(QStringLiteral("btnRemoveFromFamily"));
+    auto* contentButtons = new QHBoxLayout;
+    contentButtons->addWidget(expand);
+    contentButtons->addWidget(collapse);
+    contentButtons->addStretch();
+    contentButtons->addWidget(m_remove);
+    contentButtons->addWidget(m_clear);
+    auto* contentLayout = new QVBoxLayout(contentBox);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(m_contentCaption);
+    contentLayout->addWidget(m_contentView);
+    contentLayout->addLayout(contentButtons);
+
+    auto* left = new QSplitter(Qt::Vertical);
+    left->setObjectName(QStringLiteral("familySplitter"));
+    left->addWidget(m_families);
+    left->addWidget(m_models);
+    auto* middle = new QSplitter(Qt::Vertical);
+    middle->setObjectName(QStringLiteral("contentSplitter"));
+    middle->addWidget(contentBox);
+    middle->addWidget(m_barcodes);
+    middle->setStretchFactor(0, 3);
+    middle->setStretchFactor(1, 2);
+    auto* columns = new QSplitter(Qt::Horizontal, this);
+    columns->setObjectName(QStringLiteral("familiesSplitter"));
+    columns->addWidget(left);
+    columns->addWidget(middle);
+    columns->addWidget(m_catalog);
+    columns->setStretchFactor(0, 3);
+    columns->setStretchFactor(1, 4);
+    columns->setStretchFactor(2, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(columns);
+
+    connect(m_families, &FamilyListView::familyChanged, this, &FamiliesPage::familyChanged);
+    connect(m_families, &FamilyListView::familyRenamed, this, &FamiliesPage::setCaptions);
+    connect(expand, &QToolButton::clicked, this, &FamiliesPage::ExpandAll);
+    connect(collapse, &QToolButton::clicked, this, &FamiliesPage::CollapseAll);
+    connect(m_clear, &QPushButton::clicked, this, &FamiliesPage::ClearFamily);
+    connect(m_remove, &QPushButton::clicked, this, &FamiliesPage::RemoveFromFamily);
+    connect(m_contentView, &FamilyContentView::removeRequested, this, &FamiliesPage::RemoveFromFamily);
+    connect(m_contentView, &FamilyContentView::openJob, this, &FamiliesPage::openJob);
+    connect(m_contentView, &FamilyContentView::moveRequested, this, &FamiliesPage::MoveInFamily);
+    connect(m_contentView, &FamilyContentView::catalogRowDropped, this, &FamiliesPage::catalogRowDropped);
+    connect(m_contentView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FamiliesPage::contentFocusChanged);
+    connect(m_catalog, &CatalogListView::addRequested, this, &FamiliesPage::AddToFamily);
+    setCaptions(QString());
+}
+
+void FamiliesPage::postPendingEdits()
+{
+    if (!m_db.isConnected())
+        return;
+    m_families->postPendingEdits();
+    m_models->postPendingEdits();
+    m_barcodes->postPendingEdits();
+}
+
+void FamiliesPage::pageEntered()
+{
+    if (!m_db.isConnected())
+        return;
+    RefreshFamilyContent();
+    m_catalog->reload();
+}
+
+void FamiliesPage::databaseOpened()
+{
+    m_currentFamily = -1; // whatever is focused now counts as a change
+    m_families->focusFirst();
+    m_catalog->reload();
+}
+
+void FamiliesPage::familyChanged(int generic, const QString& name)
+{
+    m_currentFamily = generic;
+    setCaptions(name);
+    RefreshFamilyContent(-1);
+    m_models->showFamily(generic, name);
+}
+
+void FamiliesPage::setCaptions(const QString& familyName)
+{
+    const bool focused = m_currentFamily > 0;
+    m_contentCaption->setText(focused ? _("Family: ") + familyName + _(" (content)") : QString());
+    m_models->setFamilyName(familyName);
+}
+
+void FamiliesPage::RefreshFamilyContent(int focusSeq)
+{
+    if (!m_db.isConnected())
+        return;
+    const int family = qMax(0, m_currentFamily);
+    const QModelIndex before = m_contentView->currentIndex();
+    const QModelIndex top = before.parent().isValid() ? before.parent() : before;
+    const int focusedPart = top.isValid() ? top.data(FamilyContentModel::PartRole).toInt() : 0;
+    const QSignalBlocker blocker(m_contentView->selectionModel());
+    m_content->setRows(FamilyContent::Read(m_db, family));
+    QModelIndex focus;
+    if (focusSeq == 0 && focusedPart != 0)
+        focus = m_content->indexOfPart(focusedPart);
+    if (!focus.isValid())
+        focus = m_content->indexBySequence(focusSeq == 0 ? -1 : focusSeq);
+    if (focus.isValid())
+        m_contentView->setCurrentIndex(focus);
+    m_clear->setEnabled(m_content->rowCount() > 0);
+    m_remove->setEnabled(m_content->rowCount() > 0);
+    contentFocusChanged();
+}
+
+// The barcode grid follows the focused entry in either level.
+void FamiliesPage::contentFocusChanged()
+{
+    const QModelIndex index = m_contentView->currentIndex();
+    const int part = index.isValid() ? index.data(FamilyContentModel::PartRole).toInt() : 0;
+    const QString name = index.isValid() ? index.siblingAtColumn(1).data().toString() : QString();
+    m_barcodes->showEntry(part, qMax(0, m_currentFamily), name);
+}
+
+void FamiliesPage::AddToFamily()
+{
+    int part = 0;
+    QString name;
+    if (m_currentFamily <= 0 || !m_catalog->focusedEntry(part, name))
+        return;
+    int position = 0;
+    QString error;
+    switch (FamilyContent::Add(m_db, m_currentFamily, part, name, &position, &error)) {
+    case FamilyContent::AddResult::NameMissing:
+        m_prompt.showMessage(_("name is missing!"));
+        return;
+    case FamilyContent::AddResult::AlreadyThere:
+        m_prompt.showMessage(_("group already exists !"));
+        return;
+    case FamilyContent::AddResult::Failed:
+        m_prompt.showError(error);
+        return;
+    case FamilyContent::AddResult::NoFamily:
+        return;
+    case FamilyContent::AddResult::Added:
+        break;
+    }
+    RefreshFamilyContent(position);
+}
+
+// A catalog row dropped on the content: its row is the focused one of the catalog list.
+void FamiliesPage::catalogRowDropped(int part)
+{
+    if (!m_catalog->focusPart(part))
+        return;
+    AddToFamily();
+}
+
+void FamiliesPage::RemoveFromFamily()
+{
+    const QModelIndex index = m_contentView->currentIndex();
+    if (!index.isValid() || index.data(FamilyContentModel::IsMemberRole).toBool())
+        return;
+    if (!m_prompt.confirmOkCancel(_("Delete item?")))
+        return;
+    const int seq = index.data(FamilyContentModel::SeqRole).toInt();
+    m_db.ChangePartSeqInFamily(m_currentFamily, index.data(FamilyContentModel::PartRole).toInt(), 0);
+    RefreshFamilyContent(seq);
+}
+
+void FamiliesPage::ClearFamily()
+{
+    if (m_content->rowCount() == 0)
+        return;
+    if (!m_prompt.confirmOkCancel(_("delete all?")))
+        return;
+    QString error;
+    if (!FamilyContent::Clear(m_db, &error))
+        m_prompt.showError(error);
+    RefreshFamilyContent(-1);
+}
+
+void FamiliesPage::MoveInFamily(int part, int targetSeq)
+{
+    const QModelIndex dragged = m_content->indexOfPart(part);
+    if (m_currentFamily <= 0 || !dragged.isValid() || targetSeq <= 0
+        || dragged.data(FamilyContentModel::SeqRole).toInt() == targetSeq)
+        return;
+    m_db.ChangePartSeqInFamily(m_currentFamily, part, targetSeq);
+    RefreshFamilyContent(targetSeq);
+}
+
+void FamiliesPage::ExpandAll()
+{
+    m_contentView->expandAll();
+}
+
+void FamiliesPage::CollapseAll()
+{
+    m_contentView->collapseAll();
+}
+
+void FamiliesPage::openJob(int part)
+{
+    if (m_editJob)
+        m_editJob(part);
+}

@@ -1,0 +1,57 @@
+#include "catalog/ui/GridEditing.h"
+
+#include "app/Prompt.h"
+#include "db/FbError.h"
+#include "db/RowSet.h"
+#include "db/RowSetModel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPointer>
+
+namespace GridEditing {
+
+void commitEditor(QAbstractItemView* view)
+{
+    if (!view)
+        return;
+    // An editor is a widget inside the viewport that has the focus.
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || editor == view->viewport() || !view->viewport()->isAncestorOf(editor))
+        return;
+    while (editor->parentWidget() && editor->parentWidget() != view->viewport())
+        editor = editor->parentWidget();
+    // The view's own slots store the editor's text and close it.
+    QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+void post(RowSet& rows, Prompt& prompt)
+{
+    try {
+        rows.checkBrowseMode();
+    } catch (const FbError& error) {
+        try {
+            rows.cancel();
+        } catch (const FbError&) {
+        }
+        prompt.showError(error.text());
+    }
+}
+
+void showRefusals(RowSetModel* model, Prompt& prompt)
+{
+    QObject::connect(model, &RowSetModel::editRefused, model, [&prompt, model](const QString& text) {
+        // Shown after the editor closed, so the box does not make it commit again.
+        QPointer<RowSetModel> alive(model);
+        QMetaObject::invokeMethod(
+            model, [&prompt, text, alive]() {
+                if (alive)
+                    prompt.showError(text);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace GridEditing

@@ -1,0 +1,18 @@
+#pragma once
+
+class Prompt;
+class QAbstractItemView;
+class RowSet;
+class RowSetModel;
+
+// Small helpers shared by the grids of the Families tab.
+namespace GridEditing {
+
+// Ends a cell edit in progress in `view`, storing what was typed.
+void commitEditor(QAbstractItemView* view);
+// Posts a pending change of `rows`; a refusal of the database is shown and the change dropped.
+void post(RowSet& rows, Prompt& prompt);
+// Shows the database's text when it refuses a cell edit of `model`.
+void showRefusals(RowSetModel* model, Prompt& prompt);
+
+} // namespace GridEditing

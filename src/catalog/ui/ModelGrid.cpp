@@ -1,0 +1,132 @@
+#include "catalog/ui/ModelGrid.h"
+
+#include "app/Prompt.h"
+#include "catalog/FamilyNames.h"
+#include "catalog/ui/CellEditDelegate.h"
+#include "catalog/ui/GridEditing.h"
+#include "catalog/ui/HintTableView.h"
+#include "db/FbError.h"
+#include "db/RowSet.h"
+#include "db/RowSetModel.h"
+#include "db/TDBModule.h"
+#include "i18n/Translation.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+ModelGrid::ModelGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidget(parent), m_db(db), m_prompt(prompt)
+{
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("modelCaption"));
+    QFont bold = m_caption->font();
+    bold.setBold(true);
+    m_caption->setFont(bold);
+
+    m_model = new RowSetModel(&db.qryTotalTyp(),
+                              {{QStringLiteral("NAME"), _("model"), true}, {QStringLiteral("BARCODE"), _("barcode mask"), true}},
+                              this);
+    m_view = new HintTableView(this);
+    m_view->setObjectName(QStringLiteral("modelGrid"));
+    m_view->setModel(m_model);
+    m_view->setEmptyText(_("<press '+' to add new model/barcode for selected family>"));
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_popup = new QMenu(this);
+    m_popup->addAction(_("new model"), this, &ModelGrid::NewModel)->setObjectName(QStringLiteral("actNewModel"));
+    m_popup->addAction(_("delete model"), this, &ModelGrid::DeleteModel)->setObjectName(QStringLiteral("actDeleteModel"));
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_popup->exec(m_view->viewport()->mapToGlobal(pos)); });
+
+    auto* delegate = new CellEditDelegate(prompt, this);
+    delegate->setLimit(0, FamilyNames::modelNameLength);
+    delegate->setLimit(1, FamilyNames::maskLength);
+    delegate->setCodec(&db.dbGraficInterface().codec());
+    delegate->setEditorMenu(m_popup);
+    m_view->setItemDelegate(delegate);
+    GridEditing::showRefusals(m_model, prompt);
+
+    m_append = new QToolButton(this);
+    m_append->setObjectName(QStringLiteral("btnModelAppend"));
+    m_append->setText(QStringLiteral("+"));
+    m_append->setToolTip(_("new model"));
+    connect(m_append, &QToolButton::clicked, this, &ModelGrid::NewModel);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_caption, 1);
+    top->addWidget(m_append);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(m_view);
+    showFamily(0, QString());
+}
+
+void ModelGrid::showFamily(int generic, const QString& name)
+{
+    m_family = generic;
+    setFamilyName(name);
+    m_append->setEnabled(generic != 0);
+    if (m_db.isConnected())
+        m_db.OpenModels(generic);
+}
+
+void ModelGrid::setFamilyName(const QString& name)
+{
+    m_caption->setText(m_family == 0 ? QString() : _("Family: ") + name);
+}
+
+void ModelGrid::postPendingEdits()
+{
+    GridEditing::commitEditor(m_view);
+    GridEditing::post(m_db.qryTotalTyp(), m_prompt);
+}
+
+// A new model is posted at once (it takes the focused family), then its name is edited.
+void ModelGrid::NewModel()
+{
+    RowSet& models = m_db.qryTotalTyp();
+    if (m_family == 0 || !models.isOpen())
+        return;
+    try {
+        models.checkBrowseMode();
+        models.append();
+        models.setValue(QStringLiteral("NAME"), QString());
+        models.post();
+    } catch (const FbError& error) {
+        try {
+            models.cancel();
+        } catch (const FbError&) {
+        }
+        m_prompt.showError(error.text());
+        return;
+    }
+    const QModelIndex index = m_model->index(models.currentRow(), 0);
+    m_view->setCurrentIndex(index);
+    m_view->setFocus();
+    m_view->edit(index);
+}
+
+void ModelGrid::DeleteModel()
+{
+    if (!m_prompt.confirmOkCancel(_("delete model?")))
+        return;
+    const QModelIndex index = m_view->currentIndex();
+    if (!index.isValid())
+        return;
+    RowSet& models = m_db.qryTotalTyp();
+    try {
+        models.setCurrentRow(index.row());
+        models.remove();
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+    }
+}
