@@ -3,6 +3,7 @@
 #include "app/ProgramSettings.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TabPage.h"
+#include "catalog/ui/JobsPage.h"
 #include "catalog/ui/TCopyGroupForm.h"
 #include "catalog/ui/TNameDialogForm.h"
 #include "db/TDBModule.h"
@@ -32,6 +33,7 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     m_copyGroupForm = std::make_unique<TCopyGroupForm>(main);
     m_browser = std::make_unique<TfrmBrowser>(prompt, m_dbModule.get(), main);
     m_mainForm->setScriptWindow(m_browser.get());
+    m_mainForm->setPages(new TabPage, new JobsPage(*m_dbModule, prompt, *m_nameDialog, *m_editForm), new TabPage);
 }
 
 EditorApp::~EditorApp()
