@@ -29,7 +29,7 @@ void CardDelegate::setCardWidth(int width)
 
 int CardDelegate::headerHeight() const
 {
-    return QApplication::fontMetrics().height() + 8;
+    return QFontMetrics(QApplication::font()).height() + 8;
 }
 
 QSize CardDelegate::pictureSize() const

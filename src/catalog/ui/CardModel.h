@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/RowSet.h"
 #include "db/RowSetModel.h"
 
 // The cards of one catalog level: the level query (qryPart) as a list for the card view.

@@ -32,6 +32,8 @@ public:
 
     CardView(CardModel* model, CardPixmapCache& pictures, QWidget* parent = nullptr);
 
+    using QListView::edit;
+
     CardModel* cardModel() const { return m_model; }
     CardDelegate* cardDelegate() const { return m_delegate; }
     void setDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
