@@ -83,7 +83,8 @@ void JobsPage::buildLayout()
     m_up = new QToolButton;
     m_up->setObjectName(QStringLiteral("TopLevelButton"));
     m_up->setArrowType(Qt::UpArrow);
-    m_up->setToolTip(_("up"));
+    m_up->setText(_("up"));
+    m_up->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_up->setEnabled(false);
     m_path = new QLineEdit;
     m_path->setObjectName(QStringLiteral("TopLevelEdit"));
@@ -119,7 +120,7 @@ void JobsPage::buildLayout()
     m_body = new QSplitter(Qt::Horizontal);
     m_body->setObjectName(QStringLiteral("jobsBody"));
     m_body->setChildrenCollapsible(false);
-    m_properties->setMinimumWidth(230);
+    m_properties->setMinimumWidth(270);
     m_properties->setMaximumWidth(360);
     m_picturePanel = new QWidget;
     m_picturePanel->setObjectName(QStringLiteral("picturePanelSlot"));

@@ -8,9 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-PropertyCard::PropertyCard(QWidget* parent) : QWidget(parent)
+PropertyCard::PropertyCard(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("PropertyCard"));
+    setFrameShape(QFrame::StyledPanel);
     m_form = new QFormLayout(this);
     m_form->setContentsMargins(8, 8, 8, 8);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -48,7 +49,8 @@ PropertyCard::PropertyCard(QWidget* parent) : QWidget(parent)
 void PropertyCard::showValues(const Values& values)
 {
     m_values = values;
-    m_name->setText(values.present ? values.name : QString());
+    m_name->setText(values.present ? values.name.trimmed() : QString());
+    m_name->setCursorPosition(0);
     m_seq->setText(QString::number(values.present ? values.seq : 0));
     // An empty NODE reads as "Group" here.
     const bool job = !values.node.isNull() && values.node.isValid() && values.node.toInt() != 0;

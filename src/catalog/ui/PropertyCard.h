@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QVariant>
-#include <QWidget>
+#include <QFrame>
 
 class QCheckBox;
 class QFormLayout;
@@ -12,7 +12,7 @@ class QLineEdit;
 // The property card beside the cards: "Name", "Seq", "Type", "record number",
 // "selectable" and, for groups only, "total processing" of the focused card. It shows what
 // it is given and reports what the user changed; the page decides what is stored.
-class PropertyCard : public QWidget
+class PropertyCard : public QFrame
 {
     Q_OBJECT
 public:
