@@ -188,10 +188,10 @@ int main(int argc, char** argv)
             page.TopLevelButtonClick();
             page.FocusBySequence(-1);
             db.qryPart().setCurrentRow(page.cardModel()->rowOfPart(group));
+            QCoreApplication::processEvents(); // the top level is painted
             db.thumbnailCache().clear();
             page.cardPictures().clear();
             reads.clear();
-            QCoreApplication::processEvents();
 
             QElapsedTimer timer;
             timer.start();
@@ -210,6 +210,21 @@ int main(int argc, char** argv)
                              int(firstScreen.size()));
         }
         std::printf("first screen: %d cards of %d\n", int(firstScreen.size()), page.cardModel()->rowCount());
+        {
+            // Where the time goes: reading and decoding, and scaling to the card.
+            QElapsedTimer step;
+            step.start();
+            std::vector<QImage> decoded;
+            for (int part : firstScreen)
+                decoded.push_back(db.thumbnailCache().picture(part));
+            const double readMs = double(step.nsecsElapsed()) / 1e6;
+            step.restart();
+            CardPixmapCache scaling([&decoded, &firstScreen](int part) { return decoded[firstScreen.indexOf(part)]; });
+            for (int part : firstScreen)
+                (void)scaling.pixmap(part, QSize(176, 132));
+            std::printf("  of which (held now) picture(): %.1f ms, scaling to the card: %.1f ms\n", readMs,
+                        double(step.nsecsElapsed()) / 1e6);
+        }
         std::printf("reference (level query + first-screen thumbnails): median %.1f ms\n", median(reference));
         std::printf("descend and paint the first screen: median %.1f ms\n", median(ours));
 

@@ -4,6 +4,7 @@
 #include "catalog/EntryNameRules.h"
 #include "catalog/ui/CardModel.h"
 #include "catalog/ui/CardPixmapCache.h"
+#include "catalog/ui/CardView.h"
 #include "db/FbError.h"
 
 #include <QApplication>
@@ -74,6 +75,10 @@ QSize CardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) co
 void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect card = option.rect;
+    // Cards outside the painted area are not drawn (nor their pictures read).
+    if (const auto* view = qobject_cast<const CardView*>(option.widget))
+        if (!view->exposedRect().isEmpty() && !view->exposedRect().intersects(card))
+            return;
     const QRect seq = seqRect(card);
     const QRect name = nameRect(card);
     const QRect picture = pictureRect(card);

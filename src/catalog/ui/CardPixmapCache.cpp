@@ -23,8 +23,15 @@ QPixmap CardPixmapCache::pixmap(int part, const QSize& size)
     ++m_sourceReads;
     const QImage picture = m_source ? m_source(part) : QImage();
     QPixmap scaled;
-    if (!picture.isNull() && !size.isEmpty())
-        scaled = QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (!picture.isNull() && !size.isEmpty()) {
+        // Averaging all 800 x 600 pixels for a card of a fifth of the width is what makes
+        // painting a screen slow: a picture much larger than the cell is first sampled down
+        // to twice the cell, then averaged.
+        QImage source = picture;
+        if (source.width() > 2 * size.width() && source.height() > 2 * size.height())
+            source = source.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        scaled = QPixmap::fromImage(source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
     const qsizetype cost = qMax<qsizetype>(1, qsizetype(scaled.width()) * scaled.height() * qMax(1, scaled.depth() / 8) / 1024);
     auto* kept = new QPixmap(scaled);
     m_cache.insert(k, kept, cost);

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 
 CardView::CardView(CardModel* model, CardPixmapCache& pictures, QWidget* parent)
     : QListView(parent), m_model(model), m_delegate(new CardDelegate(pictures, this))
@@ -64,6 +65,13 @@ void CardView::endEdit()
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void CardView::paintEvent(QPaintEvent* event)
+{
+    m_exposed = event->rect();
+    QListView::paintEvent(event);
+    m_exposed = QRect();
 }
 
 bool CardView::pictureClick(QMouseEvent* event)

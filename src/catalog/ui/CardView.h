@@ -47,12 +47,16 @@ public:
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // The entry that a drag from the view carries (0 when no drag is prepared).
     int draggedPart() const { return m_dragPart; }
+    // The part of the viewport being painted (empty outside a paint event). The icon-mode
+    // layout hands the delegate neighbours of that area too; only cards inside it are drawn.
+    const QRect& exposedRect() const { return m_exposed; }
 
 signals:
     void openRequested(int row);
     void popupRequested(int row, const QPoint& globalPos);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -73,4 +77,5 @@ private:
     int m_lastClickPart = 0;
     int m_dragPart = 0;
     QPoint m_pressPos;
+    QRect m_exposed;
 };
