@@ -208,6 +208,45 @@ StationGenerator::Result StationGenerator::generate(const QString& baseDatabase,
         link.execute();
         ++result.groups;
     }
+    if (options.bigGroupJobs > 0) {
+        const int group = ++nextPart;
+        QList<MosaicTile> tiles;
+        for (int j = 1; j <= options.bigGroupJobs; ++j) {
+            const int job = ++nextPart;
+            const QString name = QStringLiteral("Teil %1").arg(j, 4, 10, QLatin1Char('0'));
+            QList<QPointF> holes;
+            const QImage picture = drawPart(j % 7, name, &holes, 3);
+            const QByteArray bytes = Bmp16::encode(picture);
+            result.jobThumbnailBytes += bytes.size();
+            part.setInt(0, job);
+            part.setText(1, name);
+            part.setText(2, QStringLiteral("teil_%1").arg(job));
+            part.setInt(3, 1);
+            part.setBlob(4, bytes);
+            part.execute();
+            link.setInt(0, job);
+            link.setInt(1, group);
+            link.setInt(2, j);
+            link.setInt(3, 0);
+            link.execute();
+            if (j <= 100)
+                tiles.append({j, picture});
+            ++result.jobs;
+        }
+        part.setInt(0, group);
+        part.setText(1, QStringLiteral("Großgruppe"));
+        part.setText(2, QString());
+        part.setInt(3, 0);
+        part.setBlob(4, Bmp16::encode(composeMosaic(tiles)));
+        part.execute();
+        link.setInt(0, group);
+        link.setInt(1, 0);
+        link.setInt(2, options.groups + 1);
+        link.setInt(3, 1);
+        link.execute();
+        ++result.groups;
+        result.bigGroup = group;
+    }
     run(tr, QStringLiteral("SET GENERATOR GEN_PART_ID TO %1").arg(nextPart));
     run(tr, QStringLiteral("SET GENERATOR GEN_BOLT_ID TO %1").arg(nextBolt));
     run(tr, QStringLiteral("SET GENERATOR GEN_AKTION_ID TO %1").arg(nextAction));

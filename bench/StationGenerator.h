@@ -18,12 +18,16 @@ public:
         int jobsPerGroup = 20;
         int boltsPerJob = 4;
         int families = 5;
+        // When above 0: one more top-level group, "Großgruppe", holding that many jobs with
+        // their own pictures (no bolts), listed after the other groups.
+        int bigGroupJobs = 0;
     };
 
     struct Result {
         int jobs = 0;
         int groups = 0;
         qint64 jobThumbnailBytes = 0; // bytes of all stored job thumbnails
+        int bigGroup = 0;             // PART of the big group (0 without one)
     };
 
     // `baseDatabase` is copied to `target` (which must not exist yet) and filled.

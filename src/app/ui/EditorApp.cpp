@@ -4,6 +4,7 @@
 #include "app/ui/TMainForm.h"
 #include "app/ui/TabPage.h"
 #include "catalog/ui/FamiliesPage.h"
+#include "catalog/ui/JobsPage.h"
 #include "catalog/ui/TCopyGroupForm.h"
 #include "catalog/ui/TNameDialogForm.h"
 #include "db/TDBModule.h"
@@ -23,7 +24,6 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     m_dbModule = std::make_unique<TDBModule>(*m_settings, programDir, prompt);
     m_dmDBExt->bind(*m_dbModule);
     m_mainForm->setDatabaseModule(m_dbModule.get());
-    m_mainForm->setPages(new FamiliesPage(*m_dbModule, prompt), new TabPage, new TabPage);
 
     QWidget* main = m_mainForm.get();
     m_editForm = std::make_unique<TEditForm>(main);
@@ -34,6 +34,10 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     m_copyGroupForm = std::make_unique<TCopyGroupForm>(main);
     m_browser = std::make_unique<TfrmBrowser>(prompt, m_dbModule.get(), main);
     m_mainForm->setScriptWindow(m_browser.get());
+    auto* families = new FamiliesPage(*m_dbModule, prompt);
+    auto* jobs = new JobsPage(*m_dbModule, prompt, *m_nameDialog, *m_editForm);
+    families->setEditJob([jobs](int part) { jobs->EditJob(part); });
+    m_mainForm->setPages(families, jobs, new TabPage);
 }
 
 EditorApp::~EditorApp()

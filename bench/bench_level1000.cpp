@@ -1,0 +1,257 @@
+// Descending into a catalog level of 1,000 jobs on the Jobs tab and painting its first
+// screen of cards, pictures included (offscreen).
+//
+// The station is the 1,000-job database of bench_open1000 plus one group ("Großgruppe")
+// of 1,000 jobs with their own pictures. Measured in one run, five alternating rounds,
+// medians:
+// - the reference: the level query alone (all rows fetched) plus reading and decoding the
+//   stored thumbnails of the cards that the first screen shows;
+// - ours: JobsPage::OpenCatalogEntry on the group and painting the card view (layout,
+//   pictures read through the thumbnail cache, scaled and drawn), with every picture cache
+//   emptied before the round.
+// Then the view is scrolled to the end one screen at a time, painting each screen, and the
+// reads of each entry's picture are counted (each must be read once at most).
+// The last output line is
+//   level1000 time_ratio=<ours/reference>
+// with the target time_ratio <= 3.
+//
+//   bench_level1000 [basic.fdb [station.fdb]]
+// A given station.fdb is made when missing and kept, and used as it is when present.
+
+#include "StationGenerator.h"
+
+#include "app/ProgramSettings.h"
+#include "app/Prompt.h"
+#include "catalog/Bmp16.h"
+#include "catalog/ThumbnailCache.h"
+#include "catalog/ui/CardModel.h"
+#include "catalog/ui/CardPixmapCache.h"
+#include "catalog/ui/CardView.h"
+#include "catalog/ui/JobsPage.h"
+#include "catalog/ui/TNameDialogForm.h"
+#include "db/FbError.h"
+#include "db/FbStatement.h"
+#include "db/RowSet.h"
+#include "db/TDBModule.h"
+#include "db/TdmDBExt.h"
+#include "jobeditor/ui/TEditForm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class PrintingPrompt : public Prompt
+{
+public:
+    void showMessage(const QString& text, const QString&) override { print("message", text); }
+    void showError(const QString& text, const QString&) override { print("error", text); }
+    bool confirmOkCancel(const QString& text, const QString&) override { print("question", text); return false; }
+    bool confirmYesNo(const QString& text, const QString&) override { print("question", text); return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+
+private:
+    static void print(const char* kind, const QString& text) { std::fprintf(stderr, "[%s] %s\n", kind, qPrintable(text)); }
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The rows of the cards whose rectangles meet the viewport.
+QList<int> visibleParts(CardView& view)
+{
+    QList<int> parts;
+    const QRect area = view.viewport()->rect();
+    CardModel& model = *view.cardModel();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, model.nameColumn());
+        if (view.visualRect(index).intersects(area))
+            parts << index.data(CardModel::PartRole).toInt();
+    }
+    return parts;
+}
+
+double referenceRound(TDBModule& db, int group, const QList<int>& firstScreen)
+{
+    QElapsedTimer timer;
+    timer.start();
+    {
+        FbStatement level(db.taGraficInterface(), QString(db.qryPart().sql()).replace(QStringLiteral(":PARENT"), QStringLiteral("?")));
+        level.setInt(0, group);
+        level.execute();
+        int rows = 0;
+        while (level.fetch()) {
+            for (int c = 0; c < level.columnCount(); ++c)
+                (void)level.value(c);
+            ++rows;
+        }
+        level.close();
+        FbStatement picture(db.taGraficInterface(), QStringLiteral("select NODE, THUMBNAIL from PART where PART = ?"));
+        std::vector<QImage> pictures;
+        for (int part : firstScreen) {
+            picture.setInt(0, part);
+            picture.execute();
+            if (picture.fetch())
+                pictures.push_back(Bmp16::decode(picture.blob(1)));
+            picture.close();
+        }
+        if (rows != 1000 || int(pictures.size()) != firstScreen.size())
+            std::fprintf(stderr, "reference read %d rows and %d pictures\n", rows, int(pictures.size()));
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb");
+    QTemporaryDir dir;
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("level1000.fdb"));
+    try {
+        if (!QFileInfo::exists(path)) {
+            QElapsedTimer timer;
+            timer.start();
+            StationGenerator::Options options;
+            options.bigGroupJobs = 1000;
+            const StationGenerator::Result made = StationGenerator::generate(base, path, options);
+            std::printf("generated %d jobs in %d groups, file %.1f MB, %.1f s\n", made.jobs, made.groups,
+                        QFileInfo(path).size() / 1048576.0, timer.elapsed() / 1000.0);
+        } else {
+            std::printf("using %s\n", qPrintable(path));
+        }
+
+        PrintingPrompt prompt;
+        ProgramSettings settings;
+        TdmDBExt pool;
+        TDBModule db(settings, QCoreApplication::applicationDirPath(), prompt);
+        pool.bind(db);
+        db.setDatabaseName(path);
+        db.OpenDatabase();
+        if (!db.isConnected()) {
+            std::fprintf(stderr, "the open failed\n");
+            return 1;
+        }
+        // The same reads as the session's loader, counted per entry.
+        QHash<int, int> reads;
+        db.thumbnailCache().setLoader([&db, &reads](int part) {
+            ++reads[part];
+            StoredThumbnail stored;
+            FbStatement st(db.taGraficInterface(), QStringLiteral("select NODE, THUMBNAIL from PART where PART = ?"));
+            st.setInt(0, part);
+            st.execute();
+            if (st.fetch()) {
+                stored.exists = true;
+                stored.node = st.integer(0);
+                stored.bytes = st.blob(1);
+            }
+            return stored;
+        });
+
+        TNameDialogForm names;
+        TEditForm editor;
+        JobsPage page(db, prompt, names, editor);
+        page.resize(1200, 800);
+        page.show();
+        db.partsLevels.clear();
+        db.partsLevels.push_front(GroupLevel{0, QStringLiteral("all Groups and Jobs")});
+        page.databaseOpened();
+        QCoreApplication::processEvents();
+        CardView& view = *page.cardView();
+        const int groupRow = page.cardModel()->rowOfPart(
+            db.FindPartByShortName(QStringLiteral("Großgruppe")));
+        if (groupRow < 0) {
+            std::fprintf(stderr, "no big group\n");
+            return 1;
+        }
+        const int group = page.cardModel()->index(groupRow, 0).data(CardModel::PartRole).toInt();
+
+        std::vector<double> ours, reference;
+        QList<int> firstScreen;
+        for (int round = 0; round < 6; ++round) {
+            page.TopLevelButtonClick();
+            page.FocusBySequence(-1);
+            db.qryPart().setCurrentRow(page.cardModel()->rowOfPart(group));
+            QCoreApplication::processEvents(); // the top level is painted
+            db.thumbnailCache().clear();
+            page.cardPictures().clear();
+            reads.clear();
+
+            QElapsedTimer timer;
+            timer.start();
+            page.OpenCatalogEntry();
+            view.doItemsLayout();
+            const QPixmap screen = view.viewport()->grab();
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (round == 0) { // warms the caches of the engine and the file
+                firstScreen = visibleParts(view);
+                continue;
+            }
+            ours.push_back(ms);
+            reference.push_back(referenceRound(db, group, firstScreen));
+            if (screen.isNull() || reads.size() != firstScreen.size())
+                std::fprintf(stderr, "first screen read %d pictures for %d cards\n", int(reads.size()),
+                             int(firstScreen.size()));
+        }
+        std::printf("first screen: %d cards of %d\n", int(firstScreen.size()), page.cardModel()->rowCount());
+        {
+            // Where the time goes: reading and decoding, and scaling to the card.
+            QElapsedTimer step;
+            step.start();
+            std::vector<QImage> decoded;
+            for (int part : firstScreen)
+                decoded.push_back(db.thumbnailCache().picture(part));
+            const double readMs = double(step.nsecsElapsed()) / 1e6;
+            step.restart();
+            CardPixmapCache scaling([&decoded, &firstScreen](int part) { return decoded[firstScreen.indexOf(part)]; });
+            for (int part : firstScreen)
+                (void)scaling.pixmap(part, QSize(176, 132));
+            std::printf("  of which (held now) picture(): %.1f ms, scaling to the card: %.1f ms\n", readMs,
+                        double(step.nsecsElapsed()) / 1e6);
+        }
+        std::printf("reference (level query + first-screen thumbnails): median %.1f ms\n", median(reference));
+        std::printf("descend and paint the first screen: median %.1f ms\n", median(ours));
+
+        // Scrolling to the end, one screen at a time.
+        QScrollBar* bar = view.verticalScrollBar();
+        int screens = 1;
+        QElapsedTimer scrolling;
+        scrolling.start();
+        while (bar->value() < bar->maximum()) {
+            bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
+            (void)view.viewport()->grab();
+            ++screens;
+        }
+        const double scrollMs = double(scrolling.nsecsElapsed()) / 1e6;
+        int most = 0;
+        for (int count : reads)
+            most = std::max(most, count);
+        std::printf("scrolled %d screens in %.0f ms (%.1f ms per screen): %d pictures read, at most %d times each, "
+                    "%d reads by the card cache\n",
+                    screens, scrollMs, scrollMs / std::max(1, screens - 1), int(reads.size()), most,
+                    page.cardPictures().sourceReads());
+        page.hide();
+        db.closeConnection();
+        std::printf("level1000 time_ratio=%.3f\n", median(ours) / median(reference));
+        return most <= 1 ? 0 : 2;
+    } catch (const FbError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+        return 1;
+    }
+}

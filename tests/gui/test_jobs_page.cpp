@@ -1,0 +1,401 @@
+// The Jobs tab: browsing the catalog, creating and cutting entries, renaming, the property
+// card and focusing by sequence number.
+#include "JobsPageFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+const QString top = QStringLiteral("all Groups and Jobs");
+}
+
+TEST_F(JobsPageTest, DescendsAndAscendsWithTheFocusOnTheGroupLeft)
+{
+    openDemo();
+    EXPECT_EQ(cards(), (QStringList{"Achsmodul AM-200", "Getriebe GT-40", "Pumpenträger PT-7", "Abdeckplatte"}));
+    EXPECT_EQ(page->pathLine()->text(), top);
+    EXPECT_FALSE(page->upButton()->isEnabled());
+
+    open(QStringLiteral("Getriebe GT-40"));
+    EXPECT_EQ(cards(), (QStringList{"Getriebegehäuse", "Getriebedeckel", "Antrieb"}));
+    EXPECT_EQ(page->pathLine()->text(), top + QStringLiteral("\\Getriebe GT-40"));
+    EXPECT_TRUE(page->upButton()->isEnabled());
+
+    open(QStringLiteral("Antrieb"));
+    EXPECT_EQ(cards(), (QStringList{"Motorhalter", "Flansch DN50"}));
+    EXPECT_EQ(page->pathLine()->text(), top + QStringLiteral("\\Getriebe GT-40\\Antrieb"));
+    EXPECT_EQ(db().partsLevels.size(), 3u);
+
+    page->upButton()->click();
+    settle();
+    EXPECT_EQ(cards(), (QStringList{"Getriebegehäuse", "Getriebedeckel", "Antrieb"}));
+    EXPECT_EQ(focusedName(), QStringLiteral("Antrieb"));
+    EXPECT_EQ(view().currentIndex().row(), rowOf(QStringLiteral("Antrieb")));
+    EXPECT_EQ(page->propertyCard()->nameField()->text(), QStringLiteral("Antrieb"));
+    EXPECT_TRUE(page->upButton()->isEnabled());
+
+    page->upButton()->click();
+    settle();
+    EXPECT_EQ(focusedName(), QStringLiteral("Getriebe GT-40"));
+    EXPECT_EQ(page->pathLine()->text(), top);
+    EXPECT_FALSE(page->upButton()->isEnabled());
+    page->TopLevelButtonClick(); // at the top nothing happens
+    EXPECT_EQ(db().partsLevels.size(), 1u);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
+    EXPECT_FALSE(page->catalogChanged());
+}
+
+TEST_F(JobsPageTest, OpeningACardWithoutNameSaysSoAndStays)
+{
+    prepare({QStringLiteral("update PART set SHORT = '' where PART = 200")});
+    openDemo();
+    const int row = model().rowOfPart(200);
+    ASSERT_GE(row, 0);
+    view().setCurrentIndex(model().index(row, model().nameColumn()));
+    page->OpenCatalogEntry();
+    EXPECT_EQ(prompt.texts(), QStringList{"name is missing!"});
+    EXPECT_EQ(db().partsLevels.size(), 1u);
+}
+
+struct CreateCase {
+    const char* path;   // groups to descend into, separated by '/'
+    bool isJob;
+    bool refused;
+};
+
+class CreateByDepth : public JobsPageTest, public ::testing::WithParamInterface<CreateCase> {};
+
+TEST_P(CreateByDepth, TheDepthRuleComesFirst)
+{
+    const CreateCase c = GetParam();
+    openDemo();
+    for (const QString& group : QString::fromUtf8(c.path).split('/', Qt::SkipEmptyParts))
+        open(group);
+    const int level = page->currentLevel();
+    const QStringList before = links(level);
+    const int parts = scalar(QStringLiteral("select count(*) from PART"));
+    if (!c.refused)
+        answerNameDialog(QStringLiteral("Neu 1"));
+    page->CreateCatalogEntry(-1, c.isJob);
+    settle();
+    if (c.refused) {
+        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), QStringList{"Too many nested groups"});
+        EXPECT_EQ(links(level), before);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from PART")), parts);
+        EXPECT_FALSE(page->catalogChanged());
+        return;
+    }
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
+    EXPECT_EQ(links(level), QStringList(before) << QStringLiteral("%1:Neu 1").arg(before.size() + 1));
+    EXPECT_EQ(focusedName(), QStringLiteral("Neu 1"));
+    const int id = page->focusedPart();
+    EXPECT_EQ(column(QStringLiteral("select NODE, IMAGE_CRC, EXTENDED from PART where PART = ?"), {id}).first().toInt(),
+              c.isJob ? 1 : 0);
+    EXPECT_EQ(scalar(QStringLiteral("select EXTENDED from PART where PART = ?"), {id}), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select TYP from SEQPART where PART = ?"), {id}), level == 0 ? 1 : 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PART where PART = ? and THUMBNAIL is not null"), {id}), 1);
+    EXPECT_TRUE(page->catalogChanged());
+    EXPECT_TRUE(db().databaseModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CreateByDepth, ::testing::Values(
+    CreateCase{"", false, false},
+    CreateCase{"", true, false},
+    CreateCase{"Getriebe GT-40", true, false},
+    CreateCase{"Getriebe GT-40", false, true},
+    CreateCase{"Getriebe GT-40/Antrieb", true, true},
+    CreateCase{"Getriebe GT-40/Antrieb", false, true}));
+
+TEST_F(JobsPageTest, CancellingTheNameDialogChangesNothing)
+{
+    openDemo();
+    open(QStringLiteral("Achsmodul AM-200"));
+    const QStringList before = links(100);
+    const int parts = scalar(QStringLiteral("select count(*) from PART"));
+    answerNameDialog(QString());
+    page->findChild<QPushButton*>(QStringLiteral("btnNewJob"))->click();
+    EXPECT_EQ(links(100), before);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PART")), parts);
+    EXPECT_FALSE(page->catalogChanged());
+    EXPECT_FALSE(db().databaseModified());
+    EXPECT_TRUE(prompt.texts().isEmpty());
+}
+
+TEST_F(JobsPageTest, AFailedLinkRemovesTheNewEntryAndSaysMinus4)
+{
+    prepare({QStringLiteral("create exception E_NO_LINK 'links refused here'"),
+             QStringLiteral("create trigger T_NO_LINK for SEQPART before insert as begin "
+                            "if (NEW.ROOT = 200) then exception E_NO_LINK; end")});
+    openDemo();
+    open(QStringLiteral("Getriebe GT-40"));
+    const int parts = scalar(QStringLiteral("select count(*) from PART"));
+    answerNameDialog(QStringLiteral("Halbfertig"));
+    page->CreateCatalogEntry(-1, true);
+    settle();
+    const QStringList errors = prompt.texts(ScriptedPrompt::Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().endsWith(QStringLiteral("-4-"))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("links refused here"))) << errors.first().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PART")), parts);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PART where SHORT = 'Halbfertig'")), 0);
+    EXPECT_EQ(cards(), (QStringList{"Getriebegehäuse", "Getriebedeckel", "Antrieb"}));
+    EXPECT_EQ(db().qrySEQPart().state(), RowSet::State::Browse);
+    EXPECT_FALSE(page->catalogChanged());
+}
+
+TEST_F(JobsPageTest, CutButtonRemovesAJobFromTheLevelTheClipboardAndTheFamilies)
+{
+    openDemo();
+    int clipboardSignals = 0;
+    QObject::connect(page, &JobsPage::clipboardChanged, [&](int part) { clipboardSignals += part == 0 ? 1 : 0; });
+    page->setClipboard(1012, 1);
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from PARTGROUP where PART = 1012")), 1);
+    focus(QStringLiteral("Abdeckplatte"));
+    EXPECT_EQ(page->propertyCard()->recordNumberLabel()->text(), QStringLiteral("2"));
+
+    // A group is not cut by the button: nothing is asked.
+    focus(QStringLiteral("Getriebe GT-40"));
+    page->findChild<QToolButton*>(QStringLiteral("btnCut"))->click();
+    EXPECT_EQ(prompt.shown().size(), 0);
+
+    focus(QStringLiteral("Abdeckplatte"));
+    prompt.answerCancel();
+    page->CutButtonClick();
+    EXPECT_EQ(cards().size(), 4);
+
+    prompt.answerOk();
+    page->findChild<QToolButton*>(QStringLiteral("btnCut"))->click();
+    settle();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::OkCancel), (QStringList{"Delete record?", "Delete record?"}));
+    EXPECT_EQ(cards(), (QStringList{"Achsmodul AM-200", "Getriebe GT-40", "Pumpenträger PT-7"}));
+    EXPECT_EQ(focusedName(), QStringLiteral("Pumpenträger PT-7")); // former SEQ 4 beyond the end: the last card
+    EXPECT_EQ(page->catalogClipboard(), 0);
+    EXPECT_EQ(clipboardSignals, 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PARTGROUP where PART = 1012")), 0);
+    EXPECT_EQ(links(300).size(), 4); // the other listing stays
+    EXPECT_TRUE(page->catalogChanged());
+}
+
+TEST_F(JobsPageTest, CuttingTheLastListingPutsTheEntryIntoTheRecycleBin)
+{
+    openDemo();
+    open(QStringLiteral("Achsmodul AM-200"));
+    focus(QStringLiteral("Halter links"));
+    page->prepareCardPopup(rowOf(QStringLiteral("Halter links")));
+    prompt.answerOk();
+    page->cardPopup()->findChild<QAction*>(QStringLiteral("popCut"))->trigger();
+    settle();
+    EXPECT_EQ(links(100), (QStringList{"1:Radnaben", "2:Halter rechts", "3:Lagerbock"}));
+    EXPECT_EQ(focusedName(), QStringLiteral("Halter rechts")); // the card now at the former SEQ 2
+    RowSet& bin = db().qryPartGarbage();
+    bool inBin = false;
+    for (int r = 0; r < bin.rowCount(); ++r)
+        inBin = inBin || bin.valueAt(r, QStringLiteral("PART")).toInt() == 1003;
+    EXPECT_TRUE(inBin);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PART where PART = 1003")), 1);
+}
+
+TEST_F(JobsPageTest, CardPopupOffersChangeImageOnlyForJobs)
+{
+    openDemo();
+    QMenu* menu = page->prepareCardPopup(rowOf(QStringLiteral("Getriebe GT-40")));
+    ASSERT_NE(menu, nullptr);
+    QStringList visible;
+    for (QAction* a : menu->actions())
+        if (a->isVisible())
+            visible << a->text();
+    EXPECT_EQ(visible, (QStringList{"copy to clipboard", "copy", "cut"}));
+    page->prepareCardPopup(rowOf(QStringLiteral("Abdeckplatte")));
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("popChangeImage"))->isVisible());
+
+    int changed = 0;
+    page->changeImageHook = [&](int part) { changed = part; };
+    menu->findChild<QAction*>(QStringLiteral("popChangeImage"))->trigger();
+    EXPECT_EQ(changed, 1012);
+    menu->findChild<QAction*>(QStringLiteral("popCopyToClipboard"))->trigger();
+    EXPECT_EQ(page->catalogClipboard(), 1012);
+    EXPECT_EQ(page->clipboardIsJob(), 1);
+}
+
+struct RenameCase {
+    const char* name;
+    const char* refusal; // empty: stored
+};
+
+class Renaming : public JobsPageTest, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(Renaming, BothPlacesApplyTheSameRules)
+{
+    const RenameCase c = GetParam();
+    const QString name = QString::fromUtf8(c.name);
+    openDemo();
+    open(QStringLiteral("Achsmodul AM-200"));
+    for (int place = 0; place < 2; ++place) {
+        SCOPED_TRACE(place == 0 ? "property card" : "card");
+        const QString old = place == 0 ? QStringLiteral("Halter links") : QStringLiteral("Halter rechts");
+        const int id = place == 0 ? 1003 : 1004;
+        // An accepted name is taken by the first place; the card then gets one of its own.
+        const QString attempt = place == 1 && !*c.refusal ? name + QStringLiteral(" 2") : name;
+        prompt.clear();
+        focus(old);
+        if (place == 0) {
+            QLineEdit* field = page->propertyCard()->nameField();
+            field->setText(attempt);
+            emit field->editingFinished();
+        } else {
+            view().edit(cardIndex(old));
+            auto* editor = view().viewport()->findChild<QLineEdit*>(QStringLiteral("cardNameEditor"));
+            ASSERT_NE(editor, nullptr);
+            editor->setText(attempt);
+            view().endEdit();
+        }
+        settle();
+        const QString stored = column(QStringLiteral("select SHORT from PART where PART = ?"), {id}).first().toString();
+        if (*c.refusal) {
+            EXPECT_EQ(prompt.texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(stored.trimmed(), old);
+            EXPECT_EQ(page->propertyCard()->nameField()->text(), old);
+        } else {
+            EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
+            EXPECT_EQ(stored, attempt.trimmed());
+            EXPECT_EQ(cards().at(model().rowOfPart(id)), attempt.trimmed());
+            EXPECT_EQ(db().FindPartByShortName(attempt), id);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Renaming, ::testing::Values(
+    RenameCase{"", "name is missing!"},
+    RenameCase{"     ", "name is missing!"},
+    RenameCase{"Getriebedeckel", "name already exists"},
+    RenameCase{"Halter alt", "name already exists"}, // only in the recycle bin
+    RenameCase{"  Lagerbock ", "name already exists"},
+    RenameCase{"O'Neill; --\"x\" drop", ""},
+    RenameCase{"Mutter äöü ß €", ""},
+    RenameCase{"  Halter vorn  ", ""}));
+
+TEST_F(JobsPageTest, NamesLongerThan32CharactersAreRefused)
+{
+    openDemo();
+    EXPECT_FALSE(page->acceptNewName(QString(33, QLatin1Char('x'))));
+    EXPECT_EQ(prompt.texts(), QStringList{"File name must be shortened to 32 characters."});
+    EXPECT_TRUE(page->acceptNewName(QString(32, QLatin1Char('x'))));
+    EXPECT_EQ(page->propertyCard()->nameField()->maxLength(), 32);
+}
+
+struct SeqCase {
+    const char* text;
+    const char* message; // empty: moved
+    const char* links;   // the links of group 100 afterwards
+};
+
+class SeqEdit : public JobsPageTest, public ::testing::WithParamInterface<SeqCase> {};
+
+TEST_P(SeqEdit, RefusesWithTheRangeOrMoves)
+{
+    const SeqCase c = GetParam();
+    openDemo();
+    open(QStringLiteral("Achsmodul AM-200"));
+    focus(QStringLiteral("Halter rechts")); // SEQ 3 of 4
+    const bool wasModified = db().databaseModified();
+    QLineEdit* seq = page->propertyCard()->seqField();
+    ASSERT_EQ(seq->text(), QStringLiteral("3"));
+    seq->setText(QString::fromUtf8(c.text));
+    emit seq->editingFinished();
+    settle();
+    if (*c.message) {
+        EXPECT_EQ(prompt.texts(), QStringList{QString::fromUtf8(c.message)});
+    } else {
+        EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
+    }
+    EXPECT_EQ(links(100).join(','), QString::fromUtf8(c.links));
+    EXPECT_EQ(focusedName(), QStringLiteral("Halter rechts"));
+    EXPECT_EQ(seq->text(), QString::number(model().index(page->focusedRow(), 0).data(CardModel::SeqRole).toInt()));
+    if (*c.message || QString::fromUtf8(c.text).trimmed() == QStringLiteral("3")) {
+        EXPECT_FALSE(page->catalogChanged());
+        EXPECT_EQ(db().databaseModified(), wasModified);
+    } else {
+        EXPECT_TRUE(page->catalogChanged());
+    }
+}
+
+const char* const unmoved = "1:Radnaben,2:Halter links,3:Halter rechts,4:Lagerbock";
+
+INSTANTIATE_TEST_SUITE_P(Table, SeqEdit, ::testing::Values(
+    SeqCase{"0", "sequence number out of bounds[1..4]", unmoved},
+    SeqCase{"5", "sequence number out of bounds[1..4]", unmoved},
+    SeqCase{"-1", "sequence number out of bounds[1..4]", unmoved},
+    SeqCase{"99999999999999999999999", "sequence number out of bounds[1..4]", unmoved},
+    SeqCase{"", "invalid sequence number", unmoved},
+    SeqCase{"  ", "invalid sequence number", unmoved},
+    SeqCase{"zwei", "invalid sequence number", unmoved},
+    SeqCase{"3", "", unmoved},
+    SeqCase{"1", "", "1:Halter rechts,2:Radnaben,3:Halter links,4:Lagerbock"},
+    SeqCase{" 4 ", "", "1:Radnaben,2:Halter links,3:Lagerbock,4:Halter rechts"}));
+
+TEST_F(JobsPageTest, PropertyCardShowsTheFocusedCardAndWritesItsFlags)
+{
+    openDemo();
+    PropertyCard* card = page->propertyCard();
+    focus(QStringLiteral("Getriebe GT-40"));
+    EXPECT_EQ(card->typeLabel()->text(), QStringLiteral("Group"));
+    EXPECT_EQ(card->seqField()->text(), QStringLiteral("2"));
+    EXPECT_EQ(card->recordNumberLabel()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(card->selectableBox()->isChecked());
+    EXPECT_TRUE(card->totalProcessingShown());
+
+    card->totalProcessingBox()->click();
+    EXPECT_EQ(scalar(QStringLiteral("select EXTENDED from PART where PART = 200")), 0);
+    EXPECT_EQ(focusedName(), QStringLiteral("Getriebe GT-40"));
+    EXPECT_FALSE(card->totalProcessingBox()->isChecked());
+
+    card->selectableBox()->click();
+    EXPECT_EQ(scalar(QStringLiteral("select TYP from SEQPART where ROOT = 0 and PART = 200")), 0);
+    EXPECT_EQ(model().index(rowOf(QStringLiteral("Getriebe GT-40")), 0).data(CardModel::TypRole).toInt(), 0);
+    EXPECT_FALSE(card->selectableBox()->isChecked());
+
+    focus(QStringLiteral("Abdeckplatte"));
+    EXPECT_EQ(card->typeLabel()->text(), QStringLiteral("Job"));
+    EXPECT_FALSE(card->totalProcessingShown());
+
+    open(QStringLiteral("Getriebe GT-40"));
+    focus(QStringLiteral("Antrieb"));
+    EXPECT_EQ(card->recordNumberLabel()->text(), QStringLiteral("2")); // listed in 200 and 300
+    EXPECT_FALSE(card->selectableBox()->isChecked());
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
+}
+
+TEST_F(JobsPageTest, FocusBySequence)
+{
+    openDemo();
+    open(QStringLiteral("Achsmodul AM-200"));
+    struct Case { int seq; const char* focused; };
+    const Case cases[] = {{-1, "Radnaben"}, {4, "Lagerbock"}, {9, "Lagerbock"}, {2, "Halter links"},
+                          {0, "Halter links"} /* no card 0: the focus stays */, {3, "Halter rechts"}};
+    for (const Case& c : cases) {
+        page->FocusBySequence(c.seq);
+        EXPECT_EQ(focusedName(), QString::fromUtf8(c.focused)) << c.seq;
+        EXPECT_EQ(view().currentIndex().row(), page->focusedRow()) << c.seq;
+    }
+}
+
+TEST_F(JobsPageTest, CardModelPassesTheModelTester)
+{
+    openDemo();
+    QAbstractItemModelTester tester(&model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    open(QStringLiteral("Achsmodul AM-200"));
+    answerNameDialog(QStringLiteral("Geprüft"));
+    page->CreateCatalogEntry(-1, true);
+    page->upButton()->click();
+    EXPECT_EQ(model().rowCount(), 4);
+    const QModelIndex first = model().index(0, model().nameColumn());
+    EXPECT_EQ(first.data(CardModel::PartRole).toInt(), 100);
+    EXPECT_EQ(first.data(CardModel::SeqRole).toInt(), 1);
+    EXPECT_FALSE(first.data(CardModel::IsJobRole).toBool());
+    EXPECT_TRUE(model().index(3, 0).data(CardModel::IsJobRole).toBool());
+    EXPECT_TRUE(model().flags(first) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model().flags(model().index(0, model().columnOf(QStringLiteral("SEQ")))) & Qt::ItemIsEditable);
+}

@@ -1,0 +1,74 @@
+// Looks at the Jobs tab: opens a copy of demo.fdb in the real editor, drives a few states
+// and saves the main window as PNG files. Not a test.
+//   jobs_screenshot <output folder>
+#include "app/Prompt.h"
+#include "app/ui/EditorApp.h"
+#include "app/ui/TMainForm.h"
+#include "catalog/ui/CardModel.h"
+#include "catalog/ui/CardView.h"
+#include "catalog/ui/JobsPage.h"
+#include "db/TDBModule.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+class PrintingPrompt : public Prompt
+{
+public:
+    void showMessage(const QString& text, const QString&) override { std::printf("[message] %s\n", qPrintable(text)); }
+    void showError(const QString& text, const QString&) override { std::printf("[error] %s\n", qPrintable(text)); }
+    bool confirmOkCancel(const QString& text, const QString&) override { std::printf("[question] %s\n", qPrintable(text)); return true; }
+    bool confirmYesNo(const QString&, const QString&) override { return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+};
+
+void shoot(QWidget& window, const QString& file)
+{
+    QCoreApplication::processEvents();
+    window.grab().save(file);
+    std::printf("saved %s\n", qPrintable(file));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("demo.fdb"));
+    QFile::copy(QStringLiteral(OGE_PROGRAM_DIR "/demo.fdb"), db);
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+
+    PrintingPrompt prompt;
+    EditorApp editor(prompt, QStringLiteral(OGE_PROGRAM_DIR), {QStringLiteral("editor")},
+                     dir.filePath(QStringLiteral("editor.ini")));
+    TMainForm& main = editor.mainForm();
+    main.resize(1280, 820);
+    main.show();
+    main.OpenChosenDatabase(db, false);
+    main.findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(1);
+    auto* page = main.findChild<JobsPage*>();
+    shoot(main, out + QStringLiteral("/jobs_top.png"));
+
+    CardModel* model = page->cardModel();
+    page->cardView()->setCurrentIndex(model->index(model->rowOfPart(200), model->nameColumn()));
+    page->OpenCatalogEntry();
+    page->cardView()->setCurrentIndex(model->index(model->rowOfPart(1007), model->nameColumn()));
+    shoot(main, out + QStringLiteral("/jobs_group.png"));
+
+    page->cardView()->setCurrentIndex(model->index(model->rowOfPart(210), model->nameColumn()));
+    page->cardView()->edit(page->cardView()->currentIndex());
+    shoot(main, out + QStringLiteral("/jobs_editing.png"));
+    page->cardView()->endEdit();
+    main.hide();
+    return 0;
+}
