@@ -30,6 +30,7 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     m_nameDialog = std::make_unique<TNameDialogForm>(main);
     m_nameDialog->setFinder([db = m_dbModule.get()](const QString& name) { return db->FindPartByShortName(name); });
     m_copyGroupForm = std::make_unique<TCopyGroupForm>(main);
+    m_copyGroupForm->setContext(m_dbModule.get(), m_nameDialog.get());
     m_browser = std::make_unique<TfrmBrowser>(prompt, m_dbModule.get(), main);
     m_mainForm->setScriptWindow(m_browser.get());
 }
