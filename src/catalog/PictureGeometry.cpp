@@ -41,6 +41,11 @@ QImage LoadPictureFile(const QString& path, QString* error)
     // A header may claim any size: such a file is refused before its pixels are allocated.
     reader.setAllocationLimit(PictureAllocationLimitMB);
     const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > PictureMaxPixels) {
+        if (error)
+            *error = path + QStringLiteral(": the picture is too large");
+        return {};
+    }
     const QRect target = pictureTargetRect(size.width(), size.height());
     // The picture is read at the size it is drawn at: the JPEG reader then decodes at 1/2,
     // 1/4 or 1/8 and smooths the rest; other readers scale the whole picture smoothly.

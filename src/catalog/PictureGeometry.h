@@ -18,6 +18,8 @@ QRect pictureTargetRect(int width, int height);
 // The most memory (MB) one picture file may take while it is read; a file whose header
 // claims more is refused.
 constexpr int PictureAllocationLimitMB = 256;
+// The most pixels a picture file may claim in its header (16384 x 16384).
+constexpr qint64 PictureMaxPixels = qint64(16384) * 16384;
 
 // A standard picture made from an image file: grey (128, 128, 128) background with the
 // file's picture stretched into pictureTargetRect, 16 bits per pixel (Format_RGB16).

@@ -7,6 +7,7 @@
 #include "catalog/ui/CatalogDrag.h"
 #include "catalog/ui/ImageListModel.h"
 #include "catalog/ui/RecycleBinModel.h"
+#include "db/RowSet.h"
 #include "db/TDBModule.h"
 #include "i18n/Translation.h"
 
@@ -123,6 +124,8 @@ QWidget* PicturePanel::buildRepositoryPage()
 void PicturePanel::openOn(Page page)
 {
     m_pages->setCurrentIndex(page);
+    if (page == RepositoryPage && !m_db.qryPartGarbage().isOpen() && m_db.isConnected())
+        m_db.RefreshRecycleBin();
     m_open = true;
     setVisible(true);
     fitImageCards();
