@@ -1,7 +1,7 @@
 #include "EditorTestFixture.h"
 
 #include "catalog/ThumbnailCache.h"
-#include "catalog/ui/CardDelegate.h"
+#include "catalog/ui/PictureCardDelegate.h"
 #include "catalog/ui/CardListView.h"
 #include "catalog/ui/CatalogDrag.h"
 #include "catalog/ui/PicturePanel.h"

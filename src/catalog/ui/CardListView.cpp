@@ -1,12 +1,12 @@
 #include "catalog/ui/CardListView.h"
 
-#include "catalog/ui/CardDelegate.h"
+#include "catalog/ui/PictureCardDelegate.h"
 #include "catalog/ui/CatalogDrag.h"
 
 #include <QMouseEvent>
 
 CardListView::CardListView(const char* dragKind, QWidget* parent)
-    : QListView(parent), m_dragKind(dragKind), m_delegate(new CardDelegate(this))
+    : QListView(parent), m_dragKind(dragKind), m_delegate(new PictureCardDelegate(this))
 {
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class CardDelegate;
+class PictureCardDelegate;
 
 // A card view in icon mode whose cards are dragged out as catalog drags: a left press on a
 // card's picture remembers it, and the drag starts once the pointer has moved more than
@@ -19,7 +19,7 @@ class CardListView : public QListView
 public:
     explicit CardListView(const char* dragKind, QWidget* parent = nullptr);
 
-    CardDelegate* cardDelegate() const { return m_delegate; }
+    PictureCardDelegate* cardDelegate() const { return m_delegate; }
     void setCardWidth(int width);
 
 protected:
@@ -29,7 +29,7 @@ protected:
 
 private:
     const char* m_dragKind;
-    CardDelegate* m_delegate;
+    PictureCardDelegate* m_delegate;
     QPersistentModelIndex m_pressed;
     QPoint m_pressPoint;
 };

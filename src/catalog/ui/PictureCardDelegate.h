@@ -4,11 +4,11 @@
 
 // Draws a picture card: the picture (Qt::DecorationRole, a QImage) stretched into a cell
 // of the card width and 0.75 times as high, with the name (Qt::DisplayRole) below it.
-class CardDelegate : public QStyledItemDelegate
+class PictureCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    explicit CardDelegate(QObject* parent = nullptr);
+    explicit PictureCardDelegate(QObject* parent = nullptr);
 
     void setCardWidth(int width);
     int cardWidth() const { return m_width; }

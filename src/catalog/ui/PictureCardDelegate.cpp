@@ -1,4 +1,4 @@
-#include "catalog/ui/CardDelegate.h"
+#include "catalog/ui/PictureCardDelegate.h"
 
 #include <QApplication>
 #include <QImage>
@@ -8,26 +8,26 @@ namespace {
 constexpr int margin = 3;
 }
 
-CardDelegate::CardDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+PictureCardDelegate::PictureCardDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-void CardDelegate::setCardWidth(int width)
+void PictureCardDelegate::setCardWidth(int width)
 {
     m_width = qMax(16, width);
 }
 
-QRect CardDelegate::pictureRect(const QRect& item) const
+QRect PictureCardDelegate::pictureRect(const QRect& item) const
 {
     const int w = m_width - 2 * margin;
     return QRect(item.left() + margin, item.top() + margin, w, int(w * 0.75));
 }
 
-QSize CardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize PictureCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     const int w = m_width - 2 * margin;
     return QSize(m_width, int(w * 0.75) + option.fontMetrics.height() + 3 * margin);
 }
 
-void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void PictureCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     painter->save();
     const QRect item = option.rect;
