@@ -3,6 +3,7 @@
 #include "app/ProgramSettings.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TabPage.h"
+#include "catalog/ui/JobsPage.h"
 #include "catalog/ui/TCopyGroupForm.h"
 #include "catalog/ui/TNameDialogForm.h"
 #include "db/TDBModule.h"
@@ -33,6 +34,7 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     m_copyGroupForm->setContext(m_dbModule.get(), m_nameDialog.get());
     m_browser = std::make_unique<TfrmBrowser>(prompt, m_dbModule.get(), main);
     m_mainForm->setScriptWindow(m_browser.get());
+    m_mainForm->setPages(new TabPage, new JobsPage(*m_dbModule, prompt, *m_nameDialog, *m_editForm), new TabPage);
 }
 
 EditorApp::~EditorApp()

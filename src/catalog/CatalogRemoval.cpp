@@ -1,0 +1,14 @@
+#include "catalog/CatalogRemoval.h"
+
+#include "db/FbStatement.h"
+#include "db/TDBModule.h"
+
+void RemoveFromGroup(TDBModule& db, int root, int part, bool cascade)
+{
+    FbStatement st(db.taGraficInterface(), QStringLiteral("execute procedure DEL_GROUP ?, ?, ?"));
+    st.setInt(0, part);
+    st.setInt(1, root);
+    st.setInt(2, cascade ? 1 : 0);
+    st.execute();
+    db.setDatabaseModified();
+}

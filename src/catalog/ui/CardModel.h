@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/RowSetModel.h"
+
+// The cards of one catalog level: the level query (qryPart) as a list for the card view.
+// The view shows the name column (SHORT, the only editable one); every index of a row also
+// answers the roles below, so a delegate needs no other column.
+class CardModel : public RowSetModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        PartRole = Qt::UserRole + 1, // PART id
+        SeqRole,                     // SEQ of the link
+        NodeRole,                    // NODE as stored (null when empty)
+        IsJobRole,                   // NODE != 0; an empty NODE counts as a job
+        TypRole,                     // "selectable" of the link
+        ExtendedRole                 // "total processing"
+    };
+
+    explicit CardModel(RowSet* level, QObject* parent = nullptr);
+
+    // The column the card view shows and edits.
+    int nameColumn() const { return m_nameColumn; }
+    // The row of the card whose SEQ is `seq`, or -1.
+    int rowOfSeq(int seq) const;
+    int rowOfPart(int part) const;
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    int m_nameColumn = 0;
+};

@@ -1,0 +1,419 @@
+// The commands of the Jobs tab: opening, ascending, creating, removing, moving, renaming
+// and the property card's edits.
+#include "catalog/ui/JobsPage.h"
+
+#include "app/Prompt.h"
+#include "catalog/CatalogRemoval.h"
+#include "catalog/EntryNameRules.h"
+#include "catalog/ThumbnailCache.h"
+#include "catalog/ui/CardModel.h"
+#include "catalog/ui/CardView.h"
+#include "catalog/ui/CatalogDrag.h"
+#include "catalog/ui/PropertyCard.h"
+#include "catalog/ui/TNameDialogForm.h"
+#include "db/FbError.h"
+#include "db/RowSet.h"
+#include "db/TDBModule.h"
+#include "db/txQuery.h"
+#include "i18n/Translation.h"
+#include "jobeditor/ui/TEditForm.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// An empty NODE counts as a job.
+bool isJobNode(const QVariant& node)
+{
+    return !node.isValid() || node.isNull() || node.toInt() != 0;
+}
+
+void ignoreFailure(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const FbError&) {
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ opening
+
+void JobsPage::OpenCatalogEntry()
+{
+    const int row = focusedRow();
+    if (row < 0)
+        return;
+    RowSet& rows = level();
+    const int part = rows.valueAt(row, QStringLiteral("PART")).toInt();
+    const QString name = rows.valueAt(row, QStringLiteral("SHORT")).toString().trimmed();
+    if (name.isEmpty()) {
+        m_prompt.showMessage(_("name is missing!"));
+        return;
+    }
+    if (isJobNode(rows.valueAt(row, QStringLiteral("NODE")))) {
+        EditJob(part);
+        return;
+    }
+    m_cards->endEdit();
+    m_db.partsLevels.push_front(GroupLevel{part, name});
+    m_db.OpenCurrentLevel();
+    showLevel();
+    emit levelChanged();
+}
+
+void JobsPage::EditJob(int part)
+{
+    if (!m_db.SaveChanges())
+        m_prompt.showMessage(_("Commit Error!"));
+    QString name;
+    const int state = m_db.ReadPartImageInfo(part, name);
+    if (state < 0 && m_db.JobHasBolts(part))
+        m_prompt.showMessage(_("The image has changed. Please check bolt positions!"));
+    bool confirmed = m_editForm.OpenJob(part, name) == 1;
+    if (state < 0) {
+        m_db.SetPartImageCrc(part, 1);
+        confirmed = true;
+    }
+    if (confirmed && !m_db.SaveChanges())
+        m_prompt.showMessage(_("Commit Error!"));
+    // The rows of the level are read again: a later post of a card must not write back
+    // what the editor or the image state replaced.
+    if (level().isOpen())
+        reloadLevel(part);
+}
+
+void JobsPage::TopLevelButtonClick()
+{
+    if (m_db.partsLevels.size() < 2)
+        return;
+    rebuildMosaicIfChanged();
+    m_cards->endEdit();
+    const int left = currentLevel();
+    m_db.partsLevels.pop_front();
+    m_db.OpenCurrentLevel();
+    m_db.LocatePart(left);
+    showLevel();
+    emit levelChanged();
+}
+
+// ------------------------------------------------------------------ creating
+
+void JobsPage::CreateCatalogEntry(int position, bool isJob, const QString& pictureName)
+{
+    const size_t depth = m_db.partsLevels.size();
+    if (depth > 2 || (depth == 2 && !isJob)) {
+        m_prompt.showError(_("Too many nested groups"));
+        return;
+    }
+    m_cards->endEdit();
+    ignoreFailure([this] { m_db.qrySEQPart().checkBrowseMode(); });
+
+    RowSet& rows = level();
+    if (position == -1)
+        position = rows.isOpen() ? rows.recordCount() + 1 : 1;
+    const QString name = m_nameDialog.AskEntryName(pictureName, nullptr);
+    if (name.isEmpty())
+        return;
+
+    int created = 0;
+    try {
+        created = m_db.AppendPart(name, pictureName, isJob ? 1 : 0, 0);
+        m_db.LinkPart(currentLevel(), created, position);
+        m_db.OpenCurrentLevel();
+        m_db.RefreshSeqParts();
+        if (m_db.LocatePart(created))
+            m_cards->setFocus();
+    } catch (const FbError& error) {
+        // The half-made entry goes again.
+        if (created != 0) {
+            if (m_db.LocatePart(created))
+                ignoreFailure([&rows] { rows.remove(); });
+            else
+                ignoreFailure([created] { txQuery(QString::asprintf("delete from PART where PART = %d", created)); });
+            m_db.thumbnailCache().remove(created);
+        } else if (rows.state() == RowSet::State::Insert) {
+            ignoreFailure([&rows] { rows.cancel(); });
+        }
+        if (m_db.qrySEQPart().state() != RowSet::State::Browse)
+            ignoreFailure([this] { m_db.qrySEQPart().cancel(); });
+        m_prompt.showError(error.text() + QStringLiteral("-4-"));
+        showLevel();
+        return;
+    }
+    m_catalogChanged = true;
+    m_db.setDatabaseModified();
+    showLevel();
+}
+
+// ------------------------------------------------------------------ removing
+
+void JobsPage::RemoveFromLevel(bool cascade)
+{
+    if (!m_prompt.confirmOkCancel(QStringLiteral("Delete record?")))
+        return;
+    const int row = focusedRow();
+    if (row < 0)
+        return;
+    m_cards->endEdit();
+    const int part = level().valueAt(row, QStringLiteral("PART")).toInt();
+    const int seq = level().valueAt(row, QStringLiteral("SEQ")).toInt();
+    try {
+        RemoveFromGroup(m_db, currentLevel(), part, cascade);
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    if (m_clipboard == part)
+        clearClipboard();
+    // The entry leaves every family.
+    RowSet& families = m_db.qryFamily();
+    QList<int> generics;
+    if (families.isOpen())
+        for (int r = 0; r < families.rowCount(); ++r)
+            generics << families.valueAt(r, QStringLiteral("GENERIC")).toInt();
+    for (int generic : generics)
+        m_db.ChangePartSeqInFamily(generic, part, 0);
+    m_db.OpenCurrentLevel();
+    FocusBySequence(seq);
+    m_db.RefreshRecycleBin();
+    m_db.RefreshSeqParts();
+    m_catalogChanged = true;
+    showLevel();
+}
+
+void JobsPage::CutButtonClick()
+{
+    const int row = focusedRow();
+    if (row < 0 || !isJobNode(level().valueAt(row, QStringLiteral("NODE"))))
+        return;
+    RemoveFromLevel(true);
+}
+
+// ------------------------------------------------------------------ focus and positions
+
+void JobsPage::FocusBySequence(int seq)
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    int row = -1;
+    if (seq < 0)
+        row = 0;
+    else if (seq >= count)
+        row = count - 1;
+    else
+        row = m_model->rowOfSeq(seq);
+    if (row < 0)
+        return;
+    try {
+        level().setCurrentRow(row);
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+    }
+}
+
+// Writes the link's new position (CHANGE_SEQ makes room among the siblings), reloads the
+// level and focuses the new place.
+void JobsPage::changeSeq(int part, int newSeq)
+{
+    if (!m_db.LocateSeqPart(currentLevel(), part))
+        return;
+    RowSet& links = m_db.qrySEQPart();
+    try {
+        links.edit();
+        links.setValue(QStringLiteral("SEQ"), newSeq);
+        links.post();
+    } catch (const FbError& error) {
+        ignoreFailure([&links] { links.cancel(); });
+        m_prompt.showError(error.text());
+    }
+    m_db.OpenCurrentLevel();
+    m_db.RefreshSeqParts();
+    m_catalogChanged = true;
+    FocusBySequence(newSeq);
+    showLevel();
+}
+
+void JobsPage::MoveCard(int part, int targetRow)
+{
+    if (part == 0)
+        return;
+    const int draggedRow = m_model->rowOfPart(part);
+    if (draggedRow < 0)
+        return;
+    if (targetRow >= 0 && m_model->index(targetRow, 0).data(CardModel::PartRole).toInt() == part)
+        return; // dropped on itself
+    try { // the dragged card is focused
+        level().setCurrentRow(draggedRow);
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    const int target = targetRow >= 0 ? m_model->index(targetRow, 0).data(CardModel::SeqRole).toInt()
+                                      : m_model->rowCount();
+    changeSeq(part, target);
+}
+
+bool JobsPage::dropOnCardView(const QMimeData* data, int targetRow)
+{
+    if (CatalogDrag::carries(data, CatalogDrag::recycledMime)) {
+        const int part = CatalogDrag::valueOf(data, CatalogDrag::recycledMime).toInt();
+        if (part != 0)
+            RestoreFromRecycleBin(part);
+        return true;
+    }
+    if (CatalogDrag::carries(data, CatalogDrag::pictureMime)) {
+        const QString picture = CatalogDrag::valueOf(data, CatalogDrag::pictureMime);
+        if (picture.isEmpty())
+            return true; // no remembered picture
+        const int position = targetRow >= 0 ? m_model->index(targetRow, 0).data(CardModel::SeqRole).toInt()
+                                            : m_model->rowCount() + 1;
+        CreateCatalogEntry(position, true, picture);
+        return true;
+    }
+    if (CatalogDrag::carries(data, CatalogDrag::cardMime)) {
+        MoveCard(CatalogDrag::valueOf(data, CatalogDrag::cardMime).toInt(), targetRow);
+        return true;
+    }
+    return false;
+}
+
+void JobsPage::RestoreFromRecycleBin(int part)
+{
+    if (restoreFromRecycleBinHook) {
+        restoreFromRecycleBinHook(part);
+        return;
+    }
+    try {
+        m_db.LinkPart(currentLevel(), part, 0);
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text() + QStringLiteral("-6-"));
+        return;
+    }
+    m_catalogChanged = true;
+    m_db.OpenCurrentLevel();
+    m_db.RefreshRecycleBin();
+    m_db.RefreshSeqParts();
+    m_db.LocatePart(part);
+    showLevel();
+}
+
+// ------------------------------------------------------------------ renaming and properties
+
+bool JobsPage::acceptNewName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        m_prompt.showMessage(_("name is missing!"));
+        return false;
+    }
+    if (trimmed.size() > EntryNameRules::maxLength) {
+        m_prompt.showMessage(_("File name must be shortened to 32 characters."));
+        return false;
+    }
+    if (m_db.FindPartByShortName(trimmed) != 0) {
+        m_prompt.showMessage(_("name already exists"));
+        return false;
+    }
+    return true;
+}
+
+void JobsPage::propertyNameEdited(const QString& text)
+{
+    const int row = focusedRow();
+    if (row < 0)
+        return;
+    RowSet& rows = level();
+    const QString name = text.trimmed();
+    if (name == rows.valueAt(row, QStringLiteral("SHORT")).toString().trimmed() && !name.isEmpty()) {
+        showProperties();
+        return;
+    }
+    if (acceptNewName(name)) {
+        try {
+            rows.edit();
+            rows.setValue(QStringLiteral("SHORT"), name);
+            rows.post();
+        } catch (const FbError& error) {
+            ignoreFailure([&rows] { rows.cancel(); });
+            m_prompt.showError(error.text());
+        }
+    }
+    showProperties();
+}
+
+void JobsPage::propertySeqEdited(const QString& text)
+{
+    const int row = focusedRow();
+    if (row < 0)
+        return;
+    const int part = level().valueAt(row, QStringLiteral("PART")).toInt();
+    const int current = level().valueAt(row, QStringLiteral("SEQ")).toInt();
+    const QString value = text.trimmed();
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
+    if (value.isEmpty() || !number.match(value).hasMatch()) {
+        m_prompt.showMessage(_("invalid sequence number"));
+        showProperties();
+        return;
+    }
+    bool fits = false;
+    const qlonglong seq = value.toLongLong(&fits);
+    if (fits && seq == current) {
+        showProperties();
+        return;
+    }
+    const int count = level().recordCount();
+    if (!fits || seq < 1 || seq > count) {
+        m_prompt.showMessage(QStringLiteral("%1[1..%2]").arg(_("sequence number out of bounds")).arg(count));
+        showProperties();
+        return;
+    }
+    changeSeq(part, int(seq));
+}
+
+void JobsPage::selectableEdited(bool on)
+{
+    const int row = focusedRow();
+    if (row < 0)
+        return;
+    const int part = level().valueAt(row, QStringLiteral("PART")).toInt();
+    RowSet& links = m_db.qrySEQPart();
+    if (m_db.LocateSeqPart(currentLevel(), part)) {
+        try {
+            links.edit();
+            links.setValue(QStringLiteral("TYP"), on ? 1 : 0);
+            links.post();
+            RowSet& rows = level();
+            rows.edit();
+            rows.setValue(QStringLiteral("TYP"), on ? 1 : 0);
+            rows.post();
+        } catch (const FbError& error) {
+            ignoreFailure([&links] { links.cancel(); });
+            ignoreFailure([this] { level().cancel(); });
+            m_prompt.showError(error.text());
+        }
+    }
+    showProperties();
+}
+
+void JobsPage::totalProcessingEdited(bool on)
+{
+    const int row = focusedRow();
+    if (row < 0)
+        return;
+    RowSet& rows = level();
+    const int seq = rows.valueAt(row, QStringLiteral("SEQ")).toInt();
+    try {
+        rows.edit();
+        rows.setValue(QStringLiteral("EXTENDED"), on ? 1 : 0);
+        rows.post();
+    } catch (const FbError& error) {
+        ignoreFailure([&rows] { rows.cancel(); });
+        m_prompt.showError(error.text());
+    }
+    m_db.OpenCurrentLevel();
+    m_db.RefreshSeqParts();
+    FocusBySequence(seq);
+}
