@@ -1,8 +1,8 @@
 #include "catalog/CatalogClipboard.h"
 
+#include "catalog/CatalogRemoval.h"
 #include "catalog/ThumbnailCache.h"
 #include "db/FbError.h"
-#include "db/FbStatement.h"
 #include "db/RowSet.h"
 #include "db/TDBModule.h"
 #include "db/txQuery.h"
@@ -23,12 +23,7 @@ int currentLevel(const TDBModule& db)
 
 void RemoveFromGroup(TDBModule& db, int root, int part, bool cascade)
 {
-    FbStatement st(db.taGraficInterface(), QStringLiteral("execute procedure DEL_GROUP ?, ?, ?"));
-    st.setInt(0, part);
-    st.setInt(1, root);
-    st.setInt(2, cascade ? 1 : 0);
-    st.execute();
-    db.setDatabaseModified();
+    ::RemoveFromGroup(db, root, part, cascade);
     if (root == -1 && cascade && !EntryExists(db, part))
         db.thumbnailCache().remove(part);
 }
@@ -125,7 +120,7 @@ CatalogOutcome DeleteFromRecycleBin(TDBModule& db, int part)
     if (part == 0)
         return outcome;
     try {
-        RemoveFromGroup(db, -1, part, true);
+        CatalogCommands::RemoveFromGroup(db, -1, part, true);
         outcome.changed = true;
     } catch (const FbError& error) {
         outcome.message = error.text();
@@ -150,7 +145,7 @@ CatalogOutcome EmptyRecycleBin(TDBModule& db)
             // An earlier deletion may have taken this entry with it.
             if (!EntryExists(db, part))
                 continue;
-            RemoveFromGroup(db, -1, part, true);
+            CatalogCommands::RemoveFromGroup(db, -1, part, true);
             outcome.changed = true;
         } catch (const FbError& error) {
             outcome.message = error.text();

@@ -29,8 +29,8 @@ struct CatalogOutcome
 // and the recycle-bin query, and report instead of showing.
 namespace CatalogCommands {
 
-// Runs DEL_GROUP: the link (root, part) is gone afterwards; with root -1 and cascade the
-// entry itself is deleted. Throws FbError.
+// RemoveFromGroup (DEL_GROUP); an entry deleted for good also leaves the picture cache.
+// Throws FbError.
 void RemoveFromGroup(TDBModule& db, int root, int part, bool cascade);
 
 // Whether a PART row with this id exists (false on a database error).

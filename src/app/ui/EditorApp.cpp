@@ -4,6 +4,7 @@
 #include "app/ui/TMainForm.h"
 #include "app/ui/TabPage.h"
 #include "catalog/ui/JobsPage.h"
+#include "catalog/ui/JobsPageExtras.h"
 #include "catalog/ui/TCopyGroupForm.h"
 #include "catalog/ui/TNameDialogForm.h"
 #include "db/TDBModule.h"
@@ -34,7 +35,9 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     m_copyGroupForm->setContext(m_dbModule.get(), m_nameDialog.get());
     m_browser = std::make_unique<TfrmBrowser>(prompt, m_dbModule.get(), main);
     m_mainForm->setScriptWindow(m_browser.get());
-    m_mainForm->setPages(new TabPage, new JobsPage(*m_dbModule, prompt, *m_nameDialog, *m_editForm), new TabPage);
+    auto* jobs = new JobsPage(*m_dbModule, prompt, *m_nameDialog, *m_editForm);
+    new JobsPageExtras(*jobs, *m_dbModule, *m_nameDialog, *m_copyGroupForm, m_mainForm.get());
+    m_mainForm->setPages(new TabPage, jobs, new TabPage);
 }
 
 EditorApp::~EditorApp()

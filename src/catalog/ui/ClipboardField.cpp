@@ -56,12 +56,14 @@ void ClipboardField::setClipboard(int part, int isJob, const QString& name)
     m_clipboard.part = part;
     m_clipboard.isJob = isJob;
     m_field->setText(name);
+    emit clipboardSet(part, isJob);
 }
 
 void ClipboardField::clearClipboard()
 {
     m_clipboard.clear();
     m_field->clear();
+    emit clipboardSet(0, 0);
 }
 
 void ClipboardField::CopyToClipboard(int part)

@@ -43,6 +43,8 @@ public:
     QPoint menuPosition() const;
 
 signals:
+    // The remembered entry changed (part 0: emptied).
+    void clipboardSet(int part, int isJob);
     // The catalog changed at the current level (a reference or a copy was added).
     void catalogChanged();
 

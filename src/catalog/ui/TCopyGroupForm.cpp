@@ -134,6 +134,9 @@ void TCopyGroupForm::createCopyClick()
     int group = 0;
     try {
         group = m_db->AppendPart(m_newName->text(), QString(), 0, 0);
+        // Each member goes after the ones before it: linked at position 0 the database
+        // would put every member first, and the copy would list them in reverse.
+        int position = 0;
         for (const CopyGroupModel::Row& row : m_model->rows()) {
             if (!row.accept)
                 continue;
@@ -141,7 +144,7 @@ void TCopyGroupForm::createCopyClick()
             if (row.copy)
                 member = m_db->CopyPart(row.part, row.destName);
             if (member != 0)
-                m_db->LinkPart(group, member, 0);
+                m_db->LinkPart(group, member, ++position);
         }
         members.close();
         members.setParam(QStringLiteral("root"), group);
