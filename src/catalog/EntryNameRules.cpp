@@ -16,7 +16,7 @@ Verdict check(const QString& text, const QStringList* taken,
         return v;
     }
     // With a list that does not hold the name the catalog is still asked.
-    if ((taken && taken->contains(v.name)) || (findByShortName && findByShortName(v.name) != 0)) {
+    if ((taken && taken->contains(v.name, Qt::CaseInsensitive)) || (findByShortName && findByShortName(v.name) != 0)) {
         v.error = _("name already exists") + QLatin1Char('!');
         return v;
     }

@@ -5,7 +5,8 @@
 #include <functional>
 
 // The rules a catalog entry's display name must meet: not blank, at most 32 characters,
-// not taken by another entry (nor by a name of the optional list).
+// not taken by another entry (nor by a name of the optional list, compared without regard
+// to case).
 namespace EntryNameRules {
 
 constexpr int maxLength = 32;

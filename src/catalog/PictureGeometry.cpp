@@ -38,6 +38,20 @@ QImage LoadPictureFile(const QString& path, QString* error)
     if (QFileInfo(path).suffix().toLower() == QLatin1String("jpg"))
         reader.setFormat("jpg");
     reader.setAutoTransform(false);
+    // A header may claim any size: such a file is refused before its pixels are allocated.
+    reader.setAllocationLimit(PictureAllocationLimitMB);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > PictureMaxPixels) {
+        if (error)
+            *error = path + QStringLiteral(": the picture is too large");
+        return {};
+    }
+    const QRect target = pictureTargetRect(size.width(), size.height());
+    // The picture is read at the size it is drawn at: the JPEG reader then decodes at 1/2,
+    // 1/4 or 1/8 and smooths the rest; other readers scale the whole picture smoothly.
+    if (target.width() > 0 && target.height() > 0 && target.width() < size.width()
+        && target.height() < size.height())
+        reader.setScaledSize(target.size());
     const QImage source = reader.read();
     if (source.isNull()) {
         if (error)
@@ -48,7 +62,10 @@ QImage LoadPictureFile(const QString& path, QString* error)
     canvas.fill(QColor(128, 128, 128));
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(pictureTargetRect(source.width(), source.height()), source);
+    // The size read may differ from the header's (no size known before reading).
+    painter.drawImage(pictureTargetRect(size.isValid() ? size.width() : source.width(),
+                                        size.isValid() ? size.height() : source.height()),
+                      source);
     painter.end();
     if (error)
         error->clear();

@@ -15,9 +15,17 @@ constexpr int StandardPictureHeight = 600;
 // 600 - y0). An empty rectangle when w or h is not positive.
 QRect pictureTargetRect(int width, int height);
 
+// The most memory (MB) one picture file may take while it is read; a file whose header
+// claims more is refused.
+constexpr int PictureAllocationLimitMB = 256;
+// The most pixels a picture file may claim in its header (16384 x 16384).
+constexpr qint64 PictureMaxPixels = qint64(16384) * 16384;
+
 // A standard picture made from an image file: grey (128, 128, 128) background with the
 // file's picture stretched into pictureTargetRect, 16 bits per pixel (Format_RGB16).
-// A ".jpg" file is read as JPEG, any other file by its content. On failure a null QImage,
+// A ".jpg" file is read as JPEG, any other file by its content. The file is decoded at
+// the size it is drawn at where the reader can (JPEG at 1/2, 1/4, 1/8). Safe to call from
+// several threads at once. On failure a null QImage,
 // and *error (when given) is the path immediately followed by the reader's error text.
 QImage LoadPictureFile(const QString& path, QString* error);
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "db/RowSet.h" // QPointer<RowSet> below needs the complete type
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
 #include <QString>
-
-class RowSet;
 
 // A table model over a RowSet for the grids: one model column per named row-set column,
 // with its header caption. An edit goes through the row set (edit, set, post), so the

@@ -5,6 +5,7 @@
 #include "app/ui/TabPage.h"
 #include "catalog/ui/FamiliesPage.h"
 #include "catalog/ui/JobsPage.h"
+#include "catalog/ui/JobsPageExtras.h"
 #include "catalog/ui/TCopyGroupForm.h"
 #include "catalog/ui/TNameDialogForm.h"
 #include "db/TDBModule.h"
@@ -32,10 +33,12 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     m_nameDialog = std::make_unique<TNameDialogForm>(main);
     m_nameDialog->setFinder([db = m_dbModule.get()](const QString& name) { return db->FindPartByShortName(name); });
     m_copyGroupForm = std::make_unique<TCopyGroupForm>(main);
+    m_copyGroupForm->setContext(m_dbModule.get(), m_nameDialog.get());
     m_browser = std::make_unique<TfrmBrowser>(prompt, m_dbModule.get(), main);
     m_mainForm->setScriptWindow(m_browser.get());
     auto* families = new FamiliesPage(*m_dbModule, prompt);
     auto* jobs = new JobsPage(*m_dbModule, prompt, *m_nameDialog, *m_editForm);
+    new JobsPageExtras(*jobs, *m_dbModule, *m_nameDialog, *m_copyGroupForm, m_mainForm.get());
     families->setEditJob([jobs](int part) { jobs->EditJob(part); });
     m_mainForm->setPages(families, jobs, new TabPage);
 }

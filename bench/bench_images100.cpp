@@ -1,0 +1,201 @@
+// Loading a folder of 100 photographs of 4000 x 3000 pixels into the "Images" page.
+//
+// The folder is made with ImageMagick (Debian's /usr/bin/convert): one photo-like picture,
+// then 100 JPEG variants of it (hue turned, shifted). Measured in the same run:
+// - the reference: ImageMagick making the same fitted 800 x 600 pictures with its fast JPEG
+//   path, one file after another:
+//     convert -define jpeg:size=1600x1200 FILE -resize 800x600 out.bmp
+// - ours: PicturePanel::LoadImageDirectory on that folder (scan, load on all cores, cards).
+// Each is run twice, alternating; the better time counts. Memory is the peak growth of the
+// resident set during our load (VmHWM reset through /proc/self/clear_refs), per picture.
+// The last output line is
+//   images100 time_ratio=<ours/ImageMagick> mb_per_picture=<x>
+// with targets time_ratio <= 0.5 and mb_per_picture <= 1.5.
+//
+//   bench_images100 [folder]
+// A given folder is filled when it holds no pictures yet and used as it is otherwise.
+
+#include "app/ProgramSettings.h"
+#include "app/Prompt.h"
+#include "catalog/PictureGeometry.h"
+#include "catalog/ui/PicturePanel.h"
+#include "db/TDBModule.h"
+#include "db/TdmDBExt.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString imageMagick = QStringLiteral("/usr/bin/convert");
+constexpr int pictureCount = 100;
+
+class BenchPrompt : public Prompt
+{
+public:
+    explicit BenchPrompt(QString folder) : m_folder(std::move(folder)) {}
+    void showMessage(const QString& text, const QString&) override { print("message", text); }
+    void showError(const QString& text, const QString&) override { print("error", text); }
+    bool confirmOkCancel(const QString& text, const QString&) override { print("question", text); return false; }
+    bool confirmYesNo(const QString& text, const QString&) override { print("question", text); return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return m_folder; }
+
+private:
+    static void print(const char* kind, const QString& text) { std::fprintf(stderr, "[%s] %s\n", kind, qPrintable(text)); }
+    QString m_folder;
+};
+
+qint64 statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+qint64 startMeasure()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return statusKb("VmRSS") * 1024;
+}
+
+bool run(const QStringList& arguments, const QString& workDir = QString())
+{
+    QProcess process;
+    if (!workDir.isEmpty())
+        process.setWorkingDirectory(workDir);
+    process.start(imageMagick, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "convert %s failed: %s\n", qPrintable(arguments.join(QLatin1Char(' '))),
+                     process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+QStringList photos(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("photo*.jpg")}, QDir::Files, QDir::Name);
+}
+
+// One photo-like 4000 x 3000 picture (a plasma field enlarged, with grain), then variants.
+bool makePhotos(const QString& folder)
+{
+    const QString base = QDir(folder).filePath(QStringLiteral("base.ppm"));
+    if (!run({QStringLiteral("-size"), QStringLiteral("800x600"), QStringLiteral("plasma:fractal"),
+              QStringLiteral("-resize"), QStringLiteral("4000x3000!"), QStringLiteral("-attenuate"),
+              QStringLiteral("0.4"), QStringLiteral("+noise"), QStringLiteral("Gaussian"), base}))
+        return false;
+    for (int i = 0; i < pictureCount; ++i) {
+        const QString out = QDir(folder).filePath(QStringLiteral("photo%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+        if (!run({base, QStringLiteral("-roll"), QStringLiteral("+%1+%2").arg(i * 37).arg(i * 23),
+                  QStringLiteral("-modulate"), QStringLiteral("100,100,%1").arg(50 + i), QStringLiteral("-quality"),
+                  QStringLiteral("90"), out}))
+            return false;
+        if (i % 10 == 9)
+            std::printf("made %d of %d photographs\n", i + 1, pictureCount);
+        std::fflush(stdout);
+    }
+    QFile::remove(base);
+    return true;
+}
+
+double imageMagickMs(const QString& folder, const QStringList& files)
+{
+    QTemporaryDir out;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& file : files)
+        if (!run({QStringLiteral("-define"), QStringLiteral("jpeg:size=1600x1200"), QDir(folder).filePath(file),
+                  QStringLiteral("-resize"), QStringLiteral("800x600"), out.filePath(QStringLiteral("out.bmp"))}))
+            return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!QFile::exists(imageMagick)) {
+        std::fprintf(stderr, "ImageMagick (%s) is needed\n", qPrintable(imageMagick));
+        return 2;
+    }
+    QTemporaryDir temporary;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    QDir().mkpath(folder);
+    if (photos(folder).size() < pictureCount && !makePhotos(folder))
+        return 1;
+    const QStringList files = photos(folder).mid(0, pictureCount);
+    std::printf("folder %s: %d photographs of 4000 x 3000\n", qPrintable(folder), int(files.size()));
+
+    BenchPrompt prompt(folder);
+    ProgramSettings settings;
+    TdmDBExt pool;
+    TDBModule db(settings, QCoreApplication::applicationDirPath(), prompt);
+    PicturePanel panel(db);
+    panel.resize(420, 800);
+    panel.openOn(PicturePanel::ImagesPage);
+    panel.show();
+    QApplication::processEvents();
+
+    double bestReference = 1e300;
+    double bestOurs = 1e300;
+    qint64 worstGrowth = 0;
+    for (int round = 0; round < 2; ++round) {
+        const double reference = imageMagickMs(folder, files);
+        if (reference < 0)
+            return 1;
+        bestReference = std::min(bestReference, reference);
+
+        panel.ClearImageList();
+        const qint64 before = startMeasure();
+        QElapsedTimer timer;
+        timer.start();
+        panel.LoadImageDirectory();
+        const double ours = double(timer.nsecsElapsed()) / 1e6;
+        const qint64 growth = statusKb("VmHWM") * 1024 - before;
+        bestOurs = std::min(bestOurs, ours);
+        worstGrowth = std::max(worstGrowth, growth);
+        std::printf("round %d: ImageMagick %.0f ms, ours %.0f ms (%d cards), peak growth %.1f MB\n", round + 1,
+                    reference, ours, int(db.imageCache().size()), double(growth) / 1048576.0);
+        std::fflush(stdout);
+    }
+    if (db.imageCache().size() != pictureCount) {
+        std::fprintf(stderr, "only %d pictures loaded\n", int(db.imageCache().size()));
+        return 1;
+    }
+    // The pictures are those LoadPictureFile makes one at a time.
+    for (const QString& file : {files.first(), files.last()}) {
+        if (LoadPictureFile(QDir(folder).filePath(file), nullptr) != db.imageCache().value(QFileInfo(file).completeBaseName())) {
+            std::fprintf(stderr, "%s differs from LoadPictureFile\n", qPrintable(file));
+            return 1;
+        }
+    }
+    const double ratio = bestOurs / bestReference;
+    const double mbPerPicture = double(worstGrowth) / 1048576.0 / pictureCount;
+    std::printf("ImageMagick %.0f ms, ours %.0f ms\n", bestReference, bestOurs);
+    std::printf("images100 time_ratio=%.3f mb_per_picture=%.2f\n", ratio, mbPerPicture);
+    return 0;
+}

@@ -1,0 +1,159 @@
+#include "catalog/CatalogClipboard.h"
+
+#include "catalog/CatalogRemoval.h"
+#include "catalog/ThumbnailCache.h"
+#include "db/FbError.h"
+#include "db/RowSet.h"
+#include "db/TDBModule.h"
+#include "db/txQuery.h"
+#include "i18n/Translation.h"
+
+#include <QList>
+
+namespace CatalogCommands {
+
+namespace {
+
+int currentLevel(const TDBModule& db)
+{
+    return db.partsLevels.empty() ? 0 : db.partsLevels.front().part;
+}
+
+} // namespace
+
+void RemoveFromGroup(TDBModule& db, int root, int part, bool cascade)
+{
+    ::RemoveFromGroup(db, root, part, cascade);
+    if (root == -1 && cascade && !EntryExists(db, part))
+        db.thumbnailCache().remove(part);
+}
+
+bool EntryExists(TDBModule& db, int part)
+{
+    if (part == 0)
+        return false;
+    try {
+        txQuery q(QString::asprintf("select 1 from PART where PART = %d", part));
+        return !q.eof();
+    } catch (const FbError&) {
+        return false;
+    }
+}
+
+bool LevelListsEntry(TDBModule& db, int part)
+{
+    RowSet& level = db.qryPart();
+    if (level.isOpen()) {
+        const int column = level.columnIndex(QStringLiteral("PART"));
+        for (int row = 0; row < level.rowCount(); ++row)
+            if (level.valueAt(row, column).toInt() == part)
+                return true;
+        return false;
+    }
+    try {
+        txQuery q(QString::asprintf("select 1 from SEQPART where ROOT = %d and PART = %d", currentLevel(db), part));
+        return !q.eof();
+    } catch (const FbError&) {
+        return false;
+    }
+}
+
+CatalogOutcome AddReference(TDBModule& db, int part)
+{
+    CatalogOutcome outcome;
+    if (part == 0)
+        return outcome;
+    if (LevelListsEntry(db, part)) {
+        outcome.message = _("group/part already exists!");
+        return outcome;
+    }
+    try {
+        db.LinkPart(currentLevel(db), part, 0);
+        outcome.changed = true;
+    } catch (const FbError& error) {
+        outcome.message = error.text();
+        return outcome;
+    }
+    db.OpenCurrentLevel();
+    db.RefreshSeqParts();
+    return outcome;
+}
+
+CatalogOutcome LinkCopy(TDBModule& db, int copy)
+{
+    CatalogOutcome outcome;
+    if (copy == 0)
+        return outcome;
+    try {
+        db.LinkPart(currentLevel(db), copy, 0);
+        db.setDatabaseModified();
+        outcome.changed = true;
+    } catch (const FbError& error) {
+        outcome.message = error.text() + QStringLiteral("-8-");
+        return outcome;
+    }
+    db.OpenCurrentLevel();
+    db.RefreshSeqParts();
+    return outcome;
+}
+
+CatalogOutcome RestoreFromRecycleBin(TDBModule& db, int part)
+{
+    CatalogOutcome outcome;
+    if (part == 0)
+        return outcome;
+    try {
+        db.LinkPart(currentLevel(db), part, 0);
+        outcome.changed = true;
+    } catch (const FbError& error) {
+        outcome.message = error.text() + QStringLiteral("-6-");
+        return outcome;
+    }
+    db.OpenCurrentLevel();
+    db.RefreshRecycleBin();
+    return outcome;
+}
+
+CatalogOutcome DeleteFromRecycleBin(TDBModule& db, int part)
+{
+    CatalogOutcome outcome;
+    if (part == 0)
+        return outcome;
+    try {
+        CatalogCommands::RemoveFromGroup(db, -1, part, true);
+        outcome.changed = true;
+    } catch (const FbError& error) {
+        outcome.message = error.text();
+    }
+    db.RefreshRecycleBin();
+    return outcome;
+}
+
+CatalogOutcome EmptyRecycleBin(TDBModule& db)
+{
+    CatalogOutcome outcome;
+    RowSet& bin = db.qryPartGarbage();
+    QList<int> parts;
+    if (bin.isOpen()) {
+        bin.fetchAll();
+        const int column = bin.columnIndex(QStringLiteral("PART"));
+        for (int row = 0; row < bin.rowCount(); ++row)
+            parts.append(bin.valueAt(row, column).toInt());
+    }
+    for (int part : parts) {
+        try {
+            // An earlier deletion may have taken this entry with it.
+            if (!EntryExists(db, part))
+                continue;
+            CatalogCommands::RemoveFromGroup(db, -1, part, true);
+            outcome.changed = true;
+        } catch (const FbError& error) {
+            outcome.message = error.text();
+            break;
+        }
+    }
+    db.RefreshRecycleBin();
+    return outcome;
+}
+
+} // namespace CatalogCommands

@@ -1,0 +1,62 @@
+#include "catalog/ui/CatalogEntryCommands.h"
+
+#include "app/Prompt.h"
+#include "catalog/CatalogClipboard.h"
+#include "catalog/EntryNameRules.h"
+#include "catalog/PictureGeometry.h"
+#include "catalog/ThumbnailCache.h"
+#include "catalog/ui/TCopyGroupForm.h"
+#include "catalog/ui/TNameDialogForm.h"
+#include "db/TDBModule.h"
+#include "i18n/Translation.h"
+
+#include <QFileInfo>
+
+CatalogEntryCommands::CatalogEntryCommands(TDBModule& db, TNameDialogForm& names, TCopyGroupForm& groups)
+    : m_db(db), m_names(names), m_groups(groups)
+{
+}
+
+QStringList CatalogEntryCommands::pictureFilters()
+{
+    return {QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("All Images (*.bmp *.jpg *.png)")};
+}
+
+int CatalogEntryCommands::CopyEntry(int part, const QString& proposal, int isJob)
+{
+    if (part == 0)
+        return 0;
+    const QString name = m_names.AskEntryName(proposal, nullptr);
+    if (name.isEmpty())
+        return 0;
+    const int copy = isJob != 0 ? m_db.CopyPart(part, name) : m_groups.CopyGroupWithDialog(part, proposal, name);
+    if (copy == 0)
+        return 0;
+    const CatalogOutcome outcome = CatalogCommands::LinkCopy(m_db, copy);
+    if (!outcome.message.isEmpty())
+        m_db.prompt().showError(outcome.message);
+    return outcome.changed ? copy : 0;
+}
+
+bool CatalogEntryCommands::ChangeEntryImage(int part)
+{
+    if (part == 0)
+        return false;
+    const QString file = m_db.prompt().chooseOpenFile(QString(), QString(), pictureFilters(), 1);
+    if (file.isEmpty())
+        return false;
+    if (QFileInfo(file).completeBaseName().size() > EntryNameRules::maxLength) {
+        m_db.prompt().showMessage(_("File name must be shortened to 32 characters."));
+        return false;
+    }
+    QString error;
+    const QImage picture = LoadPictureFile(file, &error);
+    if (picture.isNull()) {
+        m_db.prompt().showError(error);
+        return false;
+    }
+    m_db.thumbnailCache().setPicture(part, picture);
+    m_db.StoreThumbnail(part, -1);
+    m_db.OpenCurrentLevel();
+    return true;
+}

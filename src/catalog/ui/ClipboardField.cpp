@@ -1,0 +1,150 @@
+#include "catalog/ui/ClipboardField.h"
+
+#include "app/Prompt.h"
+#include "catalog/ui/CatalogDrag.h"
+#include "catalog/ui/CatalogEntryCommands.h"
+#include "db/FbError.h"
+#include "db/TDBModule.h"
+#include "db/txQuery.h"
+#include "i18n/Translation.h"
+
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+ClipboardField::ClipboardField(TDBModule& db, CatalogEntryCommands& commands, QWidget* parent)
+    : QWidget(parent), m_db(db), m_commands(commands)
+{
+    setObjectName(QStringLiteral("clipboardField"));
+    setAcceptDrops(true);
+    auto* label = new QLabel(_("clipboard"));
+    label->setObjectName(QStringLiteral("lblClipboard"));
+    m_field = new QLineEdit;
+    m_field->setObjectName(QStringLiteral("ClipBoard"));
+    m_field->setReadOnly(true);
+    m_field->setToolTip(_("clipboard"));
+    m_field->setAcceptDrops(false);
+    label->setBuddy(m_field);
+    m_button = new QToolButton;
+    m_button->setObjectName(QStringLiteral("btnClipboardMenu"));
+    m_button->setText(QStringLiteral("..."));
+
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("pmClipboard"));
+    m_addReference = m_menu->addAction(_("add reference"));
+    m_addReference->setObjectName(QStringLiteral("mnuAddReference"));
+    m_copy = m_menu->addAction(_("copy"));
+    m_copy->setObjectName(QStringLiteral("mnuCopyClipboard"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(label);
+    layout->addWidget(m_field, 1);
+    layout->addWidget(m_button);
+
+    connect(m_button, &QToolButton::clicked, this, [this] { showClipboardMenu(true); });
+    connect(m_addReference, &QAction::triggered, this, &ClipboardField::AddReference);
+    connect(m_copy, &QAction::triggered, this, &ClipboardField::CopyClipboardEntry);
+}
+
+void ClipboardField::setClipboard(int part, int isJob, const QString& name)
+{
+    m_clipboard.part = part;
+    m_clipboard.isJob = isJob;
+    m_field->setText(name);
+    emit clipboardSet(part, isJob);
+}
+
+void ClipboardField::clearClipboard()
+{
+    m_clipboard.clear();
+    m_field->clear();
+    emit clipboardSet(0, 0);
+}
+
+void ClipboardField::CopyToClipboard(int part)
+{
+    if (part == 0)
+        return;
+    QString name;
+    int node = 0;
+    bool found = false;
+    try {
+        txQuery q(QString::asprintf("select SHORT, NODE from PART where PART = %d", part));
+        if (!q.eof()) {
+            name = q.text(0).trimmed();
+            node = q.integer(1);
+            found = true;
+        }
+    } catch (const FbError&) {
+        found = false;
+    }
+    if (!found || name.isEmpty()) {
+        m_db.prompt().showMessage(_("name is missing!"));
+        return;
+    }
+    setClipboard(part, node, name);
+}
+
+QPoint ClipboardField::menuPosition() const
+{
+    const int items = m_clipboard.isJob != 0 ? 2 : 1;
+    const QPoint rightEnd(m_field->width(), 0);
+    return m_field->mapToGlobal(rightEnd) - QPoint(0, items == 2 ? 40 : 20);
+}
+
+void ClipboardField::showClipboardMenu(bool exec)
+{
+    if (m_clipboard.isEmpty())
+        return;
+    // An entry deleted for good since it was remembered cannot be referenced or copied.
+    if (!CatalogCommands::EntryExists(m_db, m_clipboard.part)) {
+        clearClipboard();
+        return;
+    }
+    m_copy->setVisible(m_clipboard.isJob != 0);
+    m_addReference->setVisible(true);
+    if (exec)
+        m_menu->popup(menuPosition());
+}
+
+void ClipboardField::AddReference()
+{
+    const CatalogOutcome outcome = CatalogCommands::AddReference(m_db, m_clipboard.part);
+    if (!outcome.message.isEmpty())
+        m_db.prompt().showError(outcome.message);
+    if (outcome.changed)
+        emit catalogChanged();
+}
+
+void ClipboardField::CopyClipboardEntry()
+{
+    if (m_commands.CopyEntry(m_clipboard.part, m_field->text(), m_clipboard.isJob) != 0)
+        emit catalogChanged();
+}
+
+void ClipboardField::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (CatalogDrag::carries(event->mimeData(), CatalogDrag::cardMime))
+        event->acceptProposedAction();
+}
+
+void ClipboardField::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (CatalogDrag::carries(event->mimeData(), CatalogDrag::cardMime))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ClipboardField::dropEvent(QDropEvent* event)
+{
+    if (!CatalogDrag::carries(event->mimeData(), CatalogDrag::cardMime))
+        return;
+    event->acceptProposedAction();
+    CopyToClipboard(CatalogDrag::valueOf(event->mimeData(), CatalogDrag::cardMime).toInt());
+}

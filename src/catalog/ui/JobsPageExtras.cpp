@@ -1,0 +1,111 @@
+#include "catalog/ui/JobsPageExtras.h"
+
+#include "catalog/ui/CatalogEntryCommands.h"
+#include "catalog/ui/ClipboardField.h"
+#include "catalog/ui/JobsPage.h"
+#include "catalog/ui/PicturePanel.h"
+#include "db/FbError.h"
+#include "db/TDBModule.h"
+#include "db/txQuery.h"
+#include "i18n/Translation.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPushButton>
+
+JobsPageExtras::JobsPageExtras(JobsPage& page, TDBModule& db, TNameDialogForm& names, TCopyGroupForm& groups,
+                               QMainWindow* mainWindow)
+    : QObject(&page), m_page(page), m_db(db), m_commands(std::make_unique<CatalogEntryCommands>(db, names, groups))
+{
+    setObjectName(QStringLiteral("jobsPageExtras"));
+
+    auto* copy = new QPushButton(_("copy"));
+    copy->setObjectName(QStringLiteral("btnCopy"));
+    auto* changeImage = new QPushButton(_("change image"));
+    changeImage->setObjectName(QStringLiteral("btnChangeImage"));
+    page.addTopBarWidget(copy);
+    page.addTopBarWidget(changeImage);
+    connect(copy, &QPushButton::clicked, this, [this] { copyEntry(m_page.focusedPart()); });
+    connect(changeImage, &QPushButton::clicked, this, [this] { this->changeImage(m_page.focusedPart()); });
+
+    // --- clipboard, kept in step with the page's (which empties it when its entry is cut)
+    m_clipboard = new ClipboardField(db, *m_commands);
+    page.setClipboardArea(m_clipboard);
+    connect(m_clipboard, &ClipboardField::clipboardSet, this, [this](int part, int isJob) {
+        if (m_syncing)
+            return;
+        m_syncing = true;
+        m_page.setClipboard(part, isJob);
+        m_syncing = false;
+    });
+    connect(&page, &JobsPage::clipboardChanged, this, [this](int part) {
+        if (m_syncing || m_clipboard->catalogClipboard().part == part)
+            return;
+        m_syncing = true;
+        if (part == 0)
+            m_clipboard->clearClipboard();
+        else
+            m_clipboard->CopyToClipboard(part);
+        m_syncing = false;
+    });
+    connect(m_clipboard, &ClipboardField::catalogChanged, this, [this] {
+        m_page.setCatalogChanged();
+        m_page.reloadLevel();
+    });
+    page.copyToClipboardHook = [this](int part) { m_clipboard->CopyToClipboard(part); };
+    page.copyHook = [this](int part) { copyEntry(part); };
+    page.changeImageHook = [this](int part) { this->changeImage(part); };
+
+    // --- picture panel
+    m_panel = new PicturePanel(db);
+    page.setPicturePanel(m_panel);
+    m_panel->closePanel();
+    m_panel->setCutCard([this](int part) {
+        // The dragged card is the one removed.
+        if (m_db.LocatePart(part))
+            m_page.RemoveFromLevel(false);
+    });
+    connect(m_panel, &PicturePanel::catalogChanged, this, [this] {
+        m_page.setCatalogChanged();
+        m_page.reloadLevel();
+    });
+    connect(&page, &JobsPage::entered, m_panel, &PicturePanel::closePanel);
+    if (mainWindow) {
+        if (QAction* images = mainWindow->findChild<QAction*>(QStringLiteral("mnuImages")))
+            connect(images, &QAction::triggered, m_panel, [this] { m_panel->openOn(PicturePanel::ImagesPage); });
+        if (QAction* repository = mainWindow->findChild<QAction*>(QStringLiteral("mnuRepository")))
+            connect(repository, &QAction::triggered, m_panel,
+                    [this] { m_panel->openOn(PicturePanel::RepositoryPage); });
+    }
+}
+
+JobsPageExtras::~JobsPageExtras() = default;
+
+void JobsPageExtras::copyEntry(int part)
+{
+    if (part == 0)
+        return;
+    QString name;
+    int node = 0;
+    try {
+        txQuery q(QString::asprintf("select SHORT, NODE from PART where PART = %d", part));
+        if (q.eof())
+            return;
+        name = q.text(0).trimmed();
+        node = q.isNull(1) ? 1 : q.integer(1);
+    } catch (const FbError& error) {
+        m_db.showError(error.text());
+        return;
+    }
+    const int copy = m_commands->CopyEntry(part, name, node);
+    if (copy != 0) {
+        m_page.setCatalogChanged();
+        m_page.reloadLevel(copy);
+    }
+}
+
+void JobsPageExtras::changeImage(int part)
+{
+    if (part != 0 && m_commands->ChangeEntryImage(part))
+        m_page.pictureChanged(part);
+}

@@ -1,0 +1,228 @@
+#include "EditorTestFixture.h"
+
+#include "catalog/ThumbnailCache.h"
+#include "catalog/ui/PictureCardDelegate.h"
+#include "catalog/ui/CardListView.h"
+#include "catalog/ui/CatalogDrag.h"
+#include "catalog/ui/PicturePanel.h"
+#include "db/RowSet.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+void writePicture(const QString& path, QColor colour, const char* format)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, format)) << path.toStdString();
+}
+
+} // namespace
+
+// The picture panel on its own, on a copy of the demo database at the top level.
+class PicturePanelTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        start();
+        prompt.answerOpenFile(copyOf(QStringLiteral("demo.fdb")));
+        action("mnuOpen")->trigger();
+        ASSERT_TRUE(db().isConnected());
+        prompt.clear();
+        panel = std::make_unique<PicturePanel>(db());
+        panel->resize(400, 700);
+        panel->setCutCard([this](int part) { cut << part; });
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        EditorTest::TearDown();
+    }
+
+    QStringList recycled() const
+    {
+        QStringList names;
+        QAbstractItemModel* model = panel->recycleView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->index(row, 0).data().toString();
+        return names;
+    }
+
+    void focusRecycled(const QString& name)
+    {
+        QAbstractItemModel* model = panel->recycleView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == name)
+                panel->recycleView()->setCurrentIndex(model->index(row, 0));
+    }
+
+    QPushButton* button(const char* name) const { return panel->findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+    std::unique_ptr<PicturePanel> panel;
+    QList<int> cut;
+};
+
+TEST_F(PicturePanelTest, ClosedAtStartOpensOnEitherPageAndCloses)
+{
+    EXPECT_FALSE(panel->isOpen());
+    panel->show(); // shown by its parent's layout, still closed
+    panel->closePanel();
+    panel->openOn(PicturePanel::RepositoryPage);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->showsRecycleBin());
+    panel->openOn(PicturePanel::ImagesPage);
+    EXPECT_FALSE(panel->showsRecycleBin());
+    QTest::mouseClick(button("btnClosePanel"), Qt::LeftButton);
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_FALSE(panel->isVisible());
+    auto* pages = panel->findChild<QTabWidget*>(QStringLiteral("picturePages"));
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Images"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("Repository"));
+}
+
+TEST_F(PicturePanelTest, LoadingAFolderShowsOneCardPerBaseNameInKeyOrder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writePicture(folder.filePath(QStringLiteral("zahnrad.png")), Qt::red, "PNG");
+    writePicture(folder.filePath(QStringLiteral("achse.bmp")), Qt::green, "BMP");
+    writePicture(folder.filePath(QStringLiteral("achse.jpg")), Qt::blue, "JPEG");
+    writePicture(folder.filePath(QString::fromUtf8("Mutter M8 ä.jpg")), Qt::yellow, "JPEG");
+    QFile broken(folder.filePath(QStringLiteral("kaputt.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no picture");
+    broken.close();
+
+    panel->openOn(PicturePanel::ImagesPage);
+    panel->show();
+    QApplication::processEvents();
+    prompt.answerFolder(folder.path());
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("btnLoadImages")), Qt::LeftButton);
+
+    QAbstractItemModel* model = panel->imageView()->model();
+    QStringList keys;
+    for (int row = 0; row < model->rowCount(); ++row)
+        keys << model->index(row, 0).data().toString();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("Mutter M8 ä"), QStringLiteral("achse"), QStringLiteral("zahnrad")}));
+    EXPECT_EQ(db().imageCache().value(QStringLiteral("achse")).pixelColor(400, 300), QColor(Qt::green));
+    EXPECT_EQ(panel->imageFolder(), folder.path());
+    EXPECT_FALSE(panel->imageFileList().contains(QStringLiteral("kaputt.png")));
+    EXPECT_FALSE(panel->findChild<QProgressBar*>(QStringLiteral("pbLoading"))->isVisible());
+    ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1);
+    EXPECT_TRUE(prompt.lastText().startsWith(folder.filePath(QStringLiteral("kaputt.png"))));
+
+    // Card width: trunc(sqrt(0.8 x W x H / n)) of the card view's client area.
+    const QSize client = panel->imageView()->viewport()->size();
+    EXPECT_EQ(panel->imageView()->cardDelegate()->cardWidth(),
+              int(std::trunc(std::sqrt(0.8 * client.width() * client.height() / 3))));
+
+    // The next folder dialog starts at the folder shown; cancelling keeps everything.
+    prompt.answerFolder(QString());
+    panel->LoadImageDirectory();
+    EXPECT_EQ(model->rowCount(), 3);
+
+    // "empty" on the "Images" page clears the picture list, not the recycle bin.
+    db().RefreshRecycleBin();
+    const int binBefore = db().qryPartGarbage().rowCount();
+    QTest::mouseClick(button("btnEmpty"), Qt::LeftButton);
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_TRUE(db().imageCache().isEmpty());
+    EXPECT_TRUE(panel->imageFileList().isEmpty());
+    EXPECT_EQ(db().qryPartGarbage().rowCount(), binBefore);
+}
+
+TEST_F(PicturePanelTest, AFolderThatCannotBeFoundIsReported)
+{
+    db().imageCache().insert(QStringLiteral("old"), QImage(8, 6, QImage::Format_RGB32));
+    prompt.answerFolder(QStringLiteral("/nonexistent/folder/with/pictures"));
+    panel->LoadImageDirectory();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), QStringList{QStringLiteral("cannot find directory with images")});
+    EXPECT_TRUE(db().imageCache().isEmpty());
+}
+
+TEST_F(PicturePanelTest, RecycleBinCardsAreSortedByPictureNameAndPutBackByTheirPopup)
+{
+    panel->openOn(PicturePanel::RepositoryPage);
+    // NAME '' (Baugruppe alt) sorts before 'halter_alt'.
+    EXPECT_EQ(recycled(), (QStringList{QStringLiteral("Baugruppe alt"), QStringLiteral("Halter alt")}));
+
+    QSignalSpy changed(panel.get(), &PicturePanel::catalogChanged);
+    db().partsLevels.push_front({100, QStringLiteral("Achsmodul AM-200")});
+    db().OpenCurrentLevel();
+    focusRecycled(QStringLiteral("Halter alt"));
+    panel->recyclePopup()->findChild<QAction*>(QStringLiteral("mnuRestore"))->trigger();
+    EXPECT_EQ(recycled(), QStringList{QStringLiteral("Baugruppe alt")});
+    EXPECT_TRUE(db().LocatePart(1013)) << "listed at the current level with its id";
+    EXPECT_EQ(db().CountParents(1013), 1);
+    EXPECT_EQ(changed.count(), 1);
+
+    // "delete" removes the focused entry for good, without a question.
+    focusRecycled(QStringLiteral("Baugruppe alt"));
+    panel->recyclePopup()->findChild<QAction*>(QStringLiteral("mnuDeleteForGood"))->trigger();
+    EXPECT_TRUE(recycled().isEmpty());
+    EXPECT_EQ(db().FindPartByShortName(QStringLiteral("Baugruppe alt")), 0);
+    EXPECT_TRUE(prompt.shown().isEmpty());
+}
+
+TEST_F(PicturePanelTest, EmptyOnTheRepositoryPageDeletesEveryEntryWithoutAQuestion)
+{
+    panel->openOn(PicturePanel::RepositoryPage);
+    db().imageCache().insert(QStringLiteral("kept"), QImage(8, 6, QImage::Format_RGB32));
+    ASSERT_EQ(recycled().size(), 2);
+    QTest::mouseClick(button("btnEmpty"), Qt::LeftButton);
+    EXPECT_TRUE(recycled().isEmpty());
+    EXPECT_EQ(db().FindPartByShortName(QStringLiteral("Halter alt")), 0);
+    EXPECT_EQ(db().FindPartByShortName(QStringLiteral("Baugruppe alt")), 0);
+    EXPECT_TRUE(prompt.shown().isEmpty());
+    EXPECT_EQ(db().imageCache().size(), 1) << "the picture list stays";
+}
+
+TEST_F(PicturePanelTest, ACardDroppedOnTheOpenRecycleBinIsCut)
+{
+    auto drop = [this](const char* kind, const QString& value) {
+        QMimeData data;
+        data.setData(QString::fromLatin1(kind), value.toUtf8());
+        const QPoint at(50, 50);
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel.get(), &dropped);
+        return true;
+    };
+    panel->openOn(PicturePanel::ImagesPage);
+    EXPECT_FALSE(drop(CatalogDrag::cardMime, QStringLiteral("1005"))) << "the images page takes no cards";
+    panel->openOn(PicturePanel::RepositoryPage);
+    EXPECT_FALSE(drop(CatalogDrag::pictureMime, QStringLiteral("achse")));
+    EXPECT_TRUE(drop(CatalogDrag::cardMime, QStringLiteral("1005")));
+    EXPECT_EQ(cut, QList<int>{1005});
+    panel->closePanel();
+    EXPECT_FALSE(drop(CatalogDrag::cardMime, QStringLiteral("1004")));
+    EXPECT_EQ(cut, QList<int>{1005});
+}
+
+TEST_F(PicturePanelTest, RecycleBinCardsCarryTheirIdAndPicture)
+{
+    panel->openOn(PicturePanel::RepositoryPage);
+    QAbstractItemModel* model = panel->recycleView()->model();
+    const QModelIndex halter = model->index(1, 0);
+    EXPECT_EQ(halter.data(Qt::UserRole).toString(), QStringLiteral("1013"));
+    const QImage picture = halter.data(Qt::DecorationRole).value<QImage>();
+    EXPECT_EQ(picture, db().thumbnailCache().picture(1013));
+    EXPECT_FALSE(picture.isNull());
+}
