@@ -6,10 +6,12 @@
 #include "catalog/ui/CatalogEntryCommands.h"
 #include "catalog/ui/ClipboardField.h"
 #include "catalog/ui/CopyGroupModel.h"
+#include "catalog/ui/JobsPage.h"
 #include "catalog/ui/TCopyGroupForm.h"
 #include "catalog/ui/TNameDialogForm.h"
 #include "db/FbStatement.h"
 #include "db/RowSet.h"
+#include "jobeditor/ui/TEditForm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -326,6 +328,19 @@ TEST_F(ClipboardCopyTest, ChangeImageOffersBothFiltersAndRefusesLongNames)
     name.execute();
     ASSERT_TRUE(name.fetch());
     EXPECT_EQ(name.text(0).trimmed(), QStringLiteral("lagerbock")) << "the picture name stays";
+
+    // The next open of the job warns once about its bolts; afterwards the state is 1.
+    auto* jobs = main().findChild<JobsPage*>();
+    ASSERT_NE(jobs, nullptr);
+    const QString warning = QStringLiteral("The image has changed. Please check bolt positions!");
+    for (int round = 1; round <= 2; ++round) {
+        prompt.clear();
+        TEditForm* editor = &m_app->editForm();
+        QTimer::singleShot(0, editor, [editor] { editor->reject(); });
+        jobs->EditJob(1005);
+        EXPECT_EQ(prompt.texts().count(warning), round == 1 ? 1 : 0) << round;
+        EXPECT_EQ(count(QStringLiteral("select IMAGE_CRC from PART where PART = 1005")), 1);
+    }
 
     // Cancelled or unreadable: nothing changes.
     prompt.answerOpenFile(QString());
