@@ -45,7 +45,17 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
 
 EditorApp::~EditorApp()
 {
-    // The main window goes last; the modules it points at are released before it.
+    // Windows go before the database module they show: once the closing commit has ended
+    // the transaction, no view may be left to react to the data sets being closed.
     m_mainForm->setScriptWindow(nullptr);
+    m_browser.reset();
+    m_copyGroupForm.reset();
+    m_nameDialog.reset();
+    m_toolPrgForm.reset();
+    m_editForm.reset();
     m_mainForm->setDatabaseModule(nullptr);
+    m_mainForm.reset();
+    m_toolsForm.reset();
+    m_dbModule.reset();
+    m_dmDBExt.reset();
 }

@@ -69,6 +69,8 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::setDatabaseModule(TDBModule* db)
 {
+    if (m_db && m_db != db)
+        m_db->setHooks(nullptr);
     m_db = db;
     if (m_db)
         m_db->setHooks(this);
