@@ -56,3 +56,21 @@ TEST_F(ClosingEditorTest, NothingReachesTheDatabaseAfterTheClosingCommit)
         prompt.clear();
     }
 }
+
+TEST_F(ClosingEditorTest, OpeningAnotherDatabaseShowsNoErrorOfTheOneClosed)
+{
+    openDemo();
+    page->FocusBySequence(2);
+    const QString other = copyOf(QStringLiteral("demo.fdb"), QStringLiteral("other.fdb"));
+    for (int tab : {1, 0}) {
+        main().findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(tab);
+        QApplication::processEvents();
+        prompt.clear();
+        prompt.answerOpenFile(tab == 1 ? other : m_path);
+        action("mnuOpen")->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(db().isConnected());
+        EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty())
+            << prompt.texts(ScriptedPrompt::Kind::Error).join('\n').toStdString();
+    }
+}
