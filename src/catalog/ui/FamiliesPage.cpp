@@ -38,12 +38,11 @@ FamiliesPage::FamiliesPage(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_contentView->setContentModel(m_content);
     auto* expand = new QToolButton(contentBox);
     expand->setObjectName(QStringLiteral("btnExpandAll"));
-    expand->setText(QStringLiteral("+"));
-    expand->setToolTip(_("expand all"));
+    // Worded buttons: a bare '+' beside the content reads as "add".
+    expand->setText(_("expand all"));
     auto* collapse = new QToolButton(contentBox);
     collapse->setObjectName(QStringLiteral("btnCollapseAll"));
-    collapse->setText(QStringLiteral("\u2212"));
-    collapse->setToolTip(_("collapse all"));
+    collapse->setText(_("collapse all"));
     m_clear = new QPushButton(_("delete family content"), contentBox);
     m_clear->setObjectName(QStringLiteral("btnClearFamily"));
     m_remove = new QPushButton(_("delete"), contentBox);
