@@ -107,6 +107,12 @@ TEST_F(MainWindowTest, OpenFromTheMenuEnablesCommandsAndShowsTheName)
 
     action("mnuSaveChanges")->trigger();
     expect({{"mnuExportChanges", true, true}, {"mnuDistributeJobs", true, true}});
+
+    // The next dialog starts in that database's folder; cancelling changes nothing.
+    prompt.answerOpenFile(QString());
+    action("mnuOpen")->trigger();
+    EXPECT_EQ(prompt.lastDirectory(), QFileInfo(path).absolutePath());
+    EXPECT_TRUE(db().isConnected());
 }
 
 TEST_F(MainWindowTest, FailedOpenDisablesCommandsAndKeepsTheList)

@@ -98,23 +98,26 @@ bool ScriptedPrompt::confirmYesNo(const QString& text, const QString& caption)
     return a.yes;
 }
 
-QString ScriptedPrompt::chooseOpenFile(const QString& caption, const QString&,
+QString ScriptedPrompt::chooseOpenFile(const QString& caption, const QString& directory,
                                        const QStringList& filters, int selectedFilter)
 {
+    m_lastDirectory = directory;
     m_lastFilters = filters;
     m_lastSelectedFilter = selectedFilter;
     return take(Kind::OpenFile, caption).path;
 }
 
-QString ScriptedPrompt::chooseSaveFile(const QString& caption, const QString&,
+QString ScriptedPrompt::chooseSaveFile(const QString& caption, const QString& directory,
                                        const QStringList& filters, int selectedFilter)
 {
+    m_lastDirectory = directory;
     m_lastFilters = filters;
     m_lastSelectedFilter = selectedFilter;
     return take(Kind::SaveFile, caption).path;
 }
 
-QString ScriptedPrompt::chooseFolder(const QString& caption, const QString&)
+QString ScriptedPrompt::chooseFolder(const QString& caption, const QString& directory)
 {
+    m_lastDirectory = directory;
     return take(Kind::Folder, caption).path;
 }

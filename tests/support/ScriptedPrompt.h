@@ -41,6 +41,7 @@ public:
     // Last file dialog's filters and preselected filter, for checks.
     QStringList lastFilters() const { return m_lastFilters; }
     int lastSelectedFilter() const { return m_lastSelectedFilter; }
+    QString lastDirectory() const { return m_lastDirectory; }
 
     void showMessage(const QString& text, const QString& caption = QString()) override;
     void showError(const QString& text, const QString& caption = QString()) override;
@@ -65,4 +66,5 @@ private:
     std::deque<Answer> m_answers;
     QStringList m_lastFilters;
     int m_lastSelectedFilter = -1;
+    QString m_lastDirectory;
 };

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -208,8 +209,10 @@ void TMainForm::enterTab(int index)
 void TMainForm::openClick()
 {
     PostPendingEdits();
-    const QString path = m_prompt.chooseOpenFile(_("open"), QString(),
-                                                 {_("Database (*.fdb)")});
+    // The dialog starts in the folder of the database opened last.
+    const QStringList recent = m_recent.items();
+    const QString folder = recent.isEmpty() ? QString() : QFileInfo(recent.first()).absolutePath();
+    const QString path = m_prompt.chooseOpenFile(_("open"), folder, {_("Database (*.fdb)")});
     if (path.isEmpty())
         return;
     OpenChosenDatabase(path, false);
