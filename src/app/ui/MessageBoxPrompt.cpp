@@ -1,10 +1,25 @@
 #include "app/ui/MessageBoxPrompt.h"
 
+#include "i18n/ToolkitTexts.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
+
+// A message box whose standard buttons carry the language file's texts where it has them
+// (otherwise Qt's own translation stands).
+QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                                const QString& text, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    MessageBoxPrompt::applyToolkitTexts(box);
+    return QMessageBox::StandardButton(box.exec());
+}
 
 QString captionOr(const QString& caption)
 {
@@ -18,27 +33,45 @@ QString joinFilters(const QStringList& filters)
 
 } // namespace
 
+void MessageBoxPrompt::applyToolkitTexts(QMessageBox& box)
+{
+    static const struct
+    {
+        QMessageBox::StandardButton button;
+        const char* key;
+    } keys[] = {{QMessageBox::Ok, "ButtonOK"},
+                {QMessageBox::Cancel, "ButtonCancel"},
+                {QMessageBox::Yes, "ButtonYes"},
+                {QMessageBox::No, "ButtonNo"}};
+    for (const auto& k : keys) {
+        QAbstractButton* button = box.button(k.button);
+        const QString text = toolkitText(QString::fromLatin1(k.key), QString());
+        if (button && !text.isEmpty())
+            button->setText(text);
+    }
+}
+
 void MessageBoxPrompt::showMessage(const QString& text, const QString& caption)
 {
-    QMessageBox::information(m_parent, captionOr(caption), text);
+    ask(m_parent, QMessageBox::Information, captionOr(caption), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void MessageBoxPrompt::showError(const QString& text, const QString& caption)
 {
-    QMessageBox::critical(m_parent, captionOr(caption), text);
+    ask(m_parent, QMessageBox::Critical, captionOr(caption), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool MessageBoxPrompt::confirmOkCancel(const QString& text, const QString& caption)
 {
-    return QMessageBox::question(m_parent, captionOr(caption), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+    return ask(m_parent, QMessageBox::Question, captionOr(caption), text,
+               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
         == QMessageBox::Ok;
 }
 
 bool MessageBoxPrompt::confirmYesNo(const QString& text, const QString& caption)
 {
-    return QMessageBox::question(m_parent, captionOr(caption), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+    return ask(m_parent, QMessageBox::Question, captionOr(caption), text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Prompt.h"
 
+class QMessageBox;
 class QWidget;
 
 // The real prompt: Qt message boxes and file dialogs, parented to a window.
@@ -20,6 +21,9 @@ public:
     QString chooseSaveFile(const QString& caption, const QString& directory,
                            const QStringList& filters, int selectedFilter) override;
     QString chooseFolder(const QString& caption, const QString& directory) override;
+
+    // Standard button texts from the language's toolkit file, where it has them.
+    static void applyToolkitTexts(QMessageBox& box);
 
 private:
     QWidget* m_parent;

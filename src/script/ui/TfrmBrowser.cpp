@@ -4,6 +4,7 @@
 #include "db/FbError.h"
 #include "db/FbStatement.h"
 #include "db/TDBModule.h"
+#include "i18n/ToolkitTexts.h"
 #include "i18n/Translation.h"
 #include "script/LazyQueryModel.h"
 #include "script/ScriptRunner.h"
@@ -64,7 +65,7 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     auto* filterRow = new QHBoxLayout;
     m_filter = new QLineEdit;
     m_filter->setObjectName(QStringLiteral("edFilter"));
-    m_filter->setPlaceholderText(_("Filter rows"));
+    m_filter->setPlaceholderText(toolkitText(QStringLiteral("FilterBoxHint"), _("Filter rows")));
     m_filter->setClearButtonEnabled(true);
     m_filterNotice = new QLabel;
     m_filterNotice->setObjectName(QStringLiteral("lblFilterNotice"));
