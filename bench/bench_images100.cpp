@@ -22,6 +22,8 @@
 #include "db/TDBModule.h"
 #include "db/TdmDBExt.h"
 
+#include "MemoryProbe.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -34,6 +36,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+using namespace MemoryProbe;
 
 namespace {
 
@@ -56,27 +60,6 @@ private:
     static void print(const char* kind, const QString& text) { std::fprintf(stderr, "[%s] %s\n", kind, qPrintable(text)); }
     QString m_folder;
 };
-
-qint64 statusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-qint64 startMeasure()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return statusKb("VmRSS") * 1024;
-}
 
 bool run(const QStringList& arguments, const QString& workDir = QString())
 {

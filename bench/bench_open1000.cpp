@@ -16,6 +16,7 @@
 // basic.fdb defaults to the one beside the program's build. A given station.fdb is made when
 // missing and kept, and used as it is when present (the generation takes about a minute).
 
+#include "MemoryProbe.h"
 #include "StationGenerator.h"
 
 #include "app/ProgramSettings.h"
@@ -41,6 +42,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace MemoryProbe;
+
 namespace {
 
 // Messages of the session go to the terminal; questions are answered "no".
@@ -63,31 +66,6 @@ private:
         std::fprintf(stderr, "[%s] %s\n", kind, qPrintable(text));
     }
 };
-
-qint64 statusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-// Starts a memory measurement: frees what can be freed and resets the peak to the current
-// resident set. Returns the resident set in bytes.
-qint64 startMeasure()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return statusKb("VmRSS") * 1024;
-}
-
-qint64 peakBytes() { return statusKb("VmHWM") * 1024; }
 
 struct Step {
     double ms = 0;
