@@ -30,6 +30,7 @@ void RemoveFromGroup(TDBModule& db, int root, int part, bool cascade)
 
 bool EntryExists(TDBModule& db, int part)
 {
+    Q_UNUSED(db) // the statement pool runs on the session's transaction
     if (part == 0)
         return false;
     try {
