@@ -21,8 +21,9 @@ void expectMenus(const EditorTest& test, std::initializer_list<MenuState> states
         QAction* a = (test.*find)(s.name);
         ASSERT_NE(a, nullptr) << s.name;
         EXPECT_EQ(a->isVisible(), s.visible) << s.name;
-        if (s.visible) // a hidden action is also disabled by Qt while hidden
+        if (s.visible) { // a hidden action is also disabled by Qt while hidden
             EXPECT_EQ(a->isEnabled(), s.enabled) << s.name;
+        }
     }
 }
 

@@ -129,8 +129,9 @@ TEST_P(TaskProperties, AreStoredAsGivenExceptEmptyAndNull)
     PropertyMap loaded;
     ASSERT_TRUE(db->LoadTaskProperties(70, loaded));
     EXPECT_EQ(loaded.contains(name), c.stored);
-    if (c.stored)
+    if (c.stored) {
         EXPECT_EQ(loaded.value(name), value.trimmed());
+    }
     EXPECT_EQ(loaded.value(QStringLiteral("other")), QStringLiteral("1"));
 
     StepPropertyMap steps{{-1, {{name, value}}}, {0, {{QStringLiteral("other"), QStringLiteral("2")}}}};
@@ -138,8 +139,9 @@ TEST_P(TaskProperties, AreStoredAsGivenExceptEmptyAndNull)
     StepPropertyMap back;
     ASSERT_TRUE(db->LoadActionProperties(70, back));
     EXPECT_EQ(back.contains(-1), c.stored);
-    if (c.stored)
+    if (c.stored) {
         EXPECT_EQ(back[-1].value(name), value.trimmed());
+    }
     EXPECT_EQ(back[0].value(QStringLiteral("other")), QStringLiteral("2"));
     EXPECT_TRUE(errors().isEmpty());
 }

@@ -179,7 +179,7 @@ TEST_F(ImageFolder, FirstFileOfABaseNameWinsAndUnreadableFilesAreLeftOut)
     EXPECT_TRUE(loaded.errors.at(0).startsWith(path(QStringLiteral("b.bmp"))));
     EXPECT_TRUE(loaded.errors.at(1).startsWith(path(QStringLiteral("c.png"))));
     // The truncated JPEG either gives its readable part or is reported; either way no crash.
-    EXPECT_TRUE(loaded.pictures.contains(QStringLiteral("d")) != loaded.files.indexOf(QStringLiteral("d.jpg")) < 0);
+    EXPECT_TRUE(loaded.pictures.contains(QStringLiteral("d")) != (loaded.files.indexOf(QStringLiteral("d.jpg")) < 0));
 }
 
 TEST_F(ImageFolder, LoadedPicturesAreThoseOfLoadPictureFile)
