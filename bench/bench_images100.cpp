@@ -16,7 +16,7 @@
 // A given folder is filled when it holds no pictures yet and used as it is otherwise.
 
 #include "app/ProgramSettings.h"
-#include "app/Prompt.h"
+#include "app/PrintingPrompt.h"
 #include "catalog/PictureGeometry.h"
 #include "catalog/ui/PicturePanel.h"
 #include "db/TDBModule.h"
@@ -43,23 +43,6 @@ namespace {
 
 const QString imageMagick = QStringLiteral("/usr/bin/convert");
 constexpr int pictureCount = 100;
-
-class BenchPrompt : public Prompt
-{
-public:
-    explicit BenchPrompt(QString folder) : m_folder(std::move(folder)) {}
-    void showMessage(const QString& text, const QString&) override { print("message", text); }
-    void showError(const QString& text, const QString&) override { print("error", text); }
-    bool confirmOkCancel(const QString& text, const QString&) override { print("question", text); return false; }
-    bool confirmYesNo(const QString& text, const QString&) override { print("question", text); return false; }
-    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return m_folder; }
-
-private:
-    static void print(const char* kind, const QString& text) { std::fprintf(stderr, "[%s] %s\n", kind, qPrintable(text)); }
-    QString m_folder;
-};
 
 bool run(const QStringList& arguments, const QString& workDir = QString())
 {
@@ -133,7 +116,8 @@ int main(int argc, char** argv)
     const QStringList files = photos(folder).mid(0, pictureCount);
     std::printf("folder %s: %d photographs of 4000 x 3000\n", qPrintable(folder), int(files.size()));
 
-    BenchPrompt prompt(folder);
+    PrintingPrompt prompt;
+    prompt.setFolderAnswer(folder);
     ProgramSettings settings;
     TdmDBExt pool;
     TDBModule db(settings, QCoreApplication::applicationDirPath(), prompt);

@@ -21,7 +21,7 @@
 #include "StationGenerator.h"
 
 #include "app/ProgramSettings.h"
-#include "app/Prompt.h"
+#include "app/PrintingPrompt.h"
 #include "catalog/Bmp16.h"
 #include "catalog/ThumbnailCache.h"
 #include "catalog/ui/CardModel.h"
@@ -48,21 +48,6 @@
 #include <vector>
 
 namespace {
-
-class PrintingPrompt : public Prompt
-{
-public:
-    void showMessage(const QString& text, const QString&) override { print("message", text); }
-    void showError(const QString& text, const QString&) override { print("error", text); }
-    bool confirmOkCancel(const QString& text, const QString&) override { print("question", text); return false; }
-    bool confirmYesNo(const QString& text, const QString&) override { print("question", text); return false; }
-    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-
-private:
-    static void print(const char* kind, const QString& text) { std::fprintf(stderr, "[%s] %s\n", kind, qPrintable(text)); }
-};
 
 double median(std::vector<double> values)
 {

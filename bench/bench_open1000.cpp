@@ -20,7 +20,7 @@
 #include "StationGenerator.h"
 
 #include "app/ProgramSettings.h"
-#include "app/Prompt.h"
+#include "app/PrintingPrompt.h"
 #include "catalog/Bmp16.h"
 #include "db/FbConnection.h"
 #include "db/FbError.h"
@@ -45,27 +45,6 @@
 using namespace MemoryProbe;
 
 namespace {
-
-// Messages of the session go to the terminal; questions are answered "no".
-class PrintingPrompt : public Prompt
-{
-public:
-    void showMessage(const QString& text, const QString&) override { print("message", text); }
-    void showError(const QString& text, const QString&) override { print("error", text); }
-    bool confirmOkCancel(const QString& text, const QString&) override { print("question", text); return false; }
-    bool confirmYesNo(const QString& text, const QString&) override { print("question", text); return false; }
-    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    int count = 0;
-
-private:
-    void print(const char* kind, const QString& text)
-    {
-        ++count;
-        std::fprintf(stderr, "[%s] %s\n", kind, qPrintable(text));
-    }
-};
 
 struct Step {
     double ms = 0;
@@ -180,7 +159,7 @@ int main(int argc, char** argv)
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
         std::printf("open: median %.0f ms, largest peak growth %.1f MB, messages %d\n", median, growth / 1048576.0,
-                    prompt.count);
+                    prompt.shownCount());
         std::printf("open1000 time_ratio=%.3f memory_ratio=%.4f\n", median / reference.ms,
                     double(growth) / double(made.jobThumbnailBytes));
     } catch (const FbError& error) {

@@ -11,7 +11,7 @@
 #include "db/FbError.h"
 #include "db/FbStatement.h"
 #include "db/FbTransaction.h"
-#include "app/Prompt.h"
+#include "app/PrintingPrompt.h"
 #include "app/ProgramSettings.h"
 #include "db/TDBModule.h"
 #include "script/LazyQueryModel.h"
@@ -180,24 +180,6 @@ double timeIsqlQuery(const QString& queryPath, const QString& database)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Writes what the window would show to a person on stderr; answers nothing.
-class BenchPrompt : public Prompt
-{
-public:
-    int errors = 0;
-    void showMessage(const QString& text, const QString&) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    void showError(const QString& text, const QString&) override
-    {
-        ++errors;
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    bool confirmOkCancel(const QString&, const QString&) override { return false; }
-    bool confirmYesNo(const QString&, const QString&) override { return false; }
-    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
-
 struct GridRun
 {
     double attachMs = -1;     // attachment and start of the main transaction
@@ -215,7 +197,7 @@ struct GridRun
 GridRun timeBrowser(const QString& database)
 {
     GridRun run;
-    BenchPrompt prompt;
+    PrintingPrompt prompt;
     ProgramSettings settings;
     TDBModule db(settings, QString(), prompt);
     FbConnection& conn = db.dbGraficInterface();
@@ -252,7 +234,7 @@ GridRun timeBrowser(const QString& database)
     run.allRowsMs = timer.nsecsElapsed() / 1e6;
     run.allRows = browser.model().rowCount();
     run.rssAllKb = rssKb();
-    if (prompt.errors > 0)
+    if (prompt.errorCount() > 0)
         run.firstRowsMs = -1;
     browser.hide();
     return run;

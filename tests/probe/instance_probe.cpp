@@ -2,40 +2,17 @@
 // the editor does and prints what a person would have been shown.
 //   instance_probe hold   claims the guard, prints "claimed" and waits until killed
 //   instance_probe        claims the guard and prints "claimed", or prints the refusal
-#include "app/Prompt.h"
+#include "app/PrintingPrompt.h"
 #include "app/ui/StartUp.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
 
-namespace {
-
-class PrintingPrompt : public Prompt
-{
-public:
-    void showMessage(const QString& text, const QString&) override { print(text); }
-    void showError(const QString& text, const QString&) override { print(text); }
-    bool confirmOkCancel(const QString& text, const QString&) override { print(text); return false; }
-    bool confirmYesNo(const QString& text, const QString&) override { print(text); return false; }
-    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-
-private:
-    static void print(const QString& text)
-    {
-        std::printf("%s\n", text.toUtf8().constData());
-        std::fflush(stdout);
-    }
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    PrintingPrompt prompt;
+    PrintingPrompt prompt(stdout, PrintingPrompt::Style::Plain);
     const bool hold = argc > 1 && QByteArray(argv[1]) == "hold";
     const QString programDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (!StartUp::claimSingleInstance(prompt, programDir))

@@ -1,6 +1,6 @@
 // Screenshot of the Families tab on a copy of the demo station (not part of the test suite).
 // Usage: families_shot <program dir> <copy of demo.fdb> <out.png>
-#include "app/Prompt.h"
+#include "app/PrintingPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
 #include "catalog/ui/FamiliesPage.h"
@@ -11,26 +11,13 @@
 #include <QTabWidget>
 #include <cstdio>
 
-namespace {
-class PrintingPrompt : public Prompt
-{
-public:
-    void showMessage(const QString& t, const QString&) override { std::printf("message: %s\n", qPrintable(t)); }
-    void showError(const QString& t, const QString&) override { std::printf("error: %s\n", qPrintable(t)); }
-    bool confirmOkCancel(const QString& t, const QString&) override { std::printf("ok? %s\n", qPrintable(t)); return true; }
-    bool confirmYesNo(const QString& t, const QString&) override { std::printf("yes? %s\n", qPrintable(t)); return false; }
-    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
-} // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 4)
         return 2;
-    PrintingPrompt prompt;
+    PrintingPrompt prompt(stdout);
+    prompt.setAnswers(true, false);
     EditorApp editor(prompt, QString::fromLocal8Bit(argv[1]), {QStringLiteral("editor")},
                      QString::fromLocal8Bit(argv[1]) + QStringLiteral("/operation_guide_editor.ini"));
     editor.mainForm().resize(1400, 800);

@@ -1,7 +1,7 @@
 // Looks at the Jobs tab: opens a copy of demo.fdb in the real editor, drives a few states
 // and saves the main window as PNG files. Not a test.
 //   jobs_screenshot <output folder>
-#include "app/Prompt.h"
+#include "app/PrintingPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
 #include "catalog/ui/CardModel.h"
@@ -17,18 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-class PrintingPrompt : public Prompt
-{
-public:
-    void showMessage(const QString& text, const QString&) override { std::printf("[message] %s\n", qPrintable(text)); }
-    void showError(const QString& text, const QString&) override { std::printf("[error] %s\n", qPrintable(text)); }
-    bool confirmOkCancel(const QString& text, const QString&) override { std::printf("[question] %s\n", qPrintable(text)); return true; }
-    bool confirmYesNo(const QString&, const QString&) override { return false; }
-    QString chooseOpenFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QStringList&, int) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
 
 void shoot(QWidget& window, const QString& file)
 {
@@ -48,7 +36,8 @@ int main(int argc, char** argv)
     QFile::copy(QStringLiteral(OGE_PROGRAM_DIR "/demo.fdb"), db);
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
 
-    PrintingPrompt prompt;
+    PrintingPrompt prompt(stdout);
+    prompt.setAnswers(true, false);
     EditorApp editor(prompt, QStringLiteral(OGE_PROGRAM_DIR), {QStringLiteral("editor")},
                      dir.filePath(QStringLiteral("editor.ini")));
     TMainForm& main = editor.mainForm();
