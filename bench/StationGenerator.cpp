@@ -133,6 +133,22 @@ StationGenerator::Result StationGenerator::generate(const QString& baseDatabase,
     FbStatement action(tr, QStringLiteral("INSERT INTO AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2) VALUES (?, ?, ?, 0, ?, ?)"));
     FbStatement sequence(tr, QStringLiteral("INSERT INTO ABLAUF (ABLAUF, AKTION) VALUES (?, ?)"));
 
+    // One catalog entry with its picture and its link under `root` at `seq`.
+    const auto addEntry = [&](int id, const QString& name, const QString& pictureName, int node,
+                              const QByteArray& thumbnail, int root, int seq) {
+        part.setInt(0, id);
+        part.setText(1, name);
+        part.setText(2, pictureName);
+        part.setInt(3, node);
+        part.setBlob(4, thumbnail);
+        part.execute();
+        link.setInt(0, id);
+        link.setInt(1, root);
+        link.setInt(2, seq);
+        link.setInt(3, root == 0 ? 1 : 0);
+        link.execute();
+    };
+
     Result result;
     int nextPart = 0, nextBolt = 0, nextAction = 0;
     for (int g = 1; g <= options.groups; ++g) {
@@ -145,17 +161,7 @@ StationGenerator::Result StationGenerator::generate(const QString& baseDatabase,
             const QImage picture = drawPart((g + j) % 7, name, &holes, options.boltsPerJob);
             const QByteArray bytes = Bmp16::encode(picture);
             result.jobThumbnailBytes += bytes.size();
-            part.setInt(0, job);
-            part.setText(1, name);
-            part.setText(2, QStringLiteral("bauteil_%1").arg(job));
-            part.setInt(3, 1);
-            part.setBlob(4, bytes);
-            part.execute();
-            link.setInt(0, job);
-            link.setInt(1, group);
-            link.setInt(2, j);
-            link.setInt(3, 0);
-            link.execute();
+            addEntry(job, name, QStringLiteral("bauteil_%1").arg(job), 1, bytes, group, j);
             tiles.append({j, picture});
 
             // One final-torque operation per job: a GWK tool with its program, a rework row.
@@ -195,17 +201,8 @@ StationGenerator::Result StationGenerator::generate(const QString& baseDatabase,
             }
             ++result.jobs;
         }
-        part.setInt(0, group);
-        part.setText(1, QStringLiteral("Baugruppe %1").arg(g, 2, 10, QLatin1Char('0')));
-        part.setText(2, QString());
-        part.setInt(3, 0);
-        part.setBlob(4, Bmp16::encode(composeMosaic(tiles)));
-        part.execute();
-        link.setInt(0, group);
-        link.setInt(1, 0);
-        link.setInt(2, g);
-        link.setInt(3, 1);
-        link.execute();
+        addEntry(group, QStringLiteral("Baugruppe %1").arg(g, 2, 10, QLatin1Char('0')), QString(), 0,
+                 Bmp16::encode(composeMosaic(tiles)), 0, g);
         ++result.groups;
     }
     if (options.bigGroupJobs > 0) {
@@ -218,32 +215,13 @@ StationGenerator::Result StationGenerator::generate(const QString& baseDatabase,
             const QImage picture = drawPart(j % 7, name, &holes, 3);
             const QByteArray bytes = Bmp16::encode(picture);
             result.jobThumbnailBytes += bytes.size();
-            part.setInt(0, job);
-            part.setText(1, name);
-            part.setText(2, QStringLiteral("teil_%1").arg(job));
-            part.setInt(3, 1);
-            part.setBlob(4, bytes);
-            part.execute();
-            link.setInt(0, job);
-            link.setInt(1, group);
-            link.setInt(2, j);
-            link.setInt(3, 0);
-            link.execute();
+            addEntry(job, name, QStringLiteral("teil_%1").arg(job), 1, bytes, group, j);
             if (j <= 100)
                 tiles.append({j, picture});
             ++result.jobs;
         }
-        part.setInt(0, group);
-        part.setText(1, QStringLiteral("Großgruppe"));
-        part.setText(2, QString());
-        part.setInt(3, 0);
-        part.setBlob(4, Bmp16::encode(composeMosaic(tiles)));
-        part.execute();
-        link.setInt(0, group);
-        link.setInt(1, 0);
-        link.setInt(2, options.groups + 1);
-        link.setInt(3, 1);
-        link.execute();
+        addEntry(group, QStringLiteral("Großgruppe"), QString(), 0, Bmp16::encode(composeMosaic(tiles)), 0,
+                 options.groups + 1);
         ++result.groups;
         result.bigGroup = group;
     }
