@@ -59,59 +59,60 @@ bool LevelListsEntry(TDBModule& db, int part)
     }
 }
 
-CatalogOutcome AddReference(TDBModule& db, int part)
+namespace {
+
+// Links `part` first into the current level and reloads the level; on failure the
+// engine's text followed by `tag`.
+CatalogOutcome linkFirstHere(TDBModule& db, int part, const QString& tag)
 {
     CatalogOutcome outcome;
-    if (part == 0)
-        return outcome;
-    if (LevelListsEntry(db, part)) {
-        outcome.message = _("group/part already exists!");
-        return outcome;
-    }
     try {
         db.LinkPart(currentLevel(db), part, 0);
         outcome.changed = true;
     } catch (const FbError& error) {
-        outcome.message = error.text();
+        outcome.message = error.text() + tag;
         return outcome;
     }
     db.OpenCurrentLevel();
-    db.RefreshSeqParts();
+    return outcome;
+}
+
+} // namespace
+
+CatalogOutcome AddReference(TDBModule& db, int part)
+{
+    if (part == 0)
+        return CatalogOutcome();
+    if (LevelListsEntry(db, part)) {
+        CatalogOutcome outcome;
+        outcome.message = _("group/part already exists!");
+        return outcome;
+    }
+    CatalogOutcome outcome = linkFirstHere(db, part, QString());
+    if (outcome.changed)
+        db.RefreshSeqParts();
     return outcome;
 }
 
 CatalogOutcome LinkCopy(TDBModule& db, int copy)
 {
-    CatalogOutcome outcome;
     if (copy == 0)
-        return outcome;
-    try {
-        db.LinkPart(currentLevel(db), copy, 0);
+        return CatalogOutcome();
+    CatalogOutcome outcome = linkFirstHere(db, copy, QStringLiteral("-8-"));
+    if (outcome.changed) {
         db.setDatabaseModified();
-        outcome.changed = true;
-    } catch (const FbError& error) {
-        outcome.message = error.text() + QStringLiteral("-8-");
-        return outcome;
+        db.RefreshSeqParts();
     }
-    db.OpenCurrentLevel();
-    db.RefreshSeqParts();
     return outcome;
 }
 
 CatalogOutcome RestoreFromRecycleBin(TDBModule& db, int part)
 {
-    CatalogOutcome outcome;
     if (part == 0)
-        return outcome;
-    try {
-        db.LinkPart(currentLevel(db), part, 0);
-        outcome.changed = true;
-    } catch (const FbError& error) {
-        outcome.message = error.text() + QStringLiteral("-6-");
-        return outcome;
-    }
-    db.OpenCurrentLevel();
-    db.RefreshRecycleBin();
+        return CatalogOutcome();
+    CatalogOutcome outcome = linkFirstHere(db, part, QStringLiteral("-6-"));
+    if (outcome.changed)
+        db.RefreshRecycleBin();
     return outcome;
 }
 
