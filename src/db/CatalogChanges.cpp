@@ -146,13 +146,7 @@ bool TDBModule::ChangePartSeqInFamily(int generic, int part, int position)
 
 bool TDBModule::SetPartImageCrc(int part, int value)
 {
-    try {
-        txQuery(QString::asprintf("update Part  set Image_CRC = %d where  Part = %d", value, part));
-        return true;
-    } catch (const FbError& error) {
-        showError(error.text());
-        return false;
-    }
+    return runShowingErrors(QString::asprintf("update Part  set Image_CRC = %d where  Part = %d", value, part));
 }
 
 int TDBModule::NextToolTypeIndex()

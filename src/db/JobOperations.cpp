@@ -77,62 +77,32 @@ bool TDBModule::SaveActionProperties(int bolt, const StepPropertyMap& properties
 // them before DeleteActions.
 bool TDBModule::DeleteSequence(int part)
 {
-    try {
-        txQuery(QString::asprintf("delete from Ablauf where Aktion in (select AKTION  from AKTION a, BOLT b "
-                                  "where b.PART = %d and a.BOLT = b.BOLT)",
-                                  part));
-        return true;
-    } catch (const FbError& error) {
-        showError(error.text());
-        return false;
-    }
+    return runShowingErrors(QString::asprintf("delete from Ablauf where Aktion in (select AKTION  from AKTION a, BOLT b "
+                                              "where b.PART = %d and a.BOLT = b.BOLT)",
+                                              part));
 }
 
 bool TDBModule::AddSequenceEntry(int aktion, int step)
 {
-    try {
-        txQuery(QString::asprintf("insert into Ablauf  (ABLAUF, AKTION) values (%d, %d)", step, aktion));
-        return true;
-    } catch (const FbError& error) {
-        showError(error.text());
-        return false;
-    }
+    return runShowingErrors(QString::asprintf("insert into Ablauf  (ABLAUF, AKTION) values (%d, %d)", step, aktion));
 }
 
 bool TDBModule::DeleteToolAssignments(int part)
 {
-    try {
-        txQuery(QString::asprintf("delete from AKTION_02 where VAR2 in "
-                                  "(select Var2 from AKTION a, BOLT b where b.PART = %d and a.BOLT = b.BOLT)",
-                                  part));
-        return true;
-    } catch (const FbError& error) {
-        showError(error.text());
-        return false;
-    }
+    return runShowingErrors(QString::asprintf("delete from AKTION_02 where VAR2 in "
+                                              "(select Var2 from AKTION a, BOLT b where b.PART = %d and a.BOLT = b.BOLT)",
+                                              part));
 }
 
 bool TDBModule::DeleteActions(int part)
 {
-    try {
-        txQuery(QString::asprintf("delete from AKTION where BOLT in (select BOLT from BOLT where PART = %d)", part));
-        return true;
-    } catch (const FbError& error) {
-        showError(error.text());
-        return false;
-    }
+    return runShowingErrors(QString::asprintf("delete from AKTION where BOLT in (select BOLT from BOLT where PART = %d)", part));
 }
 
 bool TDBModule::InsertToolAssignment(int var2, int tool, int program, int seq, int bit, int station)
 {
-    try {
-        txQuery(QString::asprintf("insert into AKTION_02 (VAR2,Tool,Program,Seq,Bit,Station) values (%d,%d,%d,%d,%d,%d)",
-                                  var2, tool, program, seq, bit, station));
-        return true;
-    } catch (const FbError& error) {
-        showError(error.text());
-        return false;
-    }
+    return runShowingErrors(QString::asprintf("insert into AKTION_02 (VAR2,Tool,Program,Seq,Bit,Station) values (%d,%d,%d,%d,%d,%d)",
+                                              var2, tool, program, seq, bit, station));
 }
 
 int TDBModule::AddAction(int bolt, int var1, int var2, int step, const QString& name, const QByteArray& description)
@@ -157,10 +127,15 @@ int TDBModule::AddAction(int bolt, int var1, int var2, int step, const QString& 
 
 bool TDBModule::UpdateBoltPosition(int bolt, double x, double y, int ratio)
 {
+    return runShowingErrors(QString::asprintf("update BOLTS_POSITION set POS_X = ?,   POS_Y = ?, RATIO = %d  where BOLT = %d",
+                                              ratio, bolt),
+                            {x, y});
+}
+
+bool TDBModule::runShowingErrors(const QString& statement, const QVariantList& params)
+{
     try {
-        txQuery(QString::asprintf("update BOLTS_POSITION set POS_X = ?,   POS_Y = ?, RATIO = %d  where BOLT = %d",
-                                  ratio, bolt),
-                {x, y});
+        txQuery(statement, params);
         return true;
     } catch (const FbError& error) {
         showError(error.text());

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMap>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 
@@ -163,6 +164,8 @@ public:
 
     // Shows the error of an operation (the engine's text, optionally followed by a tag).
     void showError(const QString& text);
+    // Runs one statement through the pool; an error is shown and answers false.
+    bool runShowingErrors(const QString& statement, const QVariantList& params = {});
 
 private:
     void dbGraficInterfaceAfterConnect();
