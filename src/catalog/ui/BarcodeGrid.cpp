@@ -95,23 +95,7 @@ void BarcodeGrid::AddBarcode()
     RowSet& codes = m_db.qryBarCode();
     if (m_db.barcodeOwnerPart() == 0 || m_db.barcodeOwnerGeneric() == 0 || !codes.isOpen())
         return;
-    try {
-        codes.checkBrowseMode();
-        codes.append();
-        codes.setValue(QStringLiteral("CODE"), QString());
-        codes.post();
-    } catch (const FbError& error) {
-        try {
-            codes.cancel();
-        } catch (const FbError&) {
-        }
-        m_prompt.showError(error.text());
-        return;
-    }
-    const QModelIndex index = m_model->index(codes.currentRow(), 0);
-    m_view->setCurrentIndex(index);
-    m_view->setFocus();
-    m_view->edit(index);
+    GridEditing::appendAndEdit(codes, QStringLiteral("CODE"), m_view, m_model, m_prompt);
 }
 
 void BarcodeGrid::DeleteBarcode()

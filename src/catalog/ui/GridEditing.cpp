@@ -54,4 +54,27 @@ void showRefusals(RowSetModel* model, Prompt& prompt)
     });
 }
 
+bool appendAndEdit(RowSet& rows, const QString& column, QAbstractItemView* view, RowSetModel* model,
+                   Prompt& prompt)
+{
+    try {
+        rows.checkBrowseMode();
+        rows.append();
+        rows.setValue(column, QString());
+        rows.post();
+    } catch (const FbError& error) {
+        try {
+            rows.cancel();
+        } catch (const FbError&) {
+        }
+        prompt.showError(error.text());
+        return false;
+    }
+    const QModelIndex index = model->index(rows.currentRow(), qMax(0, model->columnOf(column)));
+    view->setCurrentIndex(index);
+    view->setFocus();
+    view->edit(index);
+    return true;
+}
+
 } // namespace GridEditing

@@ -96,23 +96,7 @@ void ModelGrid::NewModel()
     RowSet& models = m_db.qryTotalTyp();
     if (m_family == 0 || !models.isOpen())
         return;
-    try {
-        models.checkBrowseMode();
-        models.append();
-        models.setValue(QStringLiteral("NAME"), QString());
-        models.post();
-    } catch (const FbError& error) {
-        try {
-            models.cancel();
-        } catch (const FbError&) {
-        }
-        m_prompt.showError(error.text());
-        return;
-    }
-    const QModelIndex index = m_model->index(models.currentRow(), 0);
-    m_view->setCurrentIndex(index);
-    m_view->setFocus();
-    m_view->edit(index);
+    GridEditing::appendAndEdit(models, QStringLiteral("NAME"), m_view, m_model, m_prompt);
 }
 
 void ModelGrid::DeleteModel()
