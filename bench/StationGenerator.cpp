@@ -1,12 +1,12 @@
 #include "StationGenerator.h"
 
-#include "catalog/Bmp16.h"
-#include "catalog/PictureGeometry.h"
-#include "catalog/Placeholders.h"
-#include "db/FbConnection.h"
-#include "db/FbError.h"
-#include "db/FbStatement.h"
-#include "db/FbTransaction.h"
+#include "pictures/Bmp16.h"
+#include "pictures/PictureGeometry.h"
+#include "pictures/Placeholders.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 
 #include <QFile>
 #include <QPainter>

@@ -15,12 +15,12 @@
 //   bench_images100 [folder]
 // A given folder is filled when it holds no pictures yet and used as it is otherwise.
 
-#include "app/ProgramSettings.h"
-#include "app/PrintingPrompt.h"
-#include "catalog/PictureGeometry.h"
+#include "base/ProgramSettings.h"
+#include "base/PrintingPrompt.h"
+#include "pictures/PictureGeometry.h"
 #include "catalog/ui/PicturePanel.h"
-#include "db/TDBModule.h"
-#include "db/TdmDBExt.h"
+#include "station/TDBModule.h"
+#include "station/TdmDBExt.h"
 
 #include "MemoryProbe.h"
 

@@ -19,15 +19,15 @@
 #include "MemoryProbe.h"
 #include "StationGenerator.h"
 
-#include "app/ProgramSettings.h"
-#include "app/PrintingPrompt.h"
-#include "catalog/Bmp16.h"
-#include "db/FbConnection.h"
-#include "db/FbError.h"
-#include "db/FbStatement.h"
-#include "db/FbTransaction.h"
-#include "db/TDBModule.h"
-#include "db/TdmDBExt.h"
+#include "base/ProgramSettings.h"
+#include "base/PrintingPrompt.h"
+#include "pictures/Bmp16.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
+#include "station/TDBModule.h"
+#include "station/TdmDBExt.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,13 +7,13 @@
 // The last two lines are "sqlgrid first_rows_ratio=<ours/isql>" and
 // "sqlscript time_ratio=<ours/isql>".
 
-#include "db/FbConnection.h"
-#include "db/FbError.h"
-#include "db/FbStatement.h"
-#include "db/FbTransaction.h"
-#include "app/PrintingPrompt.h"
-#include "app/ProgramSettings.h"
-#include "db/TDBModule.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
+#include "base/PrintingPrompt.h"
+#include "base/ProgramSettings.h"
+#include "station/TDBModule.h"
 #include "script/LazyQueryModel.h"
 #include "script/ScriptRunner.h"
 #include "script/ui/TfrmBrowser.h"

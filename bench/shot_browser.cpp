@@ -2,11 +2,11 @@
 // at the window (screenshots). Usage: shot_browser <database.fdb> <sql> [seconds]
 // The window stays open for the given seconds (default 20), then the program ends.
 
-#include "app/ProgramSettings.h"
-#include "app/ui/MessageBoxPrompt.h"
-#include "db/FbConnection.h"
-#include "db/FbError.h"
-#include "db/TDBModule.h"
+#include "base/ProgramSettings.h"
+#include "base/ui/MessageBoxPrompt.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbError.h"
+#include "station/TDBModule.h"
 #include "script/ui/TfrmBrowser.h"
 
 #include <QApplication>

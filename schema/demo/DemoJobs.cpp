@@ -1,7 +1,7 @@
 #include "DemoJobs.h"
 
-#include "db/FbStatement.h"
-#include "db/FbTransaction.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 
 #include <map>
 

@@ -1,12 +1,12 @@
 #include "catalog/CatalogClipboard.h"
 
 #include "catalog/CatalogRemoval.h"
-#include "catalog/ThumbnailCache.h"
-#include "db/FbError.h"
-#include "db/RowSet.h"
-#include "db/TDBModule.h"
-#include "db/txQuery.h"
-#include "i18n/Translation.h"
+#include "pictures/ThumbnailCache.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+#include "station/TDBModule.h"
+#include "station/txQuery.h"
+#include "base/Translation.h"
 
 #include <QList>
 

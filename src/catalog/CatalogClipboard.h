@@ -1,5 +1,8 @@
 #pragma once
 
+// Layer catalog: the Jobs and Families tabs (ui/) with their rules in core: clipboard,
+// removal, entry and family names, family content. Sits on station and pictures.
+
 #include <QString>
 
 class TDBModule;

@@ -1,7 +1,7 @@
 #include "catalog/CatalogRemoval.h"
 
-#include "db/FbStatement.h"
-#include "db/TDBModule.h"
+#include "firebird/FbStatement.h"
+#include "station/TDBModule.h"
 
 void RemoveFromGroup(TDBModule& db, int root, int part, bool cascade)
 {

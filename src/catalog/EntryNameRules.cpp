@@ -1,6 +1,6 @@
 #include "catalog/EntryNameRules.h"
 
-#include "i18n/Translation.h"
+#include "base/Translation.h"
 
 namespace EntryNameRules {
 

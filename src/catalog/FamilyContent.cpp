@@ -1,9 +1,9 @@
 #include "catalog/FamilyContent.h"
 
-#include "db/FbError.h"
-#include "db/FbStatement.h"
-#include "db/RowSet.h"
-#include "db/TDBModule.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/RowSet.h"
+#include "station/TDBModule.h"
 
 namespace FamilyContent {
 

@@ -1,7 +1,7 @@
 #include "catalog/FamilyNames.h"
 
-#include "db/TextCodec.h"
-#include "i18n/Translation.h"
+#include "firebird/TextCodec.h"
+#include "base/Translation.h"
 
 #include <QSet>
 

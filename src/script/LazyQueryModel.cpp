@@ -1,7 +1,7 @@
 #include "script/LazyQueryModel.h"
 
-#include "db/FbError.h"
-#include "db/FbStatement.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
 
 LazyQueryModel::LazyQueryModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -1,6 +1,6 @@
 #include "script/ScriptCommand.h"
 
-#include "i18n/Translation.h"
+#include "base/Translation.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "script/ScriptRunner.h"
 
-#include "db/FbError.h"
-#include "db/FbStatement.h"
-#include "db/FbTransaction.h"
-#include "i18n/Translation.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
+#include "base/Translation.h"
 #include "script/ScriptCommand.h"
 
 #include <QDir>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Layer script: splitting and running SQL scripts, and the SQL window (ui/). Sits on station.
+
 #include "script/ScriptSplitter.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "script/ScriptSplitter.h"
 
-#include "i18n/Translation.h"
+#include "base/Translation.h"
 
 #include <QStringView>
 

@@ -3,7 +3,7 @@
 #include "ScriptedPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
-#include "db/TDBModule.h"
+#include "station/TDBModule.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,10 +8,10 @@
 #include "catalog/ui/JobsPage.h"
 #include "catalog/ui/PropertyCard.h"
 #include "catalog/ui/TNameDialogForm.h"
-#include "db/FbConnection.h"
-#include "db/FbStatement.h"
-#include "db/FbTransaction.h"
-#include "db/RowSet.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
+#include "firebird/RowSet.h"
 #include "jobeditor/ui/TEditForm.h"
 
 #include <QApplication>

@@ -1,16 +1,16 @@
 #include "EditorTestFixture.h"
 
-#include "catalog/PictureGeometry.h"
-#include "catalog/Placeholders.h"
-#include "catalog/ThumbnailCache.h"
+#include "pictures/PictureGeometry.h"
+#include "pictures/Placeholders.h"
+#include "pictures/ThumbnailCache.h"
 #include "catalog/ui/CatalogEntryCommands.h"
 #include "catalog/ui/ClipboardField.h"
 #include "catalog/ui/CopyGroupModel.h"
 #include "catalog/ui/JobsPage.h"
 #include "catalog/ui/TCopyGroupForm.h"
 #include "catalog/ui/TNameDialogForm.h"
-#include "db/FbStatement.h"
-#include "db/RowSet.h"
+#include "firebird/FbStatement.h"
+#include "firebird/RowSet.h"
 #include "jobeditor/ui/TEditForm.h"
 
 #include <QApplication>

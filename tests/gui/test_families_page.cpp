@@ -9,8 +9,8 @@
 #include "catalog/ui/FamilyListView.h"
 #include "catalog/ui/HintTableView.h"
 #include "catalog/ui/ModelGrid.h"
-#include "db/FbStatement.h"
-#include "db/RowSet.h"
+#include "firebird/FbStatement.h"
+#include "firebird/RowSet.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // entries dropped on the view, the 500 ms rule, opening a job and the group mosaic.
 #include "JobsPageFixture.h"
 
-#include "catalog/ThumbnailCache.h"
+#include "pictures/ThumbnailCache.h"
 #include "catalog/ui/CatalogDrag.h"
 
 #include <QCheckBox>

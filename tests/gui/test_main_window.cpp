@@ -1,7 +1,7 @@
 #include "EditorTestFixture.h"
 
-#include "app/VersionText.h"
-#include "db/FbStatement.h"
+#include "base/VersionText.h"
+#include "firebird/FbStatement.h"
 
 #include <QTabWidget>
 

@@ -1,11 +1,11 @@
 #include "EditorTestFixture.h"
 
-#include "catalog/ThumbnailCache.h"
+#include "pictures/ThumbnailCache.h"
 #include "catalog/ui/PictureCardDelegate.h"
 #include "catalog/ui/CardListView.h"
 #include "catalog/ui/CatalogDrag.h"
 #include "catalog/ui/PicturePanel.h"
-#include "db/RowSet.h"
+#include "firebird/RowSet.h"
 
 #include <QApplication>
 #include <QDropEvent>

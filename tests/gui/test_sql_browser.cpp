@@ -1,6 +1,6 @@
 #include "EditorTestFixture.h"
 
-#include "db/FbStatement.h"
+#include "firebird/FbStatement.h"
 #include "script/LazyQueryModel.h"
 #include "script/ui/TfrmBrowser.h"
 

@@ -1,5 +1,5 @@
-#include "app/ui/MessageBoxPrompt.h"
-#include "i18n/ToolkitTexts.h"
+#include "base/ui/MessageBoxPrompt.h"
+#include "base/ToolkitTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

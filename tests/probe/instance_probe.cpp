@@ -2,7 +2,7 @@
 // the editor does and prints what a person would have been shown.
 //   instance_probe hold   claims the guard, prints "claimed" and waits until killed
 //   instance_probe        claims the guard and prints "claimed", or prints the refusal
-#include "app/PrintingPrompt.h"
+#include "base/PrintingPrompt.h"
 #include "app/ui/StartUp.h"
 
 #include <QCoreApplication>

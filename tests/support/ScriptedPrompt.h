@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Prompt.h"
+#include "base/Prompt.h"
 
 #include <QList>
 #include <QString>

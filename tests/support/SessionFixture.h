@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ScriptedPrompt.h"
-#include "app/ProgramSettings.h"
-#include "db/TDBModule.h"
-#include "db/TdmDBExt.h"
+#include "base/ProgramSettings.h"
+#include "station/TDBModule.h"
+#include "station/TdmDBExt.h"
 
 #include <QDir>
 #include <QFile>

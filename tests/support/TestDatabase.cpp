@@ -1,9 +1,9 @@
 #include "support/TestDatabase.h"
 
-#include "db/FbConnection.h"
-#include "db/FbError.h"
-#include "db/FbStatement.h"
-#include "db/FbTransaction.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // Screenshot of the Families tab on a copy of the demo station (not part of the test suite).
 // Usage: families_shot <program dir> <copy of demo.fdb> <out.png>
-#include "app/PrintingPrompt.h"
+#include "base/PrintingPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
 #include "catalog/ui/FamiliesPage.h"

@@ -1,13 +1,13 @@
 // Looks at the Jobs tab: opens a copy of demo.fdb in the real editor, drives a few states
 // and saves the main window as PNG files. Not a test.
 //   jobs_screenshot <output folder>
-#include "app/PrintingPrompt.h"
+#include "base/PrintingPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
 #include "catalog/ui/CardModel.h"
 #include "catalog/ui/CardView.h"
 #include "catalog/ui/JobsPage.h"
-#include "db/TDBModule.h"
+#include "station/TDBModule.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "SessionFixture.h"
 
-#include "db/FbStatement.h"
-#include "db/RowSet.h"
+#include "firebird/FbStatement.h"
+#include "firebird/RowSet.h"
 
 #include <QVariantList>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "db/FbConnection.h"
-#include "db/FbError.h"
-#include "db/FbStatement.h"
-#include "db/FbTransaction.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

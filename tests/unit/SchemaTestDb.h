@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/FbConnection.h"
-#include "db/FbStatement.h"
-#include "db/FbTransaction.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 
 #include <QFile>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "catalog/Bmp16.h"
+#include "pictures/Bmp16.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "CatalogFixture.h"
 
-#include "catalog/Bmp16.h"
-#include "catalog/Placeholders.h"
-#include "catalog/ThumbnailCache.h"
-#include "db/FbError.h"
-#include "db/SessionHooks.h"
+#include "pictures/Bmp16.h"
+#include "pictures/Placeholders.h"
+#include "pictures/ThumbnailCache.h"
+#include "firebird/FbError.h"
+#include "station/SessionHooks.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "CatalogFixture.h"
 
 #include "catalog/CatalogClipboard.h"
-#include "catalog/ThumbnailCache.h"
-#include "db/FbError.h"
+#include "pictures/ThumbnailCache.h"
+#include "firebird/FbError.h"
 
 // Catalog: group 1 "Motor" (members 2 "Welle", 3 "Lager"), job 4 "Deckel" at the top,
 // group 5 "Block" inside 1; recycle bin: 7 "Halter alt" (job), 8 "Baugruppe alt" (group

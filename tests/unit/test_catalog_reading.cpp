@@ -1,7 +1,7 @@
 #include "CatalogFixture.h"
 
-#include "db/DataSets.h"
-#include "db/SessionHooks.h"
+#include "station/DataSets.h"
+#include "station/SessionHooks.h"
 
 // A catalog: top level: group 10 "Motor" (members: jobs 20 "Piston", 21 "Valve "), job 30
 // "Cover"; job 40 "Spare" in the recycle bin.

@@ -1,7 +1,7 @@
 #include "CatalogFixture.h"
 
-#include "db/FbError.h"
-#include "db/SessionHooks.h"
+#include "firebird/FbError.h"
+#include "station/SessionHooks.h"
 
 TEST_F(CatalogTest, AppendedTaskGetsItsKeyAndMarkerRowAtOnce)
 {

@@ -1,9 +1,9 @@
 #include "CatalogFixture.h"
 
-#include "catalog/Bmp16.h"
-#include "catalog/PictureGeometry.h"
-#include "catalog/Placeholders.h"
-#include "catalog/ThumbnailCache.h"
+#include "pictures/Bmp16.h"
+#include "pictures/PictureGeometry.h"
+#include "pictures/Placeholders.h"
+#include "pictures/ThumbnailCache.h"
 
 namespace {
 

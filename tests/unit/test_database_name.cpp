@@ -1,4 +1,4 @@
-#include "db/DatabaseName.h"
+#include "firebird/DatabaseName.h"
 
 #include <QDir>
 #include <QFile>

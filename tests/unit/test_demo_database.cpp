@@ -3,10 +3,10 @@
 // upgrades and cleans it, and its content is consistent.
 #include "SessionFixture.h"
 
-#include "catalog/Bmp16.h"
-#include "db/FbStatement.h"
-#include "db/SchemaUpgrade.h"
-#include "i18n/Translation.h"
+#include "pictures/Bmp16.h"
+#include "firebird/FbStatement.h"
+#include "station/SchemaUpgrade.h"
+#include "base/Translation.h"
 
 #include <QColor>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "catalog/FamilyContent.h"
 #include "catalog/FamilyNames.h"
-#include "db/TextCodec.h"
+#include "firebird/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "FbFixture.h"
-#include "db/TextCodec.h"
+#include "firebird/TextCodec.h"
 
 #include <QDir>
 #include <QFile>

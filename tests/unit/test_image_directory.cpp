@@ -1,5 +1,5 @@
-#include "catalog/ImageDirectory.h"
-#include "catalog/PictureGeometry.h"
+#include "pictures/ImageDirectory.h"
+#include "pictures/PictureGeometry.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "i18n/MoCatalog.h"
-#include "i18n/Translation.h"
+#include "base/MoCatalog.h"
+#include "base/Translation.h"
 
 #include "support/PoFile.h"
 #include "support/SampleCatalog.h"

@@ -1,4 +1,4 @@
-#include "i18n/MoCatalog.h"
+#include "base/MoCatalog.h"
 
 #include "support/PoFile.h"
 #include "support/SampleCatalog.h"

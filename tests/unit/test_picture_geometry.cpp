@@ -1,5 +1,5 @@
-#include "catalog/PictureGeometry.h"
-#include "catalog/Placeholders.h"
+#include "pictures/PictureGeometry.h"
+#include "pictures/Placeholders.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "catalog/Placeholders.h"
+#include "pictures/Placeholders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/IniFile.h"
-#include "app/ProgramSettings.h"
+#include "base/IniFile.h"
+#include "base/ProgramSettings.h"
 
 #include "support/TestFiles.h"
 

@@ -1,6 +1,6 @@
 #include "CatalogFixture.h"
 
-#include "db/FbError.h"
+#include "firebird/FbError.h"
 
 #include <QSignalSpy>
 

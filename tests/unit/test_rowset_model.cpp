@@ -1,7 +1,7 @@
 #include "CatalogFixture.h"
 
-#include "db/FbError.h"
-#include "db/RowSetModel.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSetModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 #include "SessionFixture.h"
 
-#include "db/FbError.h"
-#include "db/FbStatement.h"
-#include "db/SchemaUpgrade.h"
-#include "db/txQuery.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "station/SchemaUpgrade.h"
+#include "station/txQuery.h"
 
 namespace {
 

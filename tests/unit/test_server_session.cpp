@@ -1,7 +1,7 @@
 #include "FirebirdServer.h"
 #include "SessionFixture.h"
 
-#include "db/FbStatement.h"
+#include "firebird/FbStatement.h"
 
 #include <QElapsedTimer>
 

@@ -1,8 +1,8 @@
 #include "SessionFixture.h"
 
-#include "db/FbStatement.h"
-#include "db/SchemaUpgrade.h"
-#include "db/txQuery.h"
+#include "firebird/FbStatement.h"
+#include "station/SchemaUpgrade.h"
+#include "station/txQuery.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "i18n/Translation.h"
+#include "base/Translation.h"
 #include <gtest/gtest.h>
 
 TEST(Translation, EmptyTextStaysEmpty)

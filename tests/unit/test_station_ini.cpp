@@ -1,4 +1,4 @@
-#include "app/StationIni.h"
+#include "base/StationIni.h"
 
 #include "support/TestFiles.h"
 

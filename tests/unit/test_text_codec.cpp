@@ -1,5 +1,5 @@
-#include "db/FbError.h"
-#include "db/TextCodec.h"
+#include "firebird/FbError.h"
+#include "firebird/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "catalog/Bmp16.h"
-#include "catalog/Placeholders.h"
-#include "catalog/ThumbnailCache.h"
+#include "pictures/Bmp16.h"
+#include "pictures/Placeholders.h"
+#include "pictures/ThumbnailCache.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "app/ui/StartUp.h"
 
-#include "app/ProgramSettings.h"
+#include "base/ProgramSettings.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/ui/EditorApp.h"
-#include "app/ui/MessageBoxPrompt.h"
+#include "base/ui/MessageBoxPrompt.h"
 #include "app/ui/TMainForm.h"
-#include "i18n/Multilanguagesupport.h"
-#include "i18n/Translation.h"
+#include "base/Multilanguagesupport.h"
+#include "base/Translation.h"
 
 #include <QApplication>
 #include <QDebug>

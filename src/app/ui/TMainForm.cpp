@@ -1,14 +1,14 @@
 #include "app/ui/TMainForm.h"
 
-#include "app/Prompt.h"
-#include "app/VersionText.h"
-#include "app/ui/TabPage.h"
-#include "catalog/ThumbnailCache.h"
-#include "db/DatabaseName.h"
-#include "db/FbError.h"
-#include "db/TDBModule.h"
-#include "i18n/Multilanguagesupport.h"
-#include "i18n/Translation.h"
+#include "base/Prompt.h"
+#include "base/VersionText.h"
+#include "base/ui/TabPage.h"
+#include "pictures/ThumbnailCache.h"
+#include "firebird/DatabaseName.h"
+#include "firebird/FbError.h"
+#include "station/TDBModule.h"
+#include "base/Multilanguagesupport.h"
+#include "base/Translation.h"
 #include "script/ui/TfrmBrowser.h"
 
 #include <QAction>

@@ -1,7 +1,9 @@
 #pragma once
 
+// Layer app (top of the stack): start-up, the main window and the wiring of every window.
+
 #include "app/RecentDatabases.h"
-#include "db/SessionHooks.h"
+#include "station/SessionHooks.h"
 
 #include <QMainWindow>
 #include <QStringList>

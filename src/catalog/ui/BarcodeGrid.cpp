@@ -1,15 +1,15 @@
 #include "catalog/ui/BarcodeGrid.h"
 
-#include "app/Prompt.h"
+#include "base/Prompt.h"
 #include "catalog/FamilyNames.h"
 #include "catalog/ui/CellEditDelegate.h"
 #include "catalog/ui/GridEditing.h"
 #include "catalog/ui/HintTableView.h"
-#include "db/FbError.h"
-#include "db/RowSet.h"
-#include "db/RowSetModel.h"
-#include "db/TDBModule.h"
-#include "i18n/Translation.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+#include "firebird/RowSetModel.h"
+#include "station/TDBModule.h"
+#include "base/Translation.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

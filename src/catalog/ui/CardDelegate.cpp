@@ -1,11 +1,11 @@
 #include "catalog/ui/CardDelegate.h"
 
-#include "app/ui/Palette.h"
+#include "base/ui/Palette.h"
 #include "catalog/EntryNameRules.h"
 #include "catalog/ui/CardModel.h"
 #include "catalog/ui/CardPixmapCache.h"
 #include "catalog/ui/CardView.h"
-#include "db/FbError.h"
+#include "firebird/FbError.h"
 
 #include <QApplication>
 #include <QLineEdit>

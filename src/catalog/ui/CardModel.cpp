@@ -1,6 +1,6 @@
 #include "catalog/ui/CardModel.h"
 
-#include "db/RowSet.h"
+#include "firebird/RowSet.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/RowSet.h"
-#include "db/RowSetModel.h"
+#include "firebird/RowSet.h"
+#include "firebird/RowSetModel.h"
 
 // The cards of one catalog level: the level query (qryPart) as a list for the card view.
 // The view shows the name column (SHORT, the only editable one); every index of a row also

@@ -1,14 +1,14 @@
 #include "catalog/ui/CatalogEntryCommands.h"
 
-#include "app/Prompt.h"
+#include "base/Prompt.h"
 #include "catalog/CatalogClipboard.h"
 #include "catalog/EntryNameRules.h"
-#include "catalog/PictureGeometry.h"
-#include "catalog/ThumbnailCache.h"
+#include "pictures/PictureGeometry.h"
+#include "pictures/ThumbnailCache.h"
 #include "catalog/ui/TCopyGroupForm.h"
 #include "catalog/ui/TNameDialogForm.h"
-#include "db/TDBModule.h"
-#include "i18n/Translation.h"
+#include "station/TDBModule.h"
+#include "base/Translation.h"
 
 #include <QFileInfo>
 

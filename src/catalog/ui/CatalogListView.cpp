@@ -1,13 +1,13 @@
 #include "catalog/ui/CatalogListView.h"
 
-#include "app/Prompt.h"
+#include "base/Prompt.h"
 #include "catalog/ui/CatalogDrag.h"
-#include "catalog/ThumbnailCache.h"
+#include "pictures/ThumbnailCache.h"
 #include "catalog/ui/NodeColourModel.h"
-#include "db/FbError.h"
-#include "db/RowSet.h"
-#include "db/TDBModule.h"
-#include "i18n/Translation.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+#include "station/TDBModule.h"
+#include "base/Translation.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

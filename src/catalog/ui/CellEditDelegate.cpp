@@ -1,6 +1,6 @@
 #include "catalog/ui/CellEditDelegate.h"
 
-#include "app/Prompt.h"
+#include "base/Prompt.h"
 #include "catalog/FamilyNames.h"
 
 #include <QKeyEvent>

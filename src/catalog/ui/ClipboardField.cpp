@@ -1,12 +1,12 @@
 #include "catalog/ui/ClipboardField.h"
 
-#include "app/Prompt.h"
+#include "base/Prompt.h"
 #include "catalog/ui/CatalogDrag.h"
 #include "catalog/ui/CatalogEntryCommands.h"
-#include "db/FbError.h"
-#include "db/TDBModule.h"
-#include "db/txQuery.h"
-#include "i18n/Translation.h"
+#include "firebird/FbError.h"
+#include "station/TDBModule.h"
+#include "station/txQuery.h"
+#include "base/Translation.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>

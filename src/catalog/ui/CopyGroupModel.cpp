@@ -1,7 +1,7 @@
 #include "catalog/ui/CopyGroupModel.h"
 
-#include "app/ui/Palette.h"
-#include "i18n/Translation.h"
+#include "base/ui/Palette.h"
+#include "base/Translation.h"
 
 #include <QBrush>
 #include <QColor>

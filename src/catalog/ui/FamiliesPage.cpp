@@ -1,6 +1,6 @@
 #include "catalog/ui/FamiliesPage.h"
 
-#include "app/Prompt.h"
+#include "base/Prompt.h"
 #include "catalog/FamilyContent.h"
 #include "catalog/ui/BarcodeGrid.h"
 #include "catalog/ui/CatalogListView.h"
@@ -8,8 +8,8 @@
 #include "catalog/ui/FamilyContentView.h"
 #include "catalog/ui/FamilyListView.h"
 #include "catalog/ui/ModelGrid.h"
-#include "db/TDBModule.h"
-#include "i18n/Translation.h"
+#include "station/TDBModule.h"
+#include "base/Translation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/TabPage.h"
+#include "base/ui/TabPage.h"
 
 #include <functional>
 

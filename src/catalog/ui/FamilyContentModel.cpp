@@ -1,6 +1,6 @@
 #include "catalog/ui/FamilyContentModel.h"
 
-#include "app/ui/Palette.h"
+#include "base/ui/Palette.h"
 
 #include <QBrush>
 

@@ -2,7 +2,7 @@
 
 #include "catalog/ui/CatalogDrag.h"
 #include "catalog/ui/FamilyContentModel.h"
-#include "i18n/Translation.h"
+#include "base/Translation.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,9 +1,9 @@
 #include "catalog/ui/GridEditing.h"
 
-#include "app/Prompt.h"
-#include "db/FbError.h"
-#include "db/RowSet.h"
-#include "db/RowSetModel.h"
+#include "base/Prompt.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+#include "firebird/RowSetModel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

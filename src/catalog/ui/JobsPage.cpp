@@ -2,18 +2,18 @@
 // card, the tab's life with the main window, the clipboard and the card popup.
 #include "catalog/ui/JobsPage.h"
 
-#include "app/Prompt.h"
-#include "app/ui/Palette.h"
-#include "catalog/ThumbnailCache.h"
+#include "base/Prompt.h"
+#include "base/ui/Palette.h"
+#include "pictures/ThumbnailCache.h"
 #include "catalog/ui/CardDelegate.h"
 #include "catalog/ui/CardModel.h"
 #include "catalog/ui/CardPixmapCache.h"
 #include "catalog/ui/CardView.h"
 #include "catalog/ui/PropertyCard.h"
-#include "db/FbError.h"
-#include "db/RowSet.h"
-#include "db/TDBModule.h"
-#include "i18n/Translation.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+#include "station/TDBModule.h"
+#include "base/Translation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,20 +2,20 @@
 // and the property card's edits.
 #include "catalog/ui/JobsPage.h"
 
-#include "app/Prompt.h"
+#include "base/Prompt.h"
 #include "catalog/CatalogRemoval.h"
 #include "catalog/EntryNameRules.h"
-#include "catalog/ThumbnailCache.h"
+#include "pictures/ThumbnailCache.h"
 #include "catalog/ui/CardModel.h"
 #include "catalog/ui/CardView.h"
 #include "catalog/ui/CatalogDrag.h"
 #include "catalog/ui/PropertyCard.h"
 #include "catalog/ui/TNameDialogForm.h"
-#include "db/FbError.h"
-#include "db/RowSet.h"
-#include "db/TDBModule.h"
-#include "db/txQuery.h"
-#include "i18n/Translation.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+#include "station/TDBModule.h"
+#include "station/txQuery.h"
+#include "base/Translation.h"
 #include "jobeditor/ui/TEditForm.h"
 
 #include <QRegularExpression>

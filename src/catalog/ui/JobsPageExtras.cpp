@@ -4,10 +4,10 @@
 #include "catalog/ui/ClipboardField.h"
 #include "catalog/ui/JobsPage.h"
 #include "catalog/ui/PicturePanel.h"
-#include "db/FbError.h"
-#include "db/TDBModule.h"
-#include "db/txQuery.h"
-#include "i18n/Translation.h"
+#include "firebird/FbError.h"
+#include "station/TDBModule.h"
+#include "station/txQuery.h"
+#include "base/Translation.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #include "catalog/ui/NodeColourModel.h"
 
-#include "app/ui/Palette.h"
-#include "db/RowSet.h"
+#include "base/ui/Palette.h"
+#include "firebird/RowSet.h"
 
 #include <QBrush>
 #include <QFont>

@@ -1,15 +1,15 @@
 #include "catalog/ui/PicturePanel.h"
 
-#include "app/Prompt.h"
+#include "base/Prompt.h"
 #include "catalog/CatalogClipboard.h"
-#include "catalog/ImageDirectory.h"
+#include "pictures/ImageDirectory.h"
 #include "catalog/ui/CardListView.h"
 #include "catalog/ui/CatalogDrag.h"
 #include "catalog/ui/ImageListModel.h"
 #include "catalog/ui/RecycleBinModel.h"
-#include "db/RowSet.h"
-#include "db/TDBModule.h"
-#include "i18n/Translation.h"
+#include "firebird/RowSet.h"
+#include "station/TDBModule.h"
+#include "base/Translation.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>

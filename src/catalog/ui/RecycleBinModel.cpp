@@ -1,8 +1,8 @@
 #include "catalog/ui/RecycleBinModel.h"
 
-#include "catalog/ThumbnailCache.h"
-#include "db/FbError.h"
-#include "db/RowSet.h"
+#include "pictures/ThumbnailCache.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
 
 #include <QImage>
 

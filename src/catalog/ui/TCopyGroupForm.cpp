@@ -1,14 +1,14 @@
 #include "catalog/ui/TCopyGroupForm.h"
 
-#include "app/Prompt.h"
+#include "base/Prompt.h"
 #include "catalog/CatalogClipboard.h"
 #include "catalog/ui/CopyGroupModel.h"
 #include "catalog/ui/TNameDialogForm.h"
-#include "db/FbError.h"
-#include "db/RowSet.h"
-#include "db/TDBModule.h"
-#include "db/txQuery.h"
-#include "i18n/Translation.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+#include "station/TDBModule.h"
+#include "station/txQuery.h"
+#include "base/Translation.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "catalog/ui/TNameDialogForm.h"
 
 #include "catalog/EntryNameRules.h"
-#include "i18n/Translation.h"
+#include "base/Translation.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Layer jobeditor: the modal job editor and its tool program picker. Sits below catalog,
+// which opens jobs through it.
+
 #include <QDialog>
 
 // The job editor: picture with bolt markers, sequence, operations, tools and properties of one job.

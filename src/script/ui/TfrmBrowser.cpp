@@ -1,11 +1,11 @@
 #include "script/ui/TfrmBrowser.h"
 
-#include "app/Prompt.h"
-#include "db/FbError.h"
-#include "db/FbStatement.h"
-#include "db/TDBModule.h"
-#include "i18n/ToolkitTexts.h"
-#include "i18n/Translation.h"
+#include "base/Prompt.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "station/TDBModule.h"
+#include "base/ToolkitTexts.h"
+#include "base/Translation.h"
 #include "script/LazyQueryModel.h"
 #include "script/ScriptRunner.h"
 

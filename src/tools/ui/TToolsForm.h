@@ -1,5 +1,7 @@
 #pragma once
 
+// Layer tools: the Tools tab (tools, tool types, parameters, programs, operations overview).
+
 #include <QWidget>
 
 // The tools window: tools, tool types, parameters, programs and the operations overview.

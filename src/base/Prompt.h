@@ -1,0 +1,35 @@
+#pragma once
+
+// Layer base (bottom of the stack): the Prompt interface, settings (INI files, program and
+// station settings), languages and translation, the version text. Uses nothing of ours.
+
+#include <QString>
+#include <QStringList>
+
+// Everything a person is asked or told goes through this interface: message boxes,
+// confirmations and the choice of files and folders. Windows receive it; the real
+// one shows Qt dialogs, tests answer from a prepared script.
+class Prompt
+{
+public:
+    virtual ~Prompt() = default;
+
+    // A plain information box with an OK button. An empty caption means the program's title.
+    virtual void showMessage(const QString& text, const QString& caption = QString()) = 0;
+    // An error box with an OK button.
+    virtual void showError(const QString& text, const QString& caption = QString()) = 0;
+    // OK/Cancel question; true for OK.
+    virtual bool confirmOkCancel(const QString& text, const QString& caption = QString()) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool confirmYesNo(const QString& text, const QString& caption = QString()) = 0;
+
+    // File open dialog. `filters` are Qt name filters ("Database (*.fdb)"), `selectedFilter`
+    // the index preselected. Returns the chosen path or an empty text when cancelled.
+    virtual QString chooseOpenFile(const QString& caption, const QString& directory,
+                                   const QStringList& filters, int selectedFilter = 0) = 0;
+    // File save dialog, same rules.
+    virtual QString chooseSaveFile(const QString& caption, const QString& directory,
+                                   const QStringList& filters, int selectedFilter = 0) = 0;
+    // Folder dialog; empty when cancelled.
+    virtual QString chooseFolder(const QString& caption, const QString& directory) = 0;
+};

@@ -1,0 +1,161 @@
+#include "firebird/FbConnection.h"
+
+#include "firebird/FbConnectionImpl.h"
+#include "firebird/FbStatus.h"
+#include "firebird/FbTransaction.h"
+
+#include <QFile>
+
+namespace {
+
+// Owns an XPB builder for the length of one call.
+class DpbBuilder
+{
+public:
+    DpbBuilder()
+    {
+        FbStatus st;
+        m_builder = FbApi::util()->getXpbBuilder(st.get(), Firebird::IXpbBuilder::DPB, nullptr, 0);
+        st.check();
+    }
+    ~DpbBuilder() { m_builder->dispose(); }
+    DpbBuilder(const DpbBuilder&) = delete;
+    DpbBuilder& operator=(const DpbBuilder&) = delete;
+
+    void addString(unsigned char tag, const QByteArray& value)
+    {
+        FbStatus st;
+        m_builder->insertString(st.get(), tag, value.constData());
+        st.check();
+    }
+    void addInt(unsigned char tag, int value)
+    {
+        FbStatus st;
+        m_builder->insertInt(st.get(), tag, value);
+        st.check();
+    }
+    unsigned length()
+    {
+        FbStatus st;
+        const unsigned n = m_builder->getBufferLength(st.get());
+        st.check();
+        return n;
+    }
+    const unsigned char* buffer()
+    {
+        FbStatus st;
+        const unsigned char* b = m_builder->getBuffer(st.get());
+        st.check();
+        return b;
+    }
+
+private:
+    Firebird::IXpbBuilder* m_builder = nullptr;
+};
+
+} // namespace
+
+FbConnection::FbConnection()
+    : m_impl(std::make_unique<Impl>(*this))
+{
+}
+
+FbConnection::~FbConnection()
+{
+    close();
+}
+
+void FbConnection::setCredentials(const QString& user, const QString& password)
+{
+    m_impl->user = user;
+    m_impl->password = password;
+}
+
+void FbConnection::setCodePage(const QString& codePage)
+{
+    // Shared with the open session's statements: they decode with the new page from now on.
+    *m_impl->codec = TextCodec(codePage);
+}
+
+const TextCodec& FbConnection::codec() const
+{
+    return *m_impl->codec;
+}
+
+bool FbConnection::isOpen() const
+{
+    return m_impl->session && m_impl->session->isOpen();
+}
+
+static std::shared_ptr<FbSession> attach(const QString& name, const QString& user,
+                                         const QString& password,
+                                         const std::shared_ptr<TextCodec>& codec, bool create)
+{
+    if (name.isEmpty())
+        throw FbError(QStringLiteral("No database name is set."));
+    DpbBuilder dpb;
+    if (!user.isEmpty())
+        dpb.addString(isc_dpb_user_name, user.toUtf8());
+    if (!password.isEmpty())
+        dpb.addString(isc_dpb_password, password.toUtf8());
+    dpb.addString(isc_dpb_lc_ctype, "NONE");
+    if (create) {
+        dpb.addInt(isc_dpb_page_size, 8192);
+        dpb.addInt(isc_dpb_sql_dialect, 1);
+    }
+    const QByteArray fileName = QFile::encodeName(name);
+    FbStatus st;
+    Firebird::IProvider* provider = FbApi::provider();
+    Firebird::IAttachment* att = create
+        ? provider->createDatabase(st.get(), fileName.constData(), dpb.length(), dpb.buffer())
+        : provider->attachDatabase(st.get(), fileName.constData(), dpb.length(), dpb.buffer());
+    st.check();
+    auto session = std::make_shared<FbSession>();
+    session->attachment = att;
+    session->codec = codec;
+    return session;
+}
+
+void FbConnection::open()
+{
+    if (isOpen())
+        throw FbError(QStringLiteral("The database connection is already open."));
+    m_impl->session = attach(m_databaseName, m_impl->user, m_impl->password, m_impl->codec, false);
+}
+
+void FbConnection::create()
+{
+    if (isOpen())
+        throw FbError(QStringLiteral("The database connection is already open."));
+    m_impl->session = attach(m_databaseName, m_impl->user, m_impl->password, m_impl->codec, true);
+}
+
+QString FbConnection::close()
+{
+    if (!m_impl->session)
+        return QString();
+    QString error;
+    try {
+        if (m_impl->defaultTransaction.isActive())
+            m_impl->defaultTransaction.commit();
+    } catch (const FbError& e) {
+        error = e.text();
+    }
+    // Everything else still running (the auxiliary transaction, a failed commit) is rolled
+    // back by the session before it detaches.
+    std::shared_ptr<FbSession> session = std::move(m_impl->session);
+    const QString detachError = session->close();
+    if (error.isEmpty())
+        error = detachError;
+    return error;
+}
+
+FbTransaction& FbConnection::defaultTransaction()
+{
+    return m_impl->defaultTransaction;
+}
+
+FbTransaction& FbConnection::auxTransaction()
+{
+    return m_impl->auxTransaction;
+}

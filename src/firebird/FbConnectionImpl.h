@@ -1,0 +1,26 @@
+#pragma once
+
+#include "firebird/FbConnection.h"
+#include "firebird/FbSession.h"
+#include "firebird/FbTransaction.h"
+
+#include <QString>
+#include <memory>
+
+// The connection's private state; FbTransaction and FbStatement reach the current session
+// through it.
+struct FbConnection::Impl
+{
+    explicit Impl(FbConnection& owner)
+        : defaultTransaction(owner)
+        , auxTransaction(owner)
+    {
+    }
+
+    QString user;
+    QString password;
+    std::shared_ptr<TextCodec> codec = std::make_shared<TextCodec>();
+    std::shared_ptr<FbSession> session; // null while closed
+    FbTransaction defaultTransaction;
+    FbTransaction auxTransaction;
+};

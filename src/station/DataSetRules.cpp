@@ -1,0 +1,136 @@
+// The rules attached to the events of the data sets.
+#include "station/TDBModule.h"
+
+#include "station/DataSets.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/RowSet.h"
+#include "station/SessionHooks.h"
+
+namespace {
+
+bool sameInteger(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a.toLongLong() == b.toLongLong();
+}
+
+} // namespace
+
+// A link whose position changed (a new link always counts as changed) first makes room for
+// it among its siblings. A failure is shown and the post goes on.
+void TDBModule::qrySEQPartBeforePost(RowSet& ds)
+{
+    const QVariant seq = ds.value(QStringLiteral("SEQ"));
+    const bool changed = ds.state() == RowSet::State::Insert || !sameInteger(ds.oldValue(QStringLiteral("SEQ")), seq);
+    if (!changed)
+        return;
+    try {
+        FbStatement st(taGraficInterface(), QStringLiteral("execute procedure CHANGE_SEQ ?, ?, ?"));
+        st.setValue(0, ds.value(QStringLiteral("ROOT")));
+        st.setValue(1, ds.value(QStringLiteral("PART")));
+        st.setValue(2, seq);
+        st.execute();
+        m_databaseModified = true;
+    } catch (const FbError& error) {
+        showError(error.text());
+    }
+}
+
+// A new task gets its marker row at once (position 0, 0 and size 0 until the editor
+// places it).
+void TDBModule::qryBoltsAfterInsert(RowSet& ds)
+{
+    RowSet& pos = qryPosition();
+    pos.setSql(QStringLiteral("insert into BOLTS_POSITION (BOLT,POS_X,POS_Y,RATIO)   values (:BOLT, :X, :Y, :RATIO)"));
+    pos.setParam(QStringLiteral("BOLT"), ds.integer(QStringLiteral("BOLT")));
+    pos.setParam(QStringLiteral("X"), ds.value(QStringLiteral("POS_X")).toDouble());
+    pos.setParam(QStringLiteral("Y"), ds.value(QStringLiteral("POS_Y")).toDouble());
+    pos.setParam(QStringLiteral("RATIO"), ds.integer(QStringLiteral("V_SIZE")));
+    pos.execSql();
+    m_databaseModified = true;
+}
+
+void TDBModule::qryBarCodeBeforeInsert(RowSet& ds)
+{
+    Q_UNUSED(ds);
+    m_barcodePending = true;
+}
+
+// A new barcode row is numbered after the others and belongs to the owner the set was
+// opened for.
+void TDBModule::qryBarCodeBeforePost(RowSet& ds)
+{
+    if (!m_barcodePending || ds.state() != RowSet::State::Insert)
+        return;
+    ds.setValue(QStringLiteral("SEQ"), ds.recordCount() + 1);
+    ds.setValue(QStringLiteral("PART"), m_barcodePart);
+    ds.setValue(QStringLiteral("GENERIC"), m_barcodeGeneric);
+    m_barcodePending = false;
+}
+
+// After a delete the rows are numbered 1..n again in their order.
+void TDBModule::qryBarCodeAfterDelete(RowSet& ds)
+{
+    const RowSet::Bookmark position = ds.bookmark();
+    ds.disableControls();
+    try {
+        int seq = 1;
+        for (bool more = ds.first(); more; more = ds.next(), ++seq) {
+            if (ds.integer(QStringLiteral("SEQ")) == seq)
+                continue;
+            ds.edit();
+            ds.setValue(QStringLiteral("SEQ"), seq);
+            ds.post();
+        }
+    } catch (...) {
+        ds.cancel();
+        ds.gotoBookmark(position);
+        ds.enableControls();
+        throw;
+    }
+    ds.gotoBookmark(position);
+    ds.enableControls();
+    m_databaseModified = true;
+}
+
+void TDBModule::qryTotalTypBeforePost(RowSet& ds)
+{
+    RowSet& families = qryFamily();
+    if (families.currentRow() < 0)
+        return;
+    ds.setValue(QStringLiteral("GENERIC"), families.value(QStringLiteral("GENERIC")));
+}
+
+void TDBModule::qryFamilyBeforeInsert(RowSet& ds)
+{
+    m_familyRemembered = ds.integer(QStringLiteral("GENERIC"));
+}
+
+void TDBModule::qryFamilyBeforePost(RowSet& ds)
+{
+    m_familyRemembered = ds.integer(QStringLiteral("GENERIC"));
+}
+
+void TDBModule::qryFamilyBeforeDelete(RowSet& ds)
+{
+    m_familyRemembered = ds.integer(QStringLiteral("GENERIC"));
+}
+
+// After a post or a delete of a family: changes pending, and the tools window's family
+// filter is built again.
+void TDBModule::qryFamilyAfterPost(RowSet& ds)
+{
+    Q_UNUSED(ds);
+    if (m_familyRemembered == 0)
+        return;
+    m_databaseModified = true;
+    m_familyRemembered = 0;
+    m_hooks->rebuildFamilyFilter();
+}
+
+void TDBModule::qryGWKAfterInsert(RowSet& ds)
+{
+    ds.setValue(QStringLiteral("TOOL"), m_currentTool);
+}

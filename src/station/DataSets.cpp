@@ -1,0 +1,154 @@
+#include "station/DataSets.h"
+
+#include "station/TDBModule.h"
+
+namespace {
+
+using E = RowSet::Event;
+
+RowSetTable table(const char* name, QStringList keys, QStringList columns = {}, const char* generator = nullptr,
+                  const char* generatorColumn = nullptr)
+{
+    RowSetTable t;
+    t.name = QLatin1String(name);
+    t.keyColumns = std::move(keys);
+    t.updatableColumns = std::move(columns);
+    if (generator) {
+        t.generator = QLatin1String(generator);
+        t.generatorColumn = QLatin1String(generatorColumn);
+    }
+    return t;
+}
+
+} // namespace
+
+#define QS QStringLiteral
+
+DataSets::DataSets(TDBModule& db)
+    : qryPart(db.transactionSource(), QS("qryPart")),
+      qryOberGruppe(db.transactionSource(), QS("qryOberGruppe")),
+      qrySEQPart(db.transactionSource(), QS("qrySEQPart")),
+      qryPartGarbage(db.transactionSource(), QS("qryPartGarbage")),
+      qryBolts(db.transactionSource(), QS("qryBolts")),
+      qryOperations(db.transactionSource(), QS("qryOperations")),
+      qrySollWerte(db.transactionSource(), QS("qrySollWerte")),
+      qryToolPrg(db.transactionSource(), QS("qryToolPrg")),
+      qryBarCode(db.transactionSource(), QS("qryBarCode")),
+      qryFamily(db.transactionSource(), QS("qryFamily")),
+      qryTotalTyp(db.transactionSource(), QS("qryTotalTyp")),
+      qryFamGroup(db.transactionSource(), QS("qryFamGroup")),
+      qryTool(db.transactionSource(), QS("qryTool")),
+      qryToolType(db.transactionSource(), QS("qryToolType")),
+      qryGWK(db.transactionSource(), QS("qryGWK")),
+      qryTighten(db.transactionSource(), QS("qryTighten")),
+      InfoForBild(db.transactionSource(), QS("InfoForBild")),
+      qryForAll(db.transactionSource(), QS("qryForAll")),
+      qryPosition(db.transactionSource(), QS("qryPosition"))
+{
+    auto changed = [&db](RowSet& ds) { db.DBChangeEvent(ds); };
+
+    qryPart.setSql(QS("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED "
+                      "from SEQPART s, PART p where s.ROOT = :PARENT and s.PART = p.PART order by s.SEQ"));
+    qryPart.setTable(table("PART", {QS("PART")}, {QS("IMAGE_CRC"), QS("NAME"), QS("NODE"), QS("SHORT"), QS("EXTENDED")},
+                           "GEN_PART_ID", "PART"));
+    qryPart.on(E::AfterPost, changed);
+
+    // The statement comes from OpenGroupList.
+    qryOberGruppe.setTable(table("PART", {QS("PART")}, {QS("IMAGE_CRC"), QS("NAME"), QS("SHORT"), QS("NODE")},
+                                 "GEN_PART_ID", "PART"));
+
+    qrySEQPart.setSql(QS("select *  from SEQPART"));
+    qrySEQPart.setTable(table("SEQPART", {QS("PART"), QS("ROOT")}, {QS("PART"), QS("ROOT"), QS("SEQ"), QS("TYP")}));
+    qrySEQPart.on(E::BeforePost, [&db](RowSet& ds) { db.qrySEQPartBeforePost(ds); });
+    qrySEQPart.on(E::AfterPost, changed);
+
+    qryPartGarbage.setSql(QS("select  p.PART,p.SHORT,p.NAME,P.IMAGE, NODE from PART p "
+                             "where not exists (select 1 from SEQPART s where s.PART = p.PART) order by NAME"));
+
+    qryBolts.setSql(QS("select B.BOLT, B.NAME, B.PART, B.SEQ, B.POS_CTRL, P.POS_X, P.POS_Y, P.RATIO as V_SIZE "
+                       "from BOLT B join BOLTS_POSITION P on P.BOLT = B.BOLT where B.PART = :PART order by B.SEQ, B.BOLT"));
+    qryBolts.setTable(table("BOLT", {QS("BOLT")}, {QS("BOLT"), QS("NAME"), QS("PART"), QS("POS_CTRL"), QS("SEQ")},
+                            "GEN_BOLT_ID", "BOLT"));
+    qryBolts.on(E::AfterInsert, [&db](RowSet& ds) { db.qryBoltsAfterInsert(ds); });
+
+    qryOperations.setSql(QS("select distinct L.ABLAUF, A.AKTION, A.BOLT, A.NAME, A.STEP, A.VAR2, A.VAR1, "
+                            "B.NAME as BOLTNAME, A.DESC from AKTION A, BOLT B, ABLAUF L "
+                            "where A.BOLT = B.BOLT and L.AKTION = A.AKTION and B.PART = :PART"));
+    qryOperations.setRawColumns({QS("DESC")}); // UTF-8 with a mark, or older 8-bit text
+
+    qrySollWerte.setSql(QS("select distinct A1.VAR1, A1.T, A1.T_MIN, A1.T_MAX, A1.A, A1.A_MAX, A1.A_MIN, "
+                           "A1.VORSCHRIFT, A1.NAME from AKTION_01 A1, AKTION A, BOLT B "
+                           "where B.PART = :PART and A.VAR1 = A1.VAR1 and A.BOLT = B.BOLT"));
+    qrySollWerte.setTable(table("AKTION_01", {QS("VAR1")},
+                                {QS("VAR1"), QS("A"), QS("A_MAX"), QS("A_MIN"), QS("T"), QS("T_MAX"), QS("T_MIN"),
+                                 QS("VORSCHRIFT"), QS("NAME")},
+                                "GEN_AKTION_01_ID", "VAR1"));
+
+    qryToolPrg.setSql(QS("select * from AKTION_02 where VAR2 in "
+                         "(select A.VAR2 from AKTION A, BOLT B where B.PART = :PART and A.BOLT = B.BOLT)"));
+
+    qryBarCode.setSql(QS("select  *  from PARTCODE where PART = :PART and GENERIC = :GENERIC order by SEQ"));
+    qryBarCode.setTable(table("PARTCODE", {QS("PART"), QS("SEQ"), QS("GENERIC")}));
+    qryBarCode.on(E::BeforeInsert, [&db](RowSet& ds) { db.qryBarCodeBeforeInsert(ds); });
+    qryBarCode.on(E::BeforePost, [&db](RowSet& ds) { db.qryBarCodeBeforePost(ds); });
+    qryBarCode.on(E::AfterDelete, [&db](RowSet& ds) { db.qryBarCodeAfterDelete(ds); });
+    qryBarCode.on(E::AfterPost, changed);
+
+    qryFamily.setSql(QS("select *  from FT_FAMILIES"));
+    qryFamily.setTable(table("FT_FAMILIES", {QS("GENERIC")}, {QS("GENERIC"), QS("NAME")}, "GEN_FT_FAMILIES_ID", "GENERIC"));
+    qryFamily.on(E::BeforeInsert, [&db](RowSet& ds) { db.qryFamilyBeforeInsert(ds); });
+    qryFamily.on(E::BeforePost, [&db](RowSet& ds) { db.qryFamilyBeforePost(ds); });
+    qryFamily.on(E::BeforeDelete, [&db](RowSet& ds) { db.qryFamilyBeforeDelete(ds); });
+    qryFamily.on(E::AfterPost, [&db](RowSet& ds) { db.qryFamilyAfterPost(ds); });
+    qryFamily.on(E::AfterDelete, [&db](RowSet& ds) { db.qryFamilyAfterPost(ds); });
+
+    qryTotalTyp.setSql(QS("select *  from TOTALTYP where Generic = :generic"));
+    qryTotalTyp.setTable(table("TOTALTYP", {QS("TOTALTYP")}, {QS("BARCODE"), QS("GENERIC"), QS("NAME"), QS("TOTALTYP")},
+                               "GEN_TOTALTYP_ID", "TOTALTYP"));
+    qryTotalTyp.on(E::BeforePost, [&db](RowSet& ds) { db.qryTotalTypBeforePost(ds); });
+    qryTotalTyp.on(E::AfterPost, changed);
+    qryTotalTyp.on(E::AfterDelete, changed);
+
+    qryFamGroup.setSql(QS("select  GENERIC, G.PART, G.SEQ, P.SHORT,P.NODE, P.NAME , EXTENDED from PARTGROUP G, PART P "
+                          "where GENERIC = :GENERIC and P.PART = G.PART order by SEQ"));
+    qryFamGroup.setTable(table("PARTGROUP", {QS("GENERIC"), QS("PART")}, {QS("GENERIC"), QS("PART"), QS("SEQ")}));
+    qryFamGroup.on(E::BeforePost, changed);
+    qryFamGroup.on(E::AfterDelete, changed);
+
+    qryTool.setSql(QS("select * from TOOL"));
+    qryTool.setTable(table("TOOL", {QS("TOOL")}, {QS("NAME"), QS("SHORT"), QS("TOOL"), QS("TYP")}, "TOOL_GEN", "TOOL"));
+    qryTool.on(E::BeforePost, changed);
+    qryTool.on(E::AfterDelete, changed);
+
+    qryToolType.setSql(QS("select * from TT_TOOLTYPE"));
+    qryToolType.setTable(table("TT_TOOLTYPE", {QS("FID")}, {QS("FID"), QS("DESCRIPTION"), QS("NAME"), QS("SCRIPT")}));
+    qryToolType.on(E::AfterDelete, changed);
+
+    qryGWK.setSql(QS("select * from GWK where Tool = :Tool"));
+    qryGWK.setTable(table("GWK", {QS("TOOL"), QS("PROGRAM")},
+                          {QS("DATEINAME"), QS("MODUS"), QS("PROGRAM"), QS("TOOL"), QS("WKZGNR")}, "GEN_GWK_ID", "PROGRAM"));
+    qryGWK.on(E::AfterInsert, [&db](RowSet& ds) { db.qryGWKAfterInsert(ds); });
+    qryGWK.on(E::AfterPost, changed);
+    qryGWK.on(E::BeforeDelete, changed);
+
+    qryTighten.setSql(QS("select distinct 0 as ID, A1.NAME, A2.TOOL, A2.PROGRAM as PRG, A1.T, A1.A, A1.T_MIN, A1.T_MAX, "
+                         "A1.A_MIN, A1.A_MAX, A2.BIT, A1.VORSCHRIFT as PARAM, A2.SEQ "
+                         "from AKTION_01 A1, AKTION_02 A2, AKTION A where A.VAR1 = A1.VAR1 and A.VAR2 = A2.VAR2 "
+                         "order by 2"));
+
+    InfoForBild.setSql(QS("select p.Part,Node,SEQ from Part p, SEQPART s  where s.Root = :root and s.Part = p.Part "
+                          "order by SEQ"));
+}
+
+QList<RowSet*> DataSets::all()
+{
+    return {&qryPart, &qryOberGruppe, &qrySEQPart, &qryPartGarbage, &qryBolts, &qryOperations, &qrySollWerte,
+            &qryToolPrg, &qryBarCode, &qryFamily, &qryTotalTyp, &qryFamGroup, &qryTool, &qryToolType,
+            &qryGWK, &qryTighten, &InfoForBild, &qryForAll, &qryPosition};
+}
+
+void DataSets::closeAll()
+{
+    for (RowSet* ds : all())
+        ds->close();
+}

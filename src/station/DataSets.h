@@ -1,0 +1,38 @@
+#pragma once
+
+#include "firebird/RowSet.h"
+
+#include <QList>
+
+class TDBModule;
+
+// The data sets the catalog, family, job and tool views are bound to: each a statement,
+// its parameters, the table and key its changes are written to, the generator of its key
+// and the rules attached to its events (the rules themselves are TDBModule's).
+struct DataSets
+{
+    explicit DataSets(TDBModule& db);
+
+    RowSet qryPart;        // children of :PARENT
+    RowSet qryOberGruppe;  // group list, statement set by OpenGroupList
+    RowSet qrySEQPart;     // all links
+    RowSet qryPartGarbage; // the recycle bin
+    RowSet qryBolts;       // tasks of job :PART
+    RowSet qryOperations;  // actions of job :PART
+    RowSet qrySollWerte;   // target values used by job :PART
+    RowSet qryToolPrg;     // tool assignments of job :PART
+    RowSet qryBarCode;     // barcode masks of :PART in family :GENERIC
+    RowSet qryFamily;      // families
+    RowSet qryTotalTyp;    // models of family :GENERIC
+    RowSet qryFamGroup;    // members of family :GENERIC
+    RowSet qryTool;        // tools
+    RowSet qryToolType;    // tool types
+    RowSet qryGWK;         // programs of tool :TOOL
+    RowSet qryTighten;     // tightening overview
+    RowSet InfoForBild;    // children of :ROOT with NODE and SEQ
+    RowSet qryForAll;      // statement set before each use
+    RowSet qryPosition;    // statement set before each use
+
+    QList<RowSet*> all();
+    void closeAll();
+};

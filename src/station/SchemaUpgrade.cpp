@@ -1,0 +1,360 @@
+#include "station/SchemaUpgrade.h"
+
+#include "base/Prompt.h"
+#include "firebird/DatabaseName.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "station/TDBModule.h"
+#include "station/txQuery.h"
+#include "base/Translation.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMap>
+#include <QSet>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+bool countAboveZero(const QString& sql, const QVariantList& params)
+{
+    txQuery q(sql, params);
+    return !q.eof() && q.integer(0) > 0;
+}
+
+const char* const addAktionBody =
+    "CREATE OR ALTER PROCEDURE ADD_AKTION (\n"
+    "    BOLT_PARAM INTEGER,\n"
+    "    VAR1_PARAM INTEGER,\n"
+    "    VAR2_PARAM INTEGER,\n"
+    "    STEP_PARAM INTEGER,\n"
+    "    NAME_PARAM VARCHAR(32),\n"
+    "    DESC_PARAM VARCHAR(255))\n"
+    "RETURNS (AKTION_PARAM INTEGER)\n"
+    "AS\n"
+    "BEGIN\n"
+    "  AKTION_PARAM = GEN_ID(GEN_AKTION_ID, 1);\n"
+    "  INSERT INTO AKTION (AKTION, BOLT, VAR1, VAR2, STEP, NAME, DESC)\n"
+    "    VALUES (:AKTION_PARAM, :BOLT_PARAM, :VAR1_PARAM, :VAR2_PARAM, :STEP_PARAM,\n"
+    "            :NAME_PARAM, :DESC_PARAM);\n"
+    "END";
+
+const char* const copyFamilyModBody =
+    "CREATE OR ALTER PROCEDURE COPY_FAMILY_MOD (\n"
+    "    GENERIC_TEMPLATE INTEGER,\n"
+    "    NEWNAME VARCHAR(32))\n"
+    "AS\n"
+    "DECLARE VARIABLE NEW_GENERIC INTEGER;\n"
+    "DECLARE VARIABLE V_NAME VARCHAR(32);\n"
+    "DECLARE VARIABLE V_BARCODE VARCHAR(64);\n"
+    "DECLARE VARIABLE V_PART INTEGER;\n"
+    "DECLARE VARIABLE V_SEQ INTEGER;\n"
+    "DECLARE VARIABLE V_CODE VARCHAR(64);\n"
+    "BEGIN\n"
+    "  NEW_GENERIC = GEN_ID(GEN_FT_FAMILIES_ID, 1);\n"
+    "  INSERT INTO FT_FAMILIES (GENERIC, NAME) VALUES (:NEW_GENERIC, :NEWNAME);\n"
+    "  FOR SELECT NAME, BARCODE FROM TOTALTYP WHERE GENERIC = :GENERIC_TEMPLATE\n"
+    "      INTO :V_NAME, :V_BARCODE DO\n"
+    "    INSERT INTO TOTALTYP (GENERIC, NAME, BARCODE) VALUES (:NEW_GENERIC, :V_NAME, :V_BARCODE);\n"
+    "  FOR SELECT SEQ, PART FROM PARTGROUP WHERE GENERIC = :GENERIC_TEMPLATE ORDER BY SEQ\n"
+    "      INTO :V_SEQ, :V_PART DO\n"
+    "    INSERT INTO PARTGROUP (GENERIC, SEQ, PART) VALUES (:NEW_GENERIC, :V_SEQ, :V_PART);\n"
+    "  FOR SELECT PART, SEQ, CODE FROM PARTCODE WHERE GENERIC = :GENERIC_TEMPLATE\n"
+    "      INTO :V_PART, :V_SEQ, :V_CODE DO\n"
+    "    INSERT INTO PARTCODE (PART, SEQ, CODE, GENERIC) VALUES (:V_PART, :V_SEQ, :V_CODE, :NEW_GENERIC);\n"
+    "END";
+
+} // namespace
+
+bool SchemaUpgrade::TableExists(const QString& table)
+{
+    return countAboveZero(QStringLiteral("SELECT count(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                         "WHERE RDB$RELATION_NAME = ?"),
+                          {table});
+}
+
+bool SchemaUpgrade::ColumnExists(const QString& table, const QString& column)
+{
+    return countAboveZero(QStringLiteral("SELECT count(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                         "WHERE RDB$RELATION_NAME = ? AND RDB$FIELD_NAME = ?"),
+                          {table, column});
+}
+
+bool SchemaUpgrade::ProcedureExists(const QString& procedure)
+{
+    return countAboveZero(QStringLiteral("SELECT count(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+                                         "WHERE RDB$PROCEDURE_NAME = ?"),
+                          {procedure});
+}
+
+void SchemaUpgrade::AddIntegerColumn(const QString& table, const QString& column, int defaultValue)
+{
+    if (ColumnExists(table, column))
+        return;
+    txQuery q(QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER DEFAULT %3 NOT NULL")
+                  .arg(table, column).arg(defaultValue));
+}
+
+void SchemaUpgrade::AddVarcharColumn(const QString& table, const QString& column, int length,
+                                     const QString& defaultText)
+{
+    if (ColumnExists(table, column))
+        return;
+    if (!defaultText.isEmpty()) {
+        QString quoted = defaultText;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        txQuery q(QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3) DEFAULT '%4'")
+                      .arg(table, column).arg(length).arg(quoted));
+    } else {
+        txQuery q(QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)").arg(table, column).arg(length));
+    }
+}
+
+void SchemaUpgrade::CreatePropertyTables()
+{
+    struct Table
+    {
+        const char* name;
+        const char* ddl;
+    };
+    static const Table tables[] = {
+        {"TT_JOB_PARAMS",
+         "CREATE TABLE TT_JOB_PARAMS (JOB INTEGER NOT NULL, NAME ITEM_NAME NOT NULL, "
+         "VAL VARCHAR(256), CONSTRAINT PK_TT_JOB_PARAMS_1 PRIMARY KEY (JOB, NAME))"},
+        {"TT_TASK_PARAMS",
+         "CREATE TABLE TT_TASK_PARAMS (TASK INTEGER NOT NULL, NAME ITEM_NAME NOT NULL, "
+         "VAL VARCHAR(256), CONSTRAINT PK_TT_TASK_PARAMS_1 PRIMARY KEY (TASK, NAME))"},
+        {"TT_ACTION_PARAMS",
+         "CREATE TABLE TT_ACTION_PARAMS (TASK INTEGER NOT NULL, STEP INTEGER NOT NULL, "
+         "NAME ITEM_NAME NOT NULL, VAL VARCHAR(256), "
+         "CONSTRAINT PK_TT_ACTION_PARAMS_1 PRIMARY KEY (TASK, STEP, NAME))"},
+    };
+    bool created = false;
+    for (const Table& table : tables) {
+        if (!TableExists(QString::fromLatin1(table.name))) {
+            txQuery q(QString::fromLatin1(table.ddl));
+            created = true;
+        }
+    }
+    // The clean-up at every open looks tool rows up by their action's VAR2; without an
+    // index that look-up grows with the square of the station's size.
+    if (!countAboveZero(QStringLiteral("select count(*) from RDB$INDICES i join RDB$INDEX_SEGMENTS s "
+                                       "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = ? "
+                                       "and s.RDB$FIELD_NAME = ? and s.RDB$FIELD_POSITION = 0"),
+                        {QStringLiteral("AKTION"), QStringLiteral("VAR2")})) {
+        txQuery q(QStringLiteral("CREATE INDEX IX_AKTION_VAR2 ON AKTION (VAR2)"));
+        created = true;
+    }
+    FbTransaction& main = m_db.taGraficInterface();
+    if (created && main.isActive())
+        main.commitRetaining();
+}
+
+void SchemaUpgrade::UpgradeColumns()
+{
+    AddIntegerColumn(QStringLiteral("AKTION_02"), QStringLiteral("STATION"), 0);
+
+    // The barcode column of family members holds masks of up to 64 characters. System
+    // tables cannot be updated directly, so the column is widened with ALTER when narrower.
+    {
+        txQuery source(QStringLiteral(
+            "select f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH from RDB$RELATION_FIELDS r "
+            "join RDB$FIELDS f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
+            "where r.RDB$FIELD_NAME = 'CODE' and r.RDB$RELATION_NAME = 'PARTCODE'"));
+        if (!source.eof()) {
+            const int length = source.isNull(0) ? source.integer(1) : source.integer(0);
+            if (length < 64)
+                txQuery widen(QStringLiteral("ALTER TABLE PARTCODE ALTER CODE TYPE VARCHAR(64)"));
+        }
+    }
+
+    AddVarcharColumn(QStringLiteral("AKTION"), QStringLiteral("DESC"), 255);
+}
+
+void SchemaUpgrade::InstallProcedures()
+{
+    if (ProcedureExists(QStringLiteral("COPY_FAMILY")))
+        txQuery q(QStringLiteral("DROP PROCEDURE COPY_FAMILY"));
+    if (!ProcedureExists(QStringLiteral("COPY_FAMILY_MOD")))
+        txQuery q(QString::fromLatin1(copyFamilyModBody));
+    if (ProcedureExists(QStringLiteral("ADD_AKTION")))
+        txQuery q(QStringLiteral("DROP PROCEDURE ADD_AKTION"));
+    if (!ProcedureExists(QStringLiteral("ADD_AKTION")))
+        txQuery q(QString::fromLatin1(addAktionBody));
+}
+
+void SchemaUpgrade::SeedToolTypes()
+{
+    txQuery(QStringLiteral("DELETE FROM TT_TOOLTYPE WHERE NAME = 'SALTUS'"));
+    auto missing = [](const char* name) {
+        txQuery q(QStringLiteral("select FID from TT_TOOLTYPE WHERE NAME = '%1'").arg(QLatin1String(name)));
+        return q.eof();
+    };
+    if (missing("KEY INPUT")) {
+        txQuery(QStringLiteral(
+            "INSERT INTO TT_TOOLTYPE VALUES(6,'KEY INPUT',NULL,cast('Type=MANUAL;Level=10' as BLOB))"));
+        txQuery(QStringLiteral("insert into TT_PARAMS (TOOLTYPE_ID, PARAMTYPE, NAME, DESCRIPTION, SEQ, "
+                               "STRLEN, SUBSET) values (6, 'Integer', 'OK Key', 'OK confirmation', 0, 5, 1)"));
+        txQuery(QStringLiteral("insert into TT_PARAMS (TOOLTYPE_ID, PARAMTYPE, NAME, DESCRIPTION, SEQ, "
+                               "STRLEN, SUBSET) values (6, 'Integer', 'NOK Key', 'NOK confirmation', 1, 5, 1)"));
+    }
+    if (missing("MODBUS TOOLS"))
+        txQuery(QStringLiteral("INSERT INTO TT_TOOLTYPE VALUES(7,'MODBUS TOOLS',NULL,cast('Type=MODBUS' as BLOB))"));
+    if (missing("BARCODE"))
+        txQuery(QStringLiteral("INSERT INTO TT_TOOLTYPE VALUES(8,'BARCODE',NULL,cast('Type=MANUAL' as BLOB))"));
+    if (missing("CUSTOM TOOL"))
+        txQuery(QStringLiteral("INSERT INTO TT_TOOLTYPE VALUES(9,'CUSTOM TOOL',NULL,cast('Type=MANUAL' as BLOB))"));
+}
+
+void SchemaUpgrade::CleanUp()
+{
+    static const char* const statements[] = {
+        "delete from SEQPART where part not in (select part from part)",
+        "delete from PARTCODE where part not in (select part from part)",
+        "delete from aktion_02 where Var2 not in (select var2 from aktion)",
+        "delete from Bolt b where exists (select bolt from bolts_position p where p.bolt = b.bolt and Ratio = 0)",
+        "delete from partgroup where part = 0",
+        "delete from TT_JOB_PARAMS where JOB not in (select part from part)",
+        "delete from TT_TASK_PARAMS where TASK not in (select bolt from bolt)",
+        "delete from TT_ACTION_PARAMS where TASK not in (select bolt from bolt)",
+    };
+    for (const char* sql : statements) {
+        FbStatement st(m_db.taGraficInterface(), QString::fromLatin1(sql));
+        st.execute();
+    }
+}
+
+void SchemaUpgrade::RemoveOrphanFamilyMembers()
+{
+    QList<QPair<int, int>> orphans;
+    {
+        FbStatement st(m_db.taGraficInterface(),
+                       QStringLiteral("select GENERIC, PART from PARTGROUP G "
+                                      "where not exists (select p.part from part p where p.part = g.part)"));
+        st.execute();
+        while (st.fetch())
+            orphans.append({st.integer(0), st.integer(1)});
+    }
+    for (const auto& [generic, part] : orphans)
+        m_db.ChangePartSeqInFamily(generic, part, 0);
+}
+
+void SchemaUpgrade::VerifyAndCleanDatabase()
+{
+    CreatePropertyTables();
+    UpgradeColumns();
+    InstallProcedures();
+    SeedToolTypes();
+    CleanUp();
+    RemoveOrphanFamilyMembers();
+    m_db.SaveChanges();
+}
+
+bool SchemaUpgrade::CheckUniqueToolNames()
+{
+    QSet<QString> seen;
+    txQuery q(QStringLiteral("select name from Tool"));
+    for (; !q.eof(); q.next()) {
+        const QString name = q.isNull(0) ? QString() : q.text(0).trimmed();
+        const QString key = name.toLower();
+        if (seen.contains(key)) {
+            m_db.prompt().showError(QStringLiteral("%1: '%2'. %3")
+                                        .arg(_("Tool  multiple definition"), name,
+                                             _("Please configure unique tool names only!")));
+            return false;
+        }
+        seen.insert(key);
+    }
+    return true;
+}
+
+bool SchemaUpgrade::BarcodeMasksOverlap(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        const QChar x = a.at(i);
+        const QChar y = b.at(i);
+        if (x == y)
+            continue;
+        const auto wild = [](QChar c) { return c == QLatin1Char('_') || c == QLatin1Char('?'); };
+        if (!wild(x) && !wild(y))
+            return false;
+    }
+    return true;
+}
+
+void SchemaUpgrade::CheckIdenticalBarcodes()
+{
+    struct Owner
+    {
+        QString family;
+        QString model;
+    };
+    QMap<QString, Owner> byBarcode;
+    QStringList pairs;
+    txQuery q(QStringLiteral(
+        "select g.name, t.name, t.barcode from totaltyp t, FT_FAMILIES g where g.generic = t.generic"));
+    for (; !q.eof(); q.next()) {
+        const QString family = q.text(0);
+        const QString model = q.text(1);
+        const QString barcode = q.text(2);
+        for (auto it = byBarcode.cbegin(); it != byBarcode.cend(); ++it) {
+            if (BarcodeMasksOverlap(barcode, it.key()))
+                pairs << QStringLiteral("\n  %1/%2: '%3'\n  %4/%5: '%6'")
+                             .arg(it->family, it->model, it.key(), family, model, barcode);
+        }
+        byBarcode.insert(barcode, {family, model});
+    }
+    // All overlapping pairs of one check in one message, each in its own lines.
+    if (!pairs.isEmpty())
+        m_db.prompt().showMessage(_("identical barcodes:") + pairs.join(QLatin1Char('\n')));
+}
+
+QString SchemaUpgrade::stampText()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(now.time(), QLocale::LongFormat);
+}
+
+QString SchemaUpgrade::guidFilePath(const QString& databaseName)
+{
+    const QString path = DatabaseName::withoutServerAddress(databaseName);
+    const int slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString directory = slash >= 0 ? path.left(slash + 1) : QString();
+    return directory + QStringLiteral("GUID.txt");
+}
+
+bool SchemaUpgrade::StampDatabaseGuid()
+{
+    const QString stamp = stampText();
+    const QString file = guidFilePath(m_db.databaseName());
+
+    errno = 0;
+    std::FILE* out = std::fopen(QFile::encodeName(file).constData(), "wb");
+    if (!out) {
+        m_db.prompt().showError(_("GUID save:  Error ") + QString::number(errno));
+        return false;
+    }
+    const QByteArray bytes = stamp.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()) + 1, out); // with the closing zero byte
+    std::fclose(out);
+
+    bool ok = true;
+    m_db.BeginTmpTransaction();
+    try {
+        FbStatement st(m_db.TmpTransaction(), QStringLiteral("Update Ident set GUID = ?"));
+        st.setText(0, stamp);
+        st.execute();
+    } catch (const FbError& error) {
+        m_db.prompt().showError(error.text());
+        ok = false;
+    }
+    m_db.EndTmpTransaction(ok);
+    return ok;
+}

@@ -1,0 +1,248 @@
+#include "station/TDBModule.h"
+
+#include "base/ProgramSettings.h"
+#include "base/Prompt.h"
+#include "pictures/ThumbnailCache.h"
+#include "station/DataSets.h"
+#include "firebird/DatabaseName.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/RowSet.h"
+#include "station/SchemaUpgrade.h"
+#include "station/SessionHooks.h"
+#include "base/Translation.h"
+
+#include <QDebug>
+
+namespace {
+SessionHooks noHooks;
+}
+
+TDBModule::TDBModule(const ProgramSettings& settings, const QString& programDir, Prompt& prompt)
+    : m_settings(settings), m_prompt(prompt), m_hooks(&noHooks), m_programDir(programDir)
+{
+    m_serverPrefix = DatabaseName::serverPrefixFor(programDir);
+    m_connection.setDatabaseName(DatabaseName::fromConfiguredValue(settings.DATABASE, m_serverPrefix));
+    m_connection.setCredentials(settings.USER, settings.PASSWORD);
+    m_connection.setCodePage(settings.CODEPAGE);
+    m_thumbnails = std::make_unique<ThumbnailCache>([this](int part) {
+        StoredThumbnail stored;
+        if (!m_connection.isOpen() || !taGraficInterface().isActive())
+            return stored;
+        try {
+            FbStatement st(taGraficInterface(),
+                           QStringLiteral("select NODE, THUMBNAIL from PART where PART = ?"));
+            st.setInt(0, part);
+            st.execute();
+            if (st.fetch()) {
+                stored.exists = true;
+                stored.node = st.integer(0);
+                stored.bytes = st.blob(1);
+            }
+        } catch (const FbError& error) {
+            qWarning() << "thumbnail of entry" << part << "could not be read:" << error.text();
+        }
+        return stored;
+    });
+    m_dataSets = std::make_unique<DataSets>(*this);
+}
+
+TDBModule::~TDBModule()
+{
+    closeDataSets();
+    m_thumbnails->clear();
+    m_connection.close();
+}
+
+std::function<FbTransaction&()> TDBModule::transactionSource()
+{
+    return [this]() -> FbTransaction& { return taGraficInterface(); };
+}
+
+void TDBModule::DBChangeEvent(RowSet& dataSet)
+{
+    Q_UNUSED(dataSet);
+    m_databaseModified = true;
+}
+
+void TDBModule::closeDataSets()
+{
+    m_dataSets->closeAll();
+    m_sqlGetParentCount.reset();
+}
+
+// Step 5 of an open: the data sets of tools, tool types, families, the models of the first
+// family, the links and the tightening overview.
+void TDBModule::openLookupDataSets()
+{
+    DataSets& ds = *m_dataSets;
+    ds.qryTool.open();
+    ds.qryToolType.open();
+    ds.qryFamily.open();
+    ds.qryTotalTyp.setParam(QStringLiteral("generic"), ds.qryFamily.value(QStringLiteral("GENERIC")).toInt());
+    ds.qryTotalTyp.open();
+    ds.qrySEQPart.open();
+    ds.qryTighten.open();
+}
+
+RowSet& TDBModule::qryPart() { return m_dataSets->qryPart; }
+RowSet& TDBModule::qryOberGruppe() { return m_dataSets->qryOberGruppe; }
+RowSet& TDBModule::qrySEQPart() { return m_dataSets->qrySEQPart; }
+RowSet& TDBModule::qryPartGarbage() { return m_dataSets->qryPartGarbage; }
+RowSet& TDBModule::qryBolts() { return m_dataSets->qryBolts; }
+RowSet& TDBModule::qryOperations() { return m_dataSets->qryOperations; }
+RowSet& TDBModule::qrySollWerte() { return m_dataSets->qrySollWerte; }
+RowSet& TDBModule::qryToolPrg() { return m_dataSets->qryToolPrg; }
+RowSet& TDBModule::qryBarCode() { return m_dataSets->qryBarCode; }
+RowSet& TDBModule::qryFamily() { return m_dataSets->qryFamily; }
+RowSet& TDBModule::qryTotalTyp() { return m_dataSets->qryTotalTyp; }
+RowSet& TDBModule::qryFamGroup() { return m_dataSets->qryFamGroup; }
+RowSet& TDBModule::qryTool() { return m_dataSets->qryTool; }
+RowSet& TDBModule::qryToolType() { return m_dataSets->qryToolType; }
+RowSet& TDBModule::qryGWK() { return m_dataSets->qryGWK; }
+RowSet& TDBModule::qryTighten() { return m_dataSets->qryTighten; }
+RowSet& TDBModule::InfoForBild() { return m_dataSets->InfoForBild; }
+RowSet& TDBModule::qryForAll() { return m_dataSets->qryForAll; }
+RowSet& TDBModule::qryPosition() { return m_dataSets->qryPosition; }
+
+void TDBModule::setHooks(SessionHooks* hooks)
+{
+    m_hooks = hooks ? hooks : &noHooks;
+}
+
+void TDBModule::showError(const QString& text)
+{
+    m_prompt.showError(text);
+}
+
+void TDBModule::closeConnection()
+{
+    closeDataSets();
+    m_thumbnails->clear();
+    const QString error = m_connection.close();
+    if (!error.isEmpty())
+        m_prompt.showError(error);
+}
+
+void TDBModule::dbGraficInterfaceAfterConnect()
+{
+    // Pictures are read the first time somebody looks at them, not all at connect.
+    m_thumbnails->clear();
+}
+
+void TDBModule::OpenDatabase()
+{
+    bool transactionStarted = false;
+    try {
+        m_databaseModified = false;
+        closeDataSets();
+        m_thumbnails->clear();
+        m_imageCache.clear();
+        partsLevels.clear();
+        catalogLevels.clear();
+        m_barcodePart = m_barcodeGeneric = 0;
+        m_barcodePending = false;
+        m_familyRemembered = 0;
+        m_hooks->resetNavigation();
+
+        m_connection.open();
+        dbGraficInterfaceAfterConnect();
+        taGraficInterface().start();
+        transactionStarted = true;
+
+        SchemaUpgrade(*this).VerifyAndCleanDatabase();
+        openLookupDataSets();
+        m_hooks->openLookupDataSets();
+        const QString root = _("all Groups and Jobs");
+        partsLevels.push_front(GroupLevel{0, root});
+        catalogLevels.push_front(GroupLevel{0, root});
+        m_hooks->pushRootLevels(root);
+        m_hooks->loadCatalogLists();
+        m_hooks->setSaveCommandsEnabled(true);
+        return;
+    } catch (const FbError& error) {
+        handleOpenFailure(transactionStarted, error.text());
+    } catch (const std::exception& error) {
+        handleOpenFailure(transactionStarted, QString::fromUtf8(error.what()));
+    }
+}
+
+void TDBModule::handleOpenFailure(bool transactionStarted, const QString& text)
+{
+    if (transactionStarted) {
+        qWarning().noquote() << "opening" << databaseName() << "failed:" << text;
+        // Half an upgrade is never committed: roll back before the connection closes.
+        try {
+            if (taGraficInterface().isActive())
+                taGraficInterface().rollback();
+        } catch (const FbError&) {
+        }
+        closeDataSets();
+        m_thumbnails->clear();
+        m_connection.close();
+        m_prompt.showError(_("Corrupted database!"));
+    } else {
+        closeDataSets();
+        if (m_connection.isOpen())
+            m_connection.close();
+        m_prompt.showError(_("No connection to the database!\n") + text);
+    }
+    m_databaseModified = false;
+    m_hooks->setSaveCommandsEnabled(false);
+    m_hooks->setExportCommandsEnabled(false);
+}
+
+bool TDBModule::SaveChanges()
+{
+    SchemaUpgrade checks(*this);
+    try {
+        if (!checks.CheckUniqueToolNames())
+            return false;
+        checks.CheckIdenticalBarcodes();
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return false;
+    }
+    checks.StampDatabaseGuid();
+
+    FbTransaction& main = taGraficInterface();
+    if (main.isActive()) {
+        try {
+            main.commitRetaining();
+            m_databaseModified = false;
+        } catch (const FbError& error) {
+            m_prompt.showError(error.text());
+            try {
+                main.rollbackRetaining();
+            } catch (const FbError&) {
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+void TDBModule::BeginTmpTransaction()
+{
+    TmpTransaction().start();
+}
+
+void TDBModule::EndTmpTransaction(bool commit)
+{
+    FbTransaction& tmp = TmpTransaction();
+    if (!tmp.isActive())
+        return;
+    if (commit) {
+        try {
+            tmp.commit();
+            return;
+        } catch (const FbError& error) {
+            m_prompt.showError(error.text());
+        }
+    }
+    try {
+        if (tmp.isActive())
+            tmp.rollback();
+    } catch (const FbError&) {
+    }
+}
