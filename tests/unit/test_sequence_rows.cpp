@@ -311,3 +311,20 @@ TEST_F(SequenceTest, TheColumnModelStaysConsistentAndTheFocusFollowsItsRow)
     frame.clearSequences();
     EXPECT_EQ(column.rowCount(), 0);
 }
+
+TEST_F(SequenceTest, AddAllGivesEveryBoltItsStepInBoltOrder)
+{
+    host.bolts.remove(boltId(u'D'));
+    host.bolts.remove(boltId(u'G'));
+    host.bolts.remove(boltId(u'H'));
+    loadLeft("1Cf 2Ap");
+    frame.addAllClick(0);
+    EXPECT_EQ(records(frame.left()), QStringLiteral("1Cf 2Ap 3Af 4Bf 5Ef 6Ff"));
+    EXPECT_EQ(frame.height(), tTighteningFrame::heightFor(6));
+    EXPECT_EQ(host.redraws, 1);
+    frame.addAllClick(1);
+    EXPECT_EQ(records(frame.left()), QStringLiteral("1Cf 2Ap 3Af 4Bf 5Ef 6Ff 7Ac 8Bc 9Cc 10Ec 11Fc"));
+    frame.addAllClick(3); // no such stage: nothing but the redraw
+    EXPECT_EQ(frame.left().recordCount(), 11);
+    EXPECT_EQ(host.redraws, 3);
+}
