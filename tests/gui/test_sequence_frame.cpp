@@ -141,6 +141,8 @@ struct DropCase
     int focusedBolt; // letter of the bolt whose row has the focus afterwards
 };
 
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
 const DropCase dropCases[] = {
     {"C onto A", "1Af 2Bf 3Cf", 2, 0, "1Cf 2Af 3Bf", 'C'},
     {"A onto C", "1Af 2Bf 3Cf", 0, 2, "1Bf 2Cf 3Af", 'A'},

@@ -24,6 +24,8 @@ struct AddCase
     int height;
 };
 
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+
 const AddCase addCases[] = {
     {"the first row is step 1 at 56 pixels", "", nullptr, 'A', 0, 0, "1Af", nullptr, 56},
     {"each further row adds 18 pixels", "1Af", nullptr, 'B', -1, 1, "1Af 2Bp", nullptr, 74},
@@ -71,6 +73,8 @@ struct RemoveCase
     int height;
 };
 
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
+
 const RemoveCase removeCases[] = {
     {"the only final row at step 3 of 5", "1Af 2Bf 3Cf 4Df 5Ef", nullptr, 'C', 0, "1Af 2Bf 3Df 4Ef", nullptr, 110},
     {"a grouped row leaves every other number", "1Af 2Bf 2Cf 3Df", nullptr, 'C', 0, "1Af 2Bf 3Df", nullptr, 92},
@@ -115,6 +119,8 @@ struct MoveCase
     int newStep;
     const char* shownAfter;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 const MoveCase moveCases[] = {
     {"5 to 2: 2, 3, 4 become 3, 4, 5", "1Af 2Bf 3Cf 4Df 5Ef", 4, 2, "1Af 2Ef 3Bf 4Cf 5Df"},
