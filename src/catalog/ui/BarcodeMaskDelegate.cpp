@@ -8,8 +8,12 @@
 
 namespace {
 
-// Room left and right of the text inside a cell.
-constexpr int cellMargin = 6;
+// Room left and right of the text inside a cell, as the style leaves it for plain items.
+int cellMargin(const QWidget* widget)
+{
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
 
 bool isWildcard(QChar c)
 {
@@ -28,7 +32,7 @@ int BarcodeMaskDelegate::widthFor(const QString& text) const
     QFont bold = m_fixed;
     bold.setBold(true);
     // The last character may be drawn bold and so a little wider.
-    return QFontMetrics(m_fixed).horizontalAdvance(text) + QFontMetrics(bold).maxWidth() + 2 * cellMargin;
+    return QFontMetrics(m_fixed).horizontalAdvance(text) + QFontMetrics(bold).maxWidth() + 2 * cellMargin(nullptr);
 }
 
 bool BarcodeMaskDelegate::isMaskRow(const QModelIndex& index) const
@@ -72,12 +76,13 @@ void BarcodeMaskDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     const QColor ink = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     QColor faint = ink;
-    faint.setAlphaF(0.4f);
+    faint.setAlphaF(0.55f);
 
     painter->save();
     painter->setFont(font);
     painter->setClipRect(option.rect);
-    const QRect area = option.rect.adjusted(cellMargin, 0, -cellMargin, 0);
+    const int margin = cellMargin(widget);
+    const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
     const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
     int x = area.left();
     for (const QChar c : text) {
