@@ -12,14 +12,17 @@
 // - the reference: a plain loop that tests the same 60,000 masks, held in a vector of
 //   strings, against the same code with the same rule, collecting the matches.
 // The ratio is the sum of ours over the sum of the reference, over every keystroke of
-// 300 codes (a fifth of them match no model), three rounds. Reading the masks (the first
-// keystroke after the tab is shown) and painting the list are printed apart.
+// 300 codes (a fifth of them match no model), each keystroke the fastest of five rounds.
+// Reading the masks (the first keystroke after the tab is shown) and painting the list
+// are printed apart.
 // The last output line is
 //   barcode60k time_ratio=<ours/reference>
 // with the target time_ratio <= 2.
 //
 //   bench_barcode60k [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
+
+#include "StationGenerator.h"
 
 #include "base/PrintingPrompt.h"
 #include "base/ProgramSettings.h"
@@ -35,7 +38,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -68,9 +70,11 @@ QString serialMask(int family, const QString& serial)
 
 void generate(const QString& base, const QString& target)
 {
-    if (!QFile::copy(base, target))
-        throw FbError(QStringLiteral("cannot copy %1 to %2").arg(base, target));
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    // the base station with its tools, no catalog
+    StationGenerator::Options none;
+    none.groups = 0;
+    none.families = 0;
+    StationGenerator::generate(base, target, none);
     FbConnection connection;
     connection.setDatabaseName(target);
     connection.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
@@ -241,14 +245,19 @@ int main(int argc, char** argv)
         field->clear();
 
         const QStringList typed = codes(300);
-        double ours = 0, reference = 0, oursLast = 0, referenceLast = 0, worst = 0;
-        int keystrokes = 0, ambiguous = 0, selected = 0, mismatches = 0;
+        // Per keystroke the fastest of the rounds, for both: a shared machine's pauses
+        // fall on single rounds.
+        std::vector<double> ours, reference;
+        std::vector<bool> last;
+        int ambiguous = 0, selected = 0, mismatches = 0;
         std::vector<int> found;
         found.reserve(1024);
-        for (int round = 0; round < 3; ++round) {
+        constexpr int rounds = 5;
+        for (int round = 0; round < rounds; ++round) {
+            size_t k = 0;
             for (const QString& code : typed) {
                 field->clear();
-                for (int i = 0; i < code.size(); ++i) {
+                for (int i = 0; i < code.size(); ++i, ++k) {
                     timer.restart();
                     QTest::keyClick(field, code.at(i).toLatin1());
                     const double key = timer.nsecsElapsed() / 1e3;
@@ -261,36 +270,69 @@ int main(int argc, char** argv)
                             found.push_back(m);
                     const double plain = timer.nsecsElapsed() / 1e3;
 
-                    ours += key;
-                    reference += plain;
-                    worst = std::max(worst, key);
-                    ++keystrokes;
-                    if (i + 1 == code.size()) {
-                        oursLast += key;
-                        referenceLast += plain;
-                        // what the list shows, against the plain loop's models
-                        const BarcodeTestResult& result = tester->result();
-                        const int models = int(std::count_if(found.begin(), found.end(), [](int m) {
-                            return m < families * modelsPerFamily;
-                        }));
-                        if (round == 0) {
-                            selected += result.models.isEmpty() ? 0 : 1;
-                            ambiguous += result.ambiguous() ? 1 : 0;
-                        }
-                        if (models != int(result.models.size()) || field->text() != code
-                            || (models > 0 && list->topLevelItemCount() == 0))
-                            ++mismatches;
+                    if (round == 0) {
+                        ours.push_back(key);
+                        reference.push_back(plain);
+                        last.push_back(i + 1 == code.size());
+                    } else {
+                        ours[k] = std::min(ours[k], key);
+                        reference[k] = std::min(reference[k], plain);
                     }
+                    if (i + 1 < code.size())
+                        continue;
+                    // what the list shows, against the plain loop's models
+                    const BarcodeTestResult& result = tester->result();
+                    const int models = int(std::count_if(found.begin(), found.end(), [](int m) {
+                        return m < families * modelsPerFamily;
+                    }));
+                    if (round == 0) {
+                        selected += result.models.isEmpty() ? 0 : 1;
+                        ambiguous += result.ambiguous() ? 1 : 0;
+                    }
+                    if (models != int(result.models.size()) || field->text() != code
+                        || (models > 0 && list->topLevelItemCount() == 0))
+                        ++mismatches;
                 }
             }
         }
-        std::printf("%d keystrokes over %d codes (%d select a model, %d of them ambiguous)\n", keystrokes,
-                    int(typed.size()), selected, ambiguous);
-        std::printf("reference (plain loop over %zu masks): %.1f us per keystroke, %.1f us on the last one\n",
-                    masks.size(), reference / keystrokes, referenceLast / (3 * typed.size()));
-        std::printf("barcode test (keystroke to list):  %.1f us per keystroke, %.1f us on the last one, worst %.1f us\n",
-                    ours / keystrokes, oursLast / (3 * typed.size()), worst);
-        std::printf("last keystroke alone: ratio %.3f\n", oursLast / referenceLast);
+        const auto sum = [&last](const std::vector<double>& times, bool lastOnly) {
+            double total = 0;
+            for (size_t k = 0; k < times.size(); ++k)
+                if (!lastOnly || last[k])
+                    total += times[k];
+            return total;
+        };
+        const auto median = [](std::vector<double> times) {
+            std::sort(times.begin(), times.end());
+            return times[times.size() / 2];
+        };
+        const double keystrokes = double(ours.size());
+        const double codesTyped = double(typed.size());
+        std::printf("%.0f keystrokes over %d codes, fastest of %d rounds each (%d codes select a model, %d of them "
+                    "ambiguous)\n",
+                    keystrokes, int(typed.size()), rounds, selected, ambiguous);
+        std::printf("reference (plain loop over %zu masks): mean %.1f us, median %.1f us per keystroke, %.1f us on "
+                    "the last one\n",
+                    masks.size(), sum(reference, false) / keystrokes, median(reference),
+                    sum(reference, true) / codesTyped);
+        std::printf("barcode test (keystroke to list):      mean %.1f us, median %.1f us per keystroke, %.1f us on "
+                    "the last one, slowest %.1f us\n",
+                    sum(ours, false) / keystrokes, median(ours), sum(ours, true) / codesTyped,
+                    *std::max_element(ours.begin(), ours.end()));
+        std::printf("last keystroke alone: ratio %.3f\n", sum(ours, true) / sum(reference, true));
+
+        // Back on the tab with a code in the field: everything is read again.
+        {
+            std::vector<double> returns;
+            for (int i = 0; i < 3; ++i) {
+                page.hide();
+                timer.restart();
+                page.show();
+                returns.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            std::sort(returns.begin(), returns.end());
+            std::printf("back on the tab with a code (reads the masks again): %.1f ms\n", returns[1]);
+        }
 
         // Painting: the list of each full code drawn once (not part of the ratio).
         double painting = 0;
@@ -305,7 +347,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%d results differ from the plain loop\n", mismatches);
         page.hide();
         db.closeConnection();
-        std::printf("barcode60k time_ratio=%.3f\n", ours / reference);
+        std::printf("barcode60k time_ratio=%.3f\n", sum(ours, false) / sum(reference, false));
         return mismatches == 0 ? 0 : 2;
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));

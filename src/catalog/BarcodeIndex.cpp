@@ -38,7 +38,7 @@ struct ContentRead
     QSet<int> groups;                           // PART of every group row
 };
 
-ContentRead readContent(TDBModule& db, int family)
+ContentRead readContentRows(TDBModule& db, int family)
 {
     ContentRead read;
     FbStatement st(db.taGraficInterface(),
@@ -128,6 +128,11 @@ void BarcodeIndex::invalidateFamilyNames()
     m_namesStale = true;
 }
 
+void BarcodeIndex::invalidateContent()
+{
+    m_contentStale = true;
+}
+
 int BarcodeIndex::modelCount() const
 {
     int count = 0;
@@ -151,13 +156,17 @@ void BarcodeIndex::refresh(TDBModule& db)
         m_modelsByLength.clear();
         m_allStale = true;
         m_namesStale = false;
+        m_contentStale = false;
         m_staleFamilies.clear();
         return;
     }
+    if (!isStale())
+        return;
     if (m_allStale) {
         readAll(db);
         m_allStale = false;
         m_namesStale = false;
+        m_contentStale = false;
         m_staleFamilies.clear();
     } else {
         if (m_namesStale) {
@@ -168,6 +177,10 @@ void BarcodeIndex::refresh(TDBModule& db)
         for (int family : stale) {
             readFamily(db, family);
             m_staleFamilies.remove(family);
+        }
+        if (m_contentStale) {
+            readContent(db, m_families, everyFamily);
+            m_contentStale = false;
         }
     }
     rebuildModelIndex();
@@ -191,17 +204,26 @@ void BarcodeIndex::readAll(TDBModule& db)
                 family->models.append(Model{st.integer(1), st.text(2), st.text(3)});
         }
     }
-    ContentRead content = readContent(db, everyFamily);
-    const QHash<int, QVector<FamilyMember>> members = readMembers(db, content.groups, everyFamily);
     const QHash<int, QVector<MaskRow>> masks = readMasks(db, everyFamily);
+    for (auto family = families.begin(); family != families.end(); ++family)
+        family->maskRows = masks.value(family.key());
+    readContent(db, families, everyFamily);
+    m_families.swap(families);
+}
+
+// The content of the families in `families`: of every family, or of the one `scope` names.
+// The families change only once everything was read.
+void BarcodeIndex::readContent(TDBModule& db, QHash<int, Family>& families, int scope)
+{
+    const ContentRead content = readContentRows(db, scope);
+    const QHash<int, QVector<FamilyMember>> members = readMembers(db, content.groups, scope);
     for (auto family = families.begin(); family != families.end(); ++family) {
         QVector<FamilyContentRow> rows = content.rows.value(family.key());
         for (FamilyContentRow& row : rows)
             if (!row.isJob)
                 row.members = members.value(row.part);
-        setContent(*family, rows, masks.value(family.key()));
+        setContent(*family, rows);
     }
-    m_families.swap(families);
 }
 
 void BarcodeIndex::readNames(TDBModule& db)
@@ -245,20 +267,16 @@ void BarcodeIndex::readFamily(TDBModule& db, int generic)
         while (st.fetch())
             family.models.append(Model{st.integer(0), st.text(1), st.text(2)});
     }
-    ContentRead content = readContent(db, generic);
-    const QHash<int, QVector<FamilyMember>> members = readMembers(db, content.groups, generic);
-    QVector<FamilyContentRow> rows = content.rows.value(generic);
-    for (FamilyContentRow& row : rows)
-        if (!row.isJob)
-            row.members = members.value(row.part);
-    setContent(family, rows, readMasks(db, generic).value(generic));
-    m_families.insert(generic, family);
+    family.maskRows = readMasks(db, generic).value(generic);
+    QHash<int, Family> one{{generic, family}};
+    readContent(db, one, generic);
+    m_families.insert(generic, one.value(generic));
 }
 
 // The entries in the order and with the numbers of the family content (a group without
 // members leaves the family when the content is shown, so it is not counted), and the
-// masks of each entry.
-void BarcodeIndex::setContent(Family& family, QVector<FamilyContentRow> rows, const QVector<MaskRow>& masks)
+// family's masks given to their entries.
+void BarcodeIndex::setContent(Family& family, QVector<FamilyContentRow> rows)
 {
     rows.removeIf([](const FamilyContentRow& row) { return !row.isJob && row.members.isEmpty(); });
     FamilyContent::Number(rows);
@@ -274,7 +292,7 @@ void BarcodeIndex::setContent(Family& family, QVector<FamilyContentRow> rows, co
             add(member.part, member.number, member.name, member.isJob);
     }
     family.masks.clear();
-    for (const MaskRow& mask : masks)
+    for (const MaskRow& mask : family.maskRows)
         for (auto entry = entriesOfPart.constFind(mask.part); entry != entriesOfPart.cend() && entry.key() == mask.part;
              ++entry)
             family.masks.append(EntryMask{entry.value(), mask.seq, mask.code});

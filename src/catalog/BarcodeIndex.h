@@ -67,7 +67,10 @@ public:
     void invalidateFamily(int family);
     // Families were added, renamed or deleted.
     void invalidateFamilyNames();
-    bool isStale() const { return m_allStale || m_namesStale || !m_staleFamilies.isEmpty(); }
+    // Catalog entries may have been renamed, regrouped or deleted (the models and masks
+    // stay as they are).
+    void invalidateContent();
+    bool isStale() const { return m_allStale || m_namesStale || m_contentStale || !m_staleFamilies.isEmpty(); }
 
     // Reads what was marked. Throws FbError; what could not be read stays marked. Without
     // an open database the index is empty.
@@ -99,12 +102,20 @@ private:
         int seq = 0;
         QString mask;
     };
+    // A PARTCODE row as read.
+    struct MaskRow
+    {
+        int part = 0;
+        int seq = 0;
+        QString code;
+    };
     struct Family
     {
         QString name;
         QVector<Model> models;
+        QVector<MaskRow> maskRows; // as read, whatever entry they belong to
         QVector<Entry> entries;    // content order
-        QVector<EntryMask> masks;  // in the order of their entries, then SEQ
+        QVector<EntryMask> masks;  // of the entries: in their order, then SEQ
     };
     // One model mask in the index by length.
     struct ModelRef
@@ -114,24 +125,18 @@ private:
         int model = 0; // index into Family::models
     };
 
-    // A PARTCODE row as read.
-    struct MaskRow
-    {
-        int part = 0;
-        int seq = 0;
-        QString code;
-    };
-
     void readAll(TDBModule& db);
     void readNames(TDBModule& db);
     void readFamily(TDBModule& db, int family);
+    static void readContent(TDBModule& db, QHash<int, Family>& families, int scope);
     static QHash<int, QVector<MaskRow>> readMasks(TDBModule& db, int family);
-    static void setContent(Family& family, QVector<FamilyContentRow> rows, const QVector<MaskRow>& masks);
+    static void setContent(Family& family, QVector<FamilyContentRow> rows);
     void rebuildModelIndex();
 
     QHash<int, Family> m_families;
     std::vector<std::vector<ModelRef>> m_modelsByLength;
     bool m_allStale = true;
     bool m_namesStale = false;
+    bool m_contentStale = false;
     QSet<int> m_staleFamilies;
 };

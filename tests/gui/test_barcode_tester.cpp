@@ -269,7 +269,7 @@ TEST_F(BarcodeTesterTest, ADatabaseOpenedAgainIsReadAnewAndWithoutOneTheFieldRes
     ASSERT_EQ(status->text(), QStringLiteral("selects model GT-40 links of family Getriebe GT-40"));
     // changed behind the grids (as a script would) and committed; the same families come
     // back, and the first family is focused, not this one
-    exec(QStringLiteral("update TOTALTYP set BARCODE = 'GT40X??????' where TOTALTYP = 20"));
+    exec(QStringLiteral("update TOTALTYP set BARCODE = 'GT40X?????\?' where TOTALTYP = 20"));
     db().taGraficInterface().commitRetaining();
     main().OpenChosenDatabase(path, false);
     settle();

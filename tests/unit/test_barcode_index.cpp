@@ -1,7 +1,6 @@
-#include "SessionFixture.h"
+#include "CatalogFixture.h"
 
 #include "catalog/BarcodeIndex.h"
-#include "firebird/FbStatement.h"
 
 #include <ostream>
 
@@ -16,23 +15,16 @@ inline void PrintTo(const QString& text, std::ostream* os)
 // the content 1 group Achsmodul AM-200 (2 Radnaben, 3 Halter links, 4 Halter rechts,
 // 5 Lagerbock), 6 Abdeckplatte; family 2 "Getriebe GT-40" (GT40L??????, GT40R??????);
 // family 3 "Pumpenträger PT-7".
-class BarcodeIndexTest : public SessionTest
+class BarcodeIndexTest : public CatalogTest
 {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        SessionTest::SetUp(); // the demo station instead of the empty one
         ASSERT_TRUE(open(copyOf(QStringLiteral("demo.fdb"))));
         prompt.clear();
     }
 
-    void exec(const QString& sql, const QVariantList& params = {})
-    {
-        FbStatement st(db->taGraficInterface(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setValue(i, params.at(i));
-        st.execute();
-    }
     void addMask(int family, int part, int seq, const QString& code)
     {
         exec(QStringLiteral("insert into PARTCODE (PART, SEQ, CODE, GENERIC) values (?, ?, ?, ?)"), {part, seq, code, family});
@@ -125,6 +117,21 @@ TEST_F(BarcodeIndexTest, OnlyWhatWasMarkedIsReadAgain)
     EXPECT_EQ(lines(code), (QStringList{QStringLiteral("Getriebe GT-41/GT-40 links GT40L1?????"),
                                         QStringLiteral("Neu/N1 GT40L_23456")}));
     EXPECT_EQ(index.familyCount(), 3);
+}
+
+TEST_F(BarcodeIndexTest, TheContentIsReadAgainWithoutTheMasks)
+{
+    const QString code = QStringLiteral("GT40L123456");
+    addMask(2, 1009, 2, QStringLiteral("GT40L1?????"));
+    ASSERT_EQ(lines(code).value(1), QStringLiteral("2 #5 Flansch DN50 GT40L1?????"));
+    // elsewhere: the entry renamed, a member taken out of the group before it, its mask changed
+    exec(QStringLiteral("update PART set SHORT = 'Flansch DN 50' where PART = 1009"));
+    exec(QStringLiteral("delete from SEQPART where ROOT = 200 and PART = 1007"));
+    exec(QStringLiteral("update PARTCODE set CODE = 'GT40L9????\?' where PART = 1009 and GENERIC = 2 and SEQ = 2"));
+    index.invalidateContent();
+    EXPECT_EQ(lines(code).value(1), QStringLiteral("2 #4 Flansch DN 50 GT40L1?????"));
+    index.invalidateFamily(2);
+    EXPECT_EQ(lines(code).size(), 1);
 }
 
 TEST_F(BarcodeIndexTest, EntryNumbersFollowTheContentAndAnEmptyGroupIsNotCounted)

@@ -84,11 +84,19 @@ void BarcodeMaskDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int margin = cellMargin(widget);
     const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
     const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+    // Runs of literal characters and runs of wildcards, each at the advance of the plain
+    // text before it; the bold code character by character.
     int x = area.left();
-    for (const QChar c : text) {
-        painter->setPen(!code && isWildcard(c) ? faint : ink);
-        painter->drawText(x, baseline, QString(c));
-        x += metrics.horizontalAdvance(c);
+    for (qsizetype start = 0; start < text.size();) {
+        const bool wild = !code && isWildcard(text.at(start));
+        qsizetype end = start + 1;
+        while (!code && end < text.size() && isWildcard(text.at(end)) == wild)
+            ++end;
+        const QString run = text.mid(start, end - start);
+        painter->setPen(wild ? faint : ink);
+        painter->drawText(x, baseline, run);
+        x += metrics.horizontalAdvance(run);
+        start = end;
     }
     painter->restore();
 }

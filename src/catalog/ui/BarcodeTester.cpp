@@ -122,7 +122,7 @@ void BarcodeTester::scheduleRetest()
 // Back on the tab: entries may have been renamed, regrouped or deleted on the Jobs tab.
 void BarcodeTester::showEvent(QShowEvent* event)
 {
-    m_index.invalidateAll();
+    m_index.invalidateContent();
     retest();
     QWidget::showEvent(event);
 }

@@ -20,7 +20,8 @@ class TDBModule;
 //
 // The test follows the data: edits in the model and barcode grids, changes of a family's
 // content, families added, renamed or deleted, and another database are read again before
-// the next test; returning to the tab reads everything again.
+// the next test; returning to the tab reads the families' content again (entries renamed,
+// regrouped or deleted on the Jobs tab).
 class BarcodeTester : public QWidget
 {
     Q_OBJECT
