@@ -28,6 +28,7 @@
 #include "base/ProgramSettings.h"
 #include "catalog/ui/BarcodeTester.h"
 #include "catalog/ui/FamiliesPage.h"
+#include "catalog/ui/FamilyListView.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
@@ -321,19 +322,6 @@ int main(int argc, char** argv)
                     *std::max_element(ours.begin(), ours.end()));
         std::printf("last keystroke alone: ratio %.3f\n", sum(ours, true) / sum(reference, true));
 
-        // Back on the tab with a code in the field: everything is read again.
-        {
-            std::vector<double> returns;
-            for (int i = 0; i < 3; ++i) {
-                page.hide();
-                timer.restart();
-                page.show();
-                returns.push_back(timer.nsecsElapsed() / 1e6);
-            }
-            std::sort(returns.begin(), returns.end());
-            std::printf("back on the tab with a code (reads the masks again): %.1f ms\n", returns[1]);
-        }
-
         // Painting: the list of each full code drawn once (not part of the ratio).
         double painting = 0;
         for (const QString& code : typed) {
@@ -343,6 +331,44 @@ int main(int argc, char** argv)
             painting += timer.nsecsElapsed() / 1e3;
         }
         std::printf("painting the list of a full code: %.1f us\n", painting / typed.size());
+        // Another family focused with a code in the field: its rows are read again.
+        {
+            field->setText(typed.first());
+            std::vector<double> switches;
+            for (int f = 2; f <= 40; ++f) {
+                timer.restart();
+                page.familyList()->focusFamily(f);
+                QCoreApplication::processEvents();
+                switches.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            field->clear();
+            std::vector<double> plain;
+            for (int f = 41; f <= 80; ++f) {
+                timer.restart();
+                page.familyList()->focusFamily(f);
+                QCoreApplication::processEvents();
+                plain.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            std::sort(switches.begin(), switches.end());
+            std::sort(plain.begin(), plain.end());
+            std::printf("another family focused: %.1f ms with a code in the field, %.1f ms without\n",
+                        switches[switches.size() / 2], plain[plain.size() / 2]);
+        }
+
+        // Back on the tab with a code in the field: the families' content is read again.
+        {
+            field->setText(typed.first());
+            std::vector<double> returns;
+            for (int i = 0; i < 3; ++i) {
+                page.hide();
+                timer.restart();
+                page.show();
+                returns.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            std::sort(returns.begin(), returns.end());
+            std::printf("back on the tab with a code (reads the content again): %.1f ms\n", returns[1]);
+        }
+
         if (mismatches)
             std::fprintf(stderr, "%d results differ from the plain loop\n", mismatches);
         page.hide();

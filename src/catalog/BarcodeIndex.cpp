@@ -1,116 +1,11 @@
 #include "catalog/BarcodeIndex.h"
 
-#include "catalog/FamilyContent.h"
-#include "firebird/FbStatement.h"
 #include "station/SchemaUpgrade.h"
 #include "station/TDBModule.h"
 
 #include <QMultiHash>
 
 #include <algorithm>
-
-namespace {
-
-// GENERIC 0 is no family: the readers take it for "every family".
-constexpr int everyFamily = 0;
-
-// `sql` for every family, or with `condition` (which compares with one parameter) for one.
-QString scoped(const QString& sql, const QString& condition, int family)
-{
-    return family == everyFamily ? sql : sql + condition;
-}
-
-void bindFamily(FbStatement& st, int family)
-{
-    if (family != everyFamily)
-        st.setInt(0, family);
-}
-
-bool jobNode(const FbStatement& st, int column)
-{
-    return st.isNull(column) || st.integer(column) != 0;
-}
-
-// A family's content rows with their entries, read from the database.
-struct ContentRead
-{
-    QHash<int, QVector<FamilyContentRow>> rows; // family -> rows in SEQ order
-    QSet<int> groups;                           // PART of every group row
-};
-
-ContentRead readContentRows(TDBModule& db, int family)
-{
-    ContentRead read;
-    FbStatement st(db.taGraficInterface(),
-                   scoped(QStringLiteral("select G.GENERIC, G.PART, G.SEQ, P.SHORT, P.NODE from PARTGROUP G, PART P "
-                                         "where P.PART = G.PART"),
-                          QStringLiteral(" and G.GENERIC = ?"), family)
-                       + QStringLiteral(" order by G.GENERIC, G.SEQ"));
-    bindFamily(st, family);
-    st.execute();
-    while (st.fetch()) {
-        FamilyContentRow row;
-        row.part = st.integer(1);
-        row.seq = st.integer(2);
-        row.name = st.text(3);
-        row.isJob = jobNode(st, 4);
-        if (!row.isJob)
-            read.groups.insert(row.part);
-        read.rows[st.integer(0)].append(row);
-    }
-    return read;
-}
-
-// The direct members of the groups, in their order. For every family the whole link table
-// is read once; for one family each of its few groups is asked for.
-QHash<int, QVector<FamilyMember>> readMembers(TDBModule& db, const QSet<int>& groups, int family)
-{
-    QHash<int, QVector<FamilyMember>> members;
-    if (groups.isEmpty())
-        return members;
-    const auto add = [&members](const FbStatement& st) {
-        FamilyMember member;
-        member.part = st.integer(1);
-        member.name = st.text(2);
-        member.isJob = jobNode(st, 3);
-        members[st.integer(0)].append(member);
-    };
-    if (family == everyFamily) {
-        FbStatement st(db.taGraficInterface(),
-                       QStringLiteral("select S.ROOT, P.PART, P.SHORT, P.NODE from SEQPART S, PART P "
-                                      "where P.PART = S.PART order by S.ROOT, S.SEQ"));
-        st.execute();
-        while (st.fetch())
-            if (groups.contains(st.integer(0)))
-                add(st);
-        return members;
-    }
-    FbStatement st(db.taGraficInterface(),
-                   QStringLiteral("select S.ROOT, P.PART, P.SHORT, P.NODE from SEQPART S, PART P "
-                                  "where S.ROOT = ? and P.PART = S.PART order by S.SEQ"));
-    for (int group : groups) {
-        st.setInt(0, group);
-        st.execute();
-        while (st.fetch())
-            add(st);
-        st.close();
-    }
-    return members;
-}
-
-} // namespace
-
-QHash<int, QVector<BarcodeIndex::MaskRow>> BarcodeIndex::readMasks(TDBModule& db, int family)
-{
-    QHash<int, QVector<MaskRow>> masks;
-    FbStatement st(db.taGraficInterface(), scoped(QStringLiteral("select GENERIC, PART, SEQ, CODE from PARTCODE"),
-                                                  QStringLiteral(" where GENERIC = ?"), family));
-    bindFamily(st, family);
-    st.execute();
-    while (st.fetch())
-        masks[st.integer(0)].append(MaskRow{st.integer(1), st.integer(2), st.text(3)});
-    return masks;
-}
 
 void BarcodeIndex::invalidateAll()
 {
@@ -119,8 +14,26 @@ void BarcodeIndex::invalidateAll()
 
 void BarcodeIndex::invalidateFamily(int family)
 {
-    if (family != everyFamily)
+    if (family != 0)
         m_staleFamilies.insert(family);
+}
+
+void BarcodeIndex::invalidateModels(int family)
+{
+    if (family != 0)
+        m_staleModels.insert(family);
+}
+
+void BarcodeIndex::invalidateEntryMasks(int family, int part)
+{
+    if (family != 0 && part != 0)
+        m_staleMasks.insert({family, part});
+}
+
+void BarcodeIndex::invalidateFamilyContent(int family)
+{
+    if (family != 0)
+        m_staleContent.insert(family);
 }
 
 void BarcodeIndex::invalidateFamilyNames()
@@ -131,6 +44,12 @@ void BarcodeIndex::invalidateFamilyNames()
 void BarcodeIndex::invalidateContent()
 {
     m_contentStale = true;
+}
+
+bool BarcodeIndex::isStale() const
+{
+    return m_allStale || m_namesStale || m_contentStale || !m_staleFamilies.isEmpty() || !m_staleModels.isEmpty()
+        || !m_staleContent.isEmpty() || !m_staleMasks.isEmpty();
 }
 
 int BarcodeIndex::modelCount() const
@@ -154,145 +73,95 @@ void BarcodeIndex::refresh(TDBModule& db)
     if (!db.isConnected()) {
         m_families.clear();
         m_modelsByLength.clear();
-        m_allStale = true;
-        m_namesStale = false;
-        m_contentStale = false;
+        m_namesStale = m_contentStale = false;
         m_staleFamilies.clear();
+        m_staleModels.clear();
+        m_staleContent.clear();
+        m_staleMasks.clear();
+        m_allStale = true;
         return;
     }
     if (!isStale())
         return;
     if (m_allStale) {
         readAll(db);
-        m_allStale = false;
-        m_namesStale = false;
-        m_contentStale = false;
+        m_namesStale = m_contentStale = false;
         m_staleFamilies.clear();
+        m_staleModels.clear();
+        m_staleContent.clear();
+        m_staleMasks.clear();
+        m_allStale = false;
     } else {
-        if (m_namesStale) {
-            readNames(db);
-            m_namesStale = false;
-        }
-        const QSet<int> stale = m_staleFamilies;
-        for (int family : stale) {
-            readFamily(db, family);
-            m_staleFamilies.remove(family);
-        }
-        if (m_contentStale) {
-            readContent(db, m_families, everyFamily);
-            m_contentStale = false;
-        }
+        readMarked(db);
     }
     rebuildModelIndex();
 }
 
-void BarcodeIndex::readAll(TDBModule& db)
+// Each mark is cleared once what it names was read.
+void BarcodeIndex::readMarked(TDBModule& db)
 {
-    QHash<int, Family> families;
-    {
-        FbStatement st(db.taGraficInterface(), QStringLiteral("select GENERIC, NAME from FT_FAMILIES"));
-        st.execute();
-        while (st.fetch())
-            families[st.integer(0)].name = st.text(1);
+    if (m_namesStale) {
+        readNames(db);
+        m_namesStale = false;
     }
-    {
-        FbStatement st(db.taGraficInterface(), QStringLiteral("select GENERIC, TOTALTYP, NAME, BARCODE from TOTALTYP"));
-        st.execute();
-        while (st.fetch()) {
-            const auto family = families.find(st.integer(0));
-            if (family != families.end())
-                family->models.append(Model{st.integer(1), st.text(2), st.text(3)});
+    for (int family : QSet<int>(m_staleFamilies)) {
+        readFamily(db, family);
+        m_staleFamilies.remove(family);
+    }
+    for (int family : QSet<int>(m_staleModels)) {
+        if (m_families.contains(family))
+            m_families[family].models = readModels(db, family);
+        m_staleModels.remove(family);
+    }
+    for (const QPair<int, int>& mark : QSet<QPair<int, int>>(m_staleMasks)) {
+        const auto family = m_families.find(mark.first);
+        if (family != m_families.end()) {
+            QVector<MaskRow> rows = readMasks(db, mark.first, mark.second);
+            for (const MaskRow& row : std::as_const(family->maskRows))
+                if (row.part != mark.second)
+                    rows.append(row);
+            family->maskRows = rows;
+            assignMasks(*family);
         }
+        m_staleMasks.remove(mark);
     }
-    const QHash<int, QVector<MaskRow>> masks = readMasks(db, everyFamily);
-    for (auto family = families.begin(); family != families.end(); ++family)
-        family->maskRows = masks.value(family.key());
-    readContent(db, families, everyFamily);
-    m_families.swap(families);
-}
-
-// The content of the families in `families`: of every family, or of the one `scope` names.
-// The families change only once everything was read.
-void BarcodeIndex::readContent(TDBModule& db, QHash<int, Family>& families, int scope)
-{
-    const ContentRead content = readContentRows(db, scope);
-    const QHash<int, QVector<FamilyMember>> members = readMembers(db, content.groups, scope);
-    for (auto family = families.begin(); family != families.end(); ++family) {
-        QVector<FamilyContentRow> rows = content.rows.value(family.key());
-        for (FamilyContentRow& row : rows)
-            if (!row.isJob)
-                row.members = members.value(row.part);
-        setContent(*family, rows);
-    }
-}
-
-void BarcodeIndex::readNames(TDBModule& db)
-{
-    QHash<int, QString> names;
-    FbStatement st(db.taGraficInterface(), QStringLiteral("select GENERIC, NAME from FT_FAMILIES"));
-    st.execute();
-    while (st.fetch())
-        names.insert(st.integer(0), st.text(1));
-    for (auto family = m_families.begin(); family != m_families.end();) {
-        if (names.contains(family.key())) {
-            family->name = names.value(family.key());
-            ++family;
-        } else {
-            family = m_families.erase(family);
+    for (int family : QSet<int>(m_staleContent)) {
+        if (m_families.contains(family)) {
+            QHash<int, Family> one{{family, m_families.value(family)}};
+            readContent(db, one, family);
+            m_families.insert(family, one.value(family));
         }
+        m_staleContent.remove(family);
     }
-    for (auto name = names.cbegin(); name != names.cend(); ++name)
-        if (!m_families.contains(name.key()))
-            m_staleFamilies.insert(name.key()); // a new family (or a copy) brings its rows
-}
-
-void BarcodeIndex::readFamily(TDBModule& db, int generic)
-{
-    Family family;
-    {
-        FbStatement st(db.taGraficInterface(), QStringLiteral("select NAME from FT_FAMILIES where GENERIC = ?"));
-        st.setInt(0, generic);
-        st.execute();
-        if (!st.fetch()) {
-            m_families.remove(generic);
-            return;
-        }
-        family.name = st.text(0);
+    if (m_contentStale) {
+        readContent(db, m_families, 0);
+        m_contentStale = false;
     }
-    {
-        FbStatement st(db.taGraficInterface(),
-                       QStringLiteral("select TOTALTYP, NAME, BARCODE from TOTALTYP where GENERIC = ?"));
-        st.setInt(0, generic);
-        st.execute();
-        while (st.fetch())
-            family.models.append(Model{st.integer(0), st.text(1), st.text(2)});
-    }
-    family.maskRows = readMasks(db, generic).value(generic);
-    QHash<int, Family> one{{generic, family}};
-    readContent(db, one, generic);
-    m_families.insert(generic, one.value(generic));
 }
 
 // The entries in the order and with the numbers of the family content (a group without
-// members leaves the family when the content is shown, so it is not counted), and the
-// family's masks given to their entries.
-void BarcodeIndex::setContent(Family& family, QVector<FamilyContentRow> rows)
+// members leaves the family when the content is shown, so it is not counted).
+void BarcodeIndex::setEntries(Family& family, QVector<FamilyContentRow> rows)
 {
     rows.removeIf([](const FamilyContentRow& row) { return !row.isJob && row.members.isEmpty(); });
     FamilyContent::Number(rows);
     family.entries.clear();
-    QMultiHash<int, int> entriesOfPart;
-    const auto add = [&](int part, int number, const QString& name, bool isJob) {
-        entriesOfPart.insert(part, int(family.entries.size()));
-        family.entries.append(Entry{part, number, name, isJob});
-    };
     for (const FamilyContentRow& row : rows) {
-        add(row.part, row.number, row.name, row.isJob);
+        family.entries.append(Entry{row.part, row.number, row.name, row.isJob});
         for (const FamilyMember& member : row.members)
-            add(member.part, member.number, member.name, member.isJob);
+            family.entries.append(Entry{member.part, member.number, member.name, member.isJob});
     }
+    assignMasks(family);
+}
+
+// The family's masks given to its entries (a part may be listed more than once).
+void BarcodeIndex::assignMasks(Family& family)
+{
+    QMultiHash<int, int> entriesOfPart;
+    for (int i = 0; i < family.entries.size(); ++i)
+        entriesOfPart.insert(family.entries.at(i).part, i);
     family.masks.clear();
-    for (const MaskRow& mask : family.maskRows)
+    for (const MaskRow& mask : std::as_const(family.maskRows))
         for (auto entry = entriesOfPart.constFind(mask.part); entry != entriesOfPart.cend() && entry.key() == mask.part;
              ++entry)
             family.masks.append(EntryMask{entry.value(), mask.seq, mask.code});
@@ -337,7 +206,7 @@ BarcodeTestResult BarcodeIndex::match(const QString& code) const
             return c < 0;
         return a.model < b.model;
     });
-    int previous = everyFamily;
+    int previous = 0; // no family
     for (const BarcodeModelMatch& model : result.models) {
         if (model.family == previous)
             continue;

@@ -52,25 +52,31 @@ struct BarcodeTestResult
 };
 
 // Every model mask and every entry mask of a station held in memory, so that a code is
-// tested against all of them at the speed of typing. Parts that changed are marked and
-// read again on the next refresh(); the rule itself is SchemaUpgrade::BarcodeMaskMatches.
+// tested against all of them at the speed of typing. What changed is marked and read again
+// on the next refresh(), as narrowly as the mark says; the rule itself is
+// SchemaUpgrade::BarcodeMaskMatches.
 //
 // Models of a family that no longer exists are left out (the save check leaves them out
 // too), and so are entry masks of entries that are not in the family's content.
 class BarcodeIndex
 {
 public:
-    // Everything is read again on the next refresh (another database, or changes made
-    // elsewhere).
+    // Everything is read again on the next refresh (another database).
     void invalidateAll();
-    // The models, content or entry masks of one family changed.
+    // Everything of one family (a new family, a copy).
     void invalidateFamily(int family);
+    // The models of one family were edited.
+    void invalidateModels(int family);
+    // The masks of one entry within one family were edited.
+    void invalidateEntryMasks(int family, int part);
+    // The content of one family changed (entries added, removed or moved).
+    void invalidateFamilyContent(int family);
     // Families were added, renamed or deleted.
     void invalidateFamilyNames();
-    // Catalog entries may have been renamed, regrouped or deleted (the models and masks
-    // stay as they are).
+    // Catalog entries may have been renamed, regrouped or deleted: the content of every
+    // family is read again (the models and masks stay as they are).
     void invalidateContent();
-    bool isStale() const { return m_allStale || m_namesStale || m_contentStale || !m_staleFamilies.isEmpty(); }
+    bool isStale() const;
 
     // Reads what was marked. Throws FbError; what could not be read stays marked. Without
     // an open database the index is empty.
@@ -113,7 +119,7 @@ private:
     {
         QString name;
         QVector<Model> models;
-        QVector<MaskRow> maskRows; // as read, whatever entry they belong to
+        QVector<MaskRow> maskRows; // every mask of the family, whatever entry it belongs to
         QVector<Entry> entries;    // content order
         QVector<EntryMask> masks;  // of the entries: in their order, then SEQ
     };
@@ -125,18 +131,27 @@ private:
         int model = 0; // index into Family::models
     };
 
+    // Reading (BarcodeIndexReading.cpp). A family of 0 means every family.
     void readAll(TDBModule& db);
     void readNames(TDBModule& db);
     void readFamily(TDBModule& db, int family);
-    static void readContent(TDBModule& db, QHash<int, Family>& families, int scope);
+    static QVector<Model> readModels(TDBModule& db, int family);
     static QHash<int, QVector<MaskRow>> readMasks(TDBModule& db, int family);
-    static void setContent(Family& family, QVector<FamilyContentRow> rows);
+    static QVector<MaskRow> readMasks(TDBModule& db, int family, int part);
+    static void readContent(TDBModule& db, QHash<int, Family>& families, int family);
+
+    void readMarked(TDBModule& db);
+    static void setEntries(Family& family, QVector<FamilyContentRow> rows);
+    static void assignMasks(Family& family);
     void rebuildModelIndex();
 
     QHash<int, Family> m_families;
     std::vector<std::vector<ModelRef>> m_modelsByLength;
     bool m_allStale = true;
     bool m_namesStale = false;
-    bool m_contentStale = false;
+    bool m_contentStale = false; // of every family
     QSet<int> m_staleFamilies;
+    QSet<int> m_staleModels;
+    QSet<int> m_staleContent;
+    QSet<QPair<int, int>> m_staleMasks; // (family, part)
 };

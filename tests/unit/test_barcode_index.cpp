@@ -2,6 +2,8 @@
 
 #include "catalog/BarcodeIndex.h"
 
+#include <functional>
+
 #include <ostream>
 
 // Readable texts in the messages of failed checks.
@@ -92,20 +94,46 @@ TEST_F(BarcodeIndexTest, ACodeSelectsModelsAndTheEntriesOfTheirFamiliesOnly)
 TEST_F(BarcodeIndexTest, OnlyWhatWasMarkedIsReadAgain)
 {
     const QString code = QStringLiteral("GT40L123456");
-    ASSERT_EQ(lines(code), QStringList{QStringLiteral("Getriebe GT-40/GT-40 links GT40L??????")});
+    addMask(2, 1009, 2, QStringLiteral("GT40L1?????"));
+    ASSERT_EQ(lines(code), (QStringList{QStringLiteral("Getriebe GT-40/GT-40 links GT40L??????"),
+                                        QStringLiteral("2 #5 Flansch DN50 GT40L1?????")}));
+    // changed behind the index: a model of family 2 and one of family 3, the entry's mask,
+    // its name, and a member taken out of the group before it
     exec(QStringLiteral("update TOTALTYP set BARCODE = 'GT40L1????\?' where TOTALTYP = 20"));
-    exec(QStringLiteral("update TOTALTYP set BARCODE = 'GT40L12???\?' where TOTALTYP = 30")); // family 3
-    EXPECT_FALSE(index.isStale());
-    EXPECT_EQ(lines(code).size(), 1); // nothing marked: the held masks answer
-
-    index.invalidateFamily(2);
-    EXPECT_TRUE(index.isStale());
-    EXPECT_EQ(lines(code), QStringList{QStringLiteral("Getriebe GT-40/GT-40 links GT40L1?????")});
+    exec(QStringLiteral("update TOTALTYP set BARCODE = 'GT40L12???\?' where TOTALTYP = 30"));
+    exec(QStringLiteral("update PARTCODE set CODE = 'GT40L12???\?' where PART = 1009 and GENERIC = 2 and SEQ = 2"));
+    exec(QStringLiteral("update PART set SHORT = 'Flansch DN 50' where PART = 1009"));
+    exec(QStringLiteral("delete from SEQPART where ROOT = 200 and PART = 1007"));
     EXPECT_FALSE(index.isStale());
 
-    index.invalidateAll();
-    EXPECT_EQ(lines(code), (QStringList{QStringLiteral("Getriebe GT-40/GT-40 links GT40L1?????"),
-                                        QStringLiteral("Pumpenträger PT-7/PT-7 Serie GT40L12????")}));
+    struct Step
+    {
+        const char* what;
+        std::function<void()> mark;
+        QStringList expected;
+    };
+    const Step steps[] = {
+        {"nothing marked: the held masks answer", [] {},
+         {QStringLiteral("Getriebe GT-40/GT-40 links GT40L??????"), QStringLiteral("2 #5 Flansch DN50 GT40L1?????")}},
+        {"the content of another family", [this] { index.invalidateFamilyContent(1); },
+         {QStringLiteral("Getriebe GT-40/GT-40 links GT40L??????"), QStringLiteral("2 #5 Flansch DN50 GT40L1?????")}},
+        {"the models of family 2", [this] { index.invalidateModels(2); },
+         {QStringLiteral("Getriebe GT-40/GT-40 links GT40L1?????"), QStringLiteral("2 #5 Flansch DN50 GT40L1?????")}},
+        {"the content of family 2", [this] { index.invalidateFamilyContent(2); },
+         {QStringLiteral("Getriebe GT-40/GT-40 links GT40L1?????"), QStringLiteral("2 #4 Flansch DN 50 GT40L1?????")}},
+        {"the masks of another entry", [this] { index.invalidateEntryMasks(2, 200); },
+         {QStringLiteral("Getriebe GT-40/GT-40 links GT40L1?????"), QStringLiteral("2 #4 Flansch DN 50 GT40L1?????")}},
+        {"the masks of the entry", [this] { index.invalidateEntryMasks(2, 1009); },
+         {QStringLiteral("Getriebe GT-40/GT-40 links GT40L1?????"), QStringLiteral("2 #4 Flansch DN 50 GT40L12????")}},
+        {"everything", [this] { index.invalidateAll(); },
+         {QStringLiteral("Getriebe GT-40/GT-40 links GT40L1?????"), QStringLiteral("Pumpenträger PT-7/PT-7 Serie GT40L12????"),
+          QStringLiteral("2 #4 Flansch DN 50 GT40L12????")}},
+    };
+    for (const Step& step : steps) {
+        step.mark();
+        EXPECT_EQ(lines(code), step.expected) << step.what;
+        EXPECT_FALSE(index.isStale()) << step.what;
+    }
 
     // names: a renamed family, a deleted one (its models stay in the table) and a new one
     // whose rows arrive with it
@@ -115,11 +143,12 @@ TEST_F(BarcodeIndexTest, OnlyWhatWasMarkedIsReadAgain)
     exec(QStringLiteral("insert into TOTALTYP (TOTALTYP, GENERIC, NAME, BARCODE) values (70, 7, 'N1', 'GT40L_23456')"));
     index.invalidateFamilyNames();
     EXPECT_EQ(lines(code), (QStringList{QStringLiteral("Getriebe GT-41/GT-40 links GT40L1?????"),
-                                        QStringLiteral("Neu/N1 GT40L_23456")}));
+                                        QStringLiteral("Neu/N1 GT40L_23456"),
+                                        QStringLiteral("2 #4 Flansch DN 50 GT40L12????")}));
     EXPECT_EQ(index.familyCount(), 3);
 }
 
-TEST_F(BarcodeIndexTest, TheContentIsReadAgainWithoutTheMasks)
+TEST_F(BarcodeIndexTest, TheContentOfEveryFamilyIsReadAgainWithoutTheMasks)
 {
     const QString code = QStringLiteral("GT40L123456");
     addMask(2, 1009, 2, QStringLiteral("GT40L1?????"));

@@ -68,41 +68,43 @@ BarcodeTester::BarcodeTester(TDBModule& db, QWidget* parent) : QWidget(parent), 
     // A scanner ends its code with Return: the next scan replaces it.
     connect(m_code, &QLineEdit::returnPressed, m_code, &QLineEdit::selectAll);
 
-    follow(db.qryTotalTyp(), &BarcodeTester::familyRowsChanged);
-    follow(db.qryBarCode(), &BarcodeTester::familyRowsChanged);
-    follow(db.qryFamGroup(), &BarcodeTester::familyRowsChanged);
-    follow(db.qryFamily(), &BarcodeTester::familiesChanged);
+    // A grid's rows opened for another family or entry change nothing; the content is also
+    // changed by statements after which it is opened again.
+    follow(db.qryTotalTyp(), false, [this](RowSet& rows) { m_index.invalidateModels(familyOf(rows)); });
+    follow(db.qryBarCode(), false, [this](RowSet& rows) {
+        m_index.invalidateEntryMasks(familyOf(rows), rows.param(QStringLiteral("PART")).toInt());
+    });
+    follow(db.qryFamGroup(), true, [this](RowSet& rows) { m_index.invalidateFamilyContent(familyOf(rows)); });
+    // The family list is closed when a database closes (another one may follow) and opened
+    // again when one opens or a family is copied.
+    follow(db.qryFamily(), true, [this](RowSet& rows) {
+        if (rows.isOpen())
+            m_index.invalidateFamilyNames();
+        else
+            m_index.invalidateAll();
+    });
     m_code->setEnabled(db.isConnected());
 }
 
-// Any change of the rows of a data set marks what it holds; the test runs once the change
-// is complete (a row is posted after its values are set, renumbered after a delete).
-void BarcodeTester::follow(RowSet& rows, void (BarcodeTester::*changed)(RowSet&))
+// A change of the rows of a data set marks what it holds; the test runs once the change is
+// complete (a row is posted after its values are set, renumbered after a delete).
+void BarcodeTester::follow(RowSet& rows, bool resets, const std::function<void(RowSet&)>& changed)
 {
     const auto mark = [this, &rows, changed]() {
-        (this->*changed)(rows);
+        changed(rows);
         scheduleRetest();
     };
-    connect(&rows, &RowSet::rowsReset, this, mark);
+    if (resets)
+        connect(&rows, &RowSet::rowsReset, this, mark);
     connect(&rows, &RowSet::rowsInserted, this, mark);
     connect(&rows, &RowSet::rowsRemoved, this, mark);
     connect(&rows, &RowSet::rowChanged, this, mark);
 }
 
 // The models, entry masks and content are each opened for one family (:GENERIC).
-void BarcodeTester::familyRowsChanged(RowSet& rows)
+int BarcodeTester::familyOf(const RowSet& rows)
 {
-    m_index.invalidateFamily(rows.param(QStringLiteral("GENERIC")).toInt());
-}
-
-// The family list is closed when a database closes (another one may follow) and opened
-// again when one opens or a family is copied.
-void BarcodeTester::familiesChanged(RowSet& rows)
-{
-    if (rows.isOpen())
-        m_index.invalidateFamilyNames();
-    else
-        m_index.invalidateAll();
+    return rows.param(QStringLiteral("GENERIC")).toInt();
 }
 
 void BarcodeTester::scheduleRetest()

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class BarcodeMaskDelegate;
 class QLabel;
 class QLineEdit;
@@ -44,10 +46,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void follow(RowSet& rows, void (BarcodeTester::*changed)(RowSet&));
-    void modelsChanged(RowSet& rows);
-    void familyRowsChanged(RowSet& rows);
-    void familiesChanged(RowSet& rows);
+    // Calls `changed` on every change of `rows` (with `resets`, also when they are opened
+    // or closed) and tests again afterwards.
+    void follow(RowSet& rows, bool resets, const std::function<void(RowSet&)>& changed);
+    static int familyOf(const RowSet& rows);
     void scheduleRetest();
     void showResult(const QString& code, const BarcodeTestResult& result);
     void setStatus(const QString& text, bool warning);
