@@ -5,6 +5,8 @@
 #include "station/SchemaUpgrade.h"
 #include "station/txQuery.h"
 
+#include <ostream>
+
 namespace {
 
 void exec(TDBModule& db, const QString& sql, const QVariantList& params = {})
@@ -52,6 +54,11 @@ struct MatchCase
     const char* code;
     bool matches;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* os)
+{
+    *os << c.mask << '/' << c.code;
+}
 
 class BarcodeMatch : public ::testing::TestWithParam<MatchCase> {};
 
