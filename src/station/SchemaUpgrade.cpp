@@ -67,6 +67,12 @@ const char* const copyFamilyModBody =
     "    INSERT INTO PARTCODE (PART, SEQ, CODE, GENERIC) VALUES (:V_PART, :V_SEQ, :V_CODE, :NEW_GENERIC);\n"
     "END";
 
+// The two wildcards of a barcode mask: '?' matches any character, '_' ignores one.
+bool isMaskWildcard(QChar c)
+{
+    return c == QLatin1Char('_') || c == QLatin1Char('?');
+}
+
 } // namespace
 
 bool SchemaUpgrade::TableExists(const QString& table)
@@ -278,10 +284,21 @@ bool SchemaUpgrade::BarcodeMasksOverlap(const QString& a, const QString& b)
     for (int i = 0; i < a.size(); ++i) {
         const QChar x = a.at(i);
         const QChar y = b.at(i);
-        if (x == y)
-            continue;
-        const auto wild = [](QChar c) { return c == QLatin1Char('_') || c == QLatin1Char('?'); };
-        if (!wild(x) && !wild(y))
+        if (x != y && !isMaskWildcard(x) && !isMaskWildcard(y))
+            return false;
+    }
+    return true;
+}
+
+bool SchemaUpgrade::BarcodeMaskMatches(const QString& mask, const QString& code)
+{
+    const qsizetype length = mask.size();
+    if (length != code.size())
+        return false;
+    const QChar* m = mask.constData();
+    const QChar* c = code.constData();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (m[i] != c[i] && !isMaskWildcard(m[i]))
             return false;
     }
     return true;

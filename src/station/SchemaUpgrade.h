@@ -34,6 +34,10 @@ public:
     bool CheckUniqueToolNames();
     void CheckIdenticalBarcodes();
     static bool BarcodeMasksOverlap(const QString& a, const QString& b);
+    // Whether a scanned code is one the mask selects: the same length, and at every
+    // position the same character (case as stored) or a wildcard ('_' or '?') in the mask.
+    // The code's own '?' and '_' are plain characters.
+    static bool BarcodeMaskMatches(const QString& mask, const QString& code);
     bool StampDatabaseGuid();
     // The stamp text: local short date, a blank, long time.
     static QString stampText();

@@ -1,13 +1,15 @@
 // Screenshot of the Families tab on a copy of the demo station (not part of the test suite).
-// Usage: families_shot <program dir> <copy of demo.fdb> <out.png>
+// Usage: families_shot <program dir> <copy of demo.fdb> <out.png> [code for the barcode test]
 #include "base/PrintingPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
+#include "catalog/ui/BarcodeTester.h"
 #include "catalog/ui/FamiliesPage.h"
 #include "catalog/ui/FamilyContentModel.h"
 #include "catalog/ui/FamilyContentView.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <cstdio>
 
@@ -26,6 +28,8 @@ int main(int argc, char** argv)
     auto* page = editor.mainForm().findChild<FamiliesPage*>(QStringLiteral("tabFamilies"));
     page->ExpandAll();
     page->contentView()->setCurrentIndex(page->contentModel()->index(1, 0));
+    if (argc > 4)
+        page->findChild<BarcodeTester*>(QStringLiteral("barcodeTester"))->codeField()->setText(QString::fromLocal8Bit(argv[4]));
     app.processEvents();
     editor.mainForm().grab().save(QString::fromLocal8Bit(argv[3]));
     return 0;

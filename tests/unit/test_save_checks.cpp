@@ -5,6 +5,8 @@
 #include "station/SchemaUpgrade.h"
 #include "station/txQuery.h"
 
+#include <ostream>
+
 namespace {
 
 void exec(TDBModule& db, const QString& sql, const QVariantList& params = {})
@@ -44,6 +46,51 @@ INSTANTIATE_TEST_SUITE_P(Table, BarcodeOverlap, ::testing::Values(
     OverlapCase{"", "", true},
     OverlapCase{"AB?", "ab1", false},
     OverlapCase{"Ä?", "Äx", true}));
+
+// A mask against a scanned code: only the mask's '?' and '_' stand for any character.
+struct MatchCase
+{
+    const char* mask;
+    const char* code;
+    bool matches;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* os)
+{
+    *os << c.mask << '/' << c.code;
+}
+
+class BarcodeMatch : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(BarcodeMatch, MaskSelectsCode)
+{
+    const MatchCase c = GetParam();
+    EXPECT_EQ(SchemaUpgrade::BarcodeMaskMatches(QString::fromUtf8(c.mask), QString::fromUtf8(c.code)), c.matches)
+        << c.mask << " / " << c.code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BarcodeMatch, ::testing::Values(
+    MatchCase{"AM200-____-S", "AM200-1234-S", true},
+    MatchCase{"?M200-1234-_", "XM200-1234-V", true},   // wildcards at both ends
+    MatchCase{"AM200-____-S", "AM200-1234-V", false},  // the last literal differs
+    MatchCase{"BM200-____-S", "AM200-1234-S", false},  // the first literal differs
+    MatchCase{"AM200-____-S", "AM200-1234-", false},   // one character short
+    MatchCase{"AM200-____-S", "AM200-1234-SX", false}, // one character more
+    MatchCase{"AM200-____", "AM200-1234-S", false},    // a mask is no prefix
+    MatchCase{"????", "????", true},
+    MatchCase{"12?4", "1?34", false},                  // the code's '?' is a plain character
+    MatchCase{"12_4", "12_4", true},
+    MatchCase{"ab-??", "ab-12", true},                 // case as the masks store it
+    MatchCase{"ab-??", "AB-12", false},
+    MatchCase{"AB-??", "ab-12", false},
+    MatchCase{"Ä-ß?é", "Ä-ßxé", true},                 // letters of the code page beyond ASCII
+    MatchCase{"Ä-ß?é", "ä-ßxé", false},
+    MatchCase{"Ä-ß?é", "A-ßxé", false},
+    MatchCase{"€-?", "€-7", true},
+    MatchCase{"_", "Ö", true},
+    MatchCase{"", "", true},
+    MatchCase{"", "A", false},
+    MatchCase{"A", "", false}));
 
 class SaveChecksTest : public SessionTest
 {

@@ -3,6 +3,7 @@
 #include "base/Prompt.h"
 #include "catalog/FamilyContent.h"
 #include "catalog/ui/BarcodeGrid.h"
+#include "catalog/ui/BarcodeTester.h"
 #include "catalog/ui/CatalogListView.h"
 #include "catalog/ui/FamilyContentModel.h"
 #include "catalog/ui/FamilyContentView.h"
@@ -67,6 +68,7 @@ FamiliesPage::FamiliesPage(TDBModule& db, Prompt& prompt, QWidget* parent)
     middle->setObjectName(QStringLiteral("contentSplitter"));
     middle->addWidget(contentBox);
     middle->addWidget(m_barcodes);
+    middle->addWidget(new BarcodeTester(db)); // below "Hints to barcode mask"
     middle->setStretchFactor(0, 3);
     middle->setStretchFactor(1, 2);
     auto* columns = new QSplitter(Qt::Horizontal, this);

@@ -1,0 +1,382 @@
+// Typing codes into the barcode test of the Families tab on a station of 10,000 models
+// and 50,000 entry masks.
+//
+// The station: 500 families of 20 models each (masks of 16 or 18 characters with a
+// family and model prefix and wildcard serial numbers; every 50th family has a catch-all
+// model, so its codes are ambiguous), each with a content of one group of 4 jobs and 20
+// jobs, whose 25 entries carry 4 masks each.
+//
+// Measured in one run, code after code, key by key:
+// - ours: one key typed into the tester's field (QTest::keyClick) until the list shows the
+//   result of the new code (the test runs synchronously on the keystroke);
+// - the reference: a plain loop that tests the same 60,000 masks, held in a vector of
+//   strings, against the same code with the same rule, collecting the matches.
+// The ratio is the sum of ours over the sum of the reference, over every keystroke of
+// 300 codes (a fifth of them match no model), each keystroke the fastest of five rounds.
+// Reading the masks (the first keystroke after the tab is shown) and painting the list
+// are printed apart.
+// The last output line is
+//   barcode60k time_ratio=<ours/reference>
+// with the target time_ratio <= 2.
+//
+//   bench_barcode60k [basic.fdb [station.fdb]]
+// A given station.fdb is made when missing and kept, and used as it is when present.
+
+#include "StationGenerator.h"
+
+#include "base/PrintingPrompt.h"
+#include "base/ProgramSettings.h"
+#include "catalog/ui/BarcodeTester.h"
+#include "catalog/ui/FamiliesPage.h"
+#include "catalog/ui/FamilyListView.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
+#include "station/SchemaUpgrade.h"
+#include "station/TDBModule.h"
+#include "station/TdmDBExt.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int families = 500;
+constexpr int modelsPerFamily = 20;
+constexpr int contentJobs = 20;
+constexpr int groupMembers = 4;
+constexpr int masksPerEntry = 4;
+
+// Families with an odd number use the longer scheme.
+QString modelPrefix(int family, int model)
+{
+    return QStringLiteral("F%1-M%2-").arg(family, 3, 10, QLatin1Char('0')).arg(model, 2, 10, QLatin1Char('0'));
+}
+
+QString serialMask(int family, const QString& serial)
+{
+    return family % 2 ? serial + QStringLiteral("-?") : serial;
+}
+
+void generate(const QString& base, const QString& target)
+{
+    // the base station with its tools, no catalog
+    StationGenerator::Options none;
+    none.groups = 0;
+    none.families = 0;
+    StationGenerator::generate(base, target, none);
+    FbConnection connection;
+    connection.setDatabaseName(target);
+    connection.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    connection.open();
+    FbTransaction& tr = connection.defaultTransaction();
+    tr.start();
+    FbStatement part(tr, QStringLiteral("INSERT INTO PART (PART, SHORT, NAME, NODE, IMAGE, IMAGE_CRC, EXTENDED) "
+                                         "VALUES (?, ?, '', ?, NULL, 0, 1)"));
+    FbStatement link(tr, QStringLiteral("INSERT INTO SEQPART (PART, ROOT, SEQ, TYP) VALUES (?, ?, ?, ?)"));
+    FbStatement family(tr, QStringLiteral("INSERT INTO FT_FAMILIES (GENERIC, NAME) VALUES (?, ?)"));
+    FbStatement model(tr, QStringLiteral("INSERT INTO TOTALTYP (TOTALTYP, GENERIC, NAME, BARCODE) VALUES (?, ?, ?, ?)"));
+    FbStatement content(tr, QStringLiteral("INSERT INTO PARTGROUP (GENERIC, PART, SEQ) VALUES (?, ?, ?)"));
+    FbStatement mask(tr, QStringLiteral("INSERT INTO PARTCODE (PART, SEQ, CODE, GENERIC) VALUES (?, ?, ?, ?)"));
+    const auto addPart = [&](int id, const QString& name, int node, int root, int seq) {
+        part.setInt(0, id);
+        part.setText(1, name);
+        part.setInt(2, node);
+        part.execute();
+        link.setInt(0, id);
+        link.setInt(1, root);
+        link.setInt(2, seq);
+        link.setInt(3, root == 0 ? 1 : 0);
+        link.execute();
+    };
+    // 2,000 jobs at the top level, shared by the families; a group of 4 own jobs per family.
+    constexpr int sharedJobs = 2000;
+    for (int j = 1; j <= sharedJobs; ++j)
+        addPart(j, QStringLiteral("Bauteil %1").arg(j, 4, 10, QLatin1Char('0')), 1, 0, j);
+    int nextPart = sharedJobs;
+    int nextModel = 0;
+    for (int f = 1; f <= families; ++f) {
+        family.setInt(0, f);
+        family.setText(1, QStringLiteral("Baureihe %1").arg(f, 3, 10, QLatin1Char('0')));
+        family.execute();
+        for (int m = 1; m <= modelsPerFamily; ++m) {
+            model.setInt(0, ++nextModel);
+            model.setInt(1, f);
+            model.setText(2, QStringLiteral("Modell %1.%2").arg(f).arg(m));
+            const bool catchAll = m == modelsPerFamily && f % 50 == 0;
+            const QString prefix = catchAll ? modelPrefix(f, 0).left(6) + QStringLiteral("?\?-") : modelPrefix(f, m);
+            model.setText(3, prefix + serialMask(f, QStringLiteral("???\?-??")));
+            model.execute();
+        }
+        // the content: the group, then the shared jobs
+        const int group = ++nextPart;
+        addPart(group, QStringLiteral("Baugruppe %1").arg(f), 0, 0, sharedJobs + f);
+        QVector<int> entries{group};
+        for (int g = 1; g <= groupMembers; ++g) {
+            addPart(++nextPart, QStringLiteral("Teil %1.%2").arg(f).arg(g), 1, group, g);
+            entries << nextPart;
+        }
+        content.setInt(0, f);
+        content.setInt(1, group);
+        content.setInt(2, 1);
+        content.execute();
+        for (int j = 0; j < contentJobs; ++j) {
+            const int job = 1 + (f * 37 + j * 101) % sharedJobs;
+            content.setInt(0, f);
+            content.setInt(1, job);
+            content.setInt(2, j + 2);
+            content.execute();
+            entries << job;
+        }
+        // each entry: masks for a few models and serial ranges
+        for (int e = 0; e < entries.size(); ++e) {
+            for (int k = 1; k <= masksPerEntry; ++k) {
+                const int m = 1 + (e + k * 5) % modelsPerFamily;
+                mask.setInt(0, entries.at(e));
+                mask.setInt(1, k);
+                mask.setText(2, modelPrefix(f, m) + serialMask(f, QStringLiteral("%1??\?-??").arg((e + k) % 10)));
+                mask.setInt(3, f);
+                mask.execute();
+            }
+        }
+    }
+    FbStatement(tr, QStringLiteral("SET GENERATOR GEN_PART_ID TO %1").arg(nextPart)).execute();
+    FbStatement(tr, QStringLiteral("SET GENERATOR GEN_FT_FAMILIES_ID TO %1").arg(families)).execute();
+    FbStatement(tr, QStringLiteral("SET GENERATOR GEN_TOTALTYP_ID TO %1").arg(nextModel)).execute();
+    tr.commit();
+    const QString error = connection.close();
+    if (!error.isEmpty())
+        throw FbError(error);
+}
+
+// Codes as a scanner reads them: a fifth from no family's scheme.
+QStringList codes(int count)
+{
+    QRandomGenerator random(4711);
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        const int f = 1 + int(random.bounded(families));
+        const int m = 1 + int(random.bounded(modelsPerFamily));
+        QString code = modelPrefix(f, m) + QStringLiteral("%1-%2").arg(random.bounded(10000), 4, 10, QLatin1Char('0'))
+                           .arg(random.bounded(100), 2, 10, QLatin1Char('0'));
+        if (f % 2)
+            code += QStringLiteral("-%1").arg(random.bounded(10));
+        if (i % 5 == 4)
+            code[0] = QLatin1Char('X');
+        out << code;
+    }
+    return out;
+}
+
+// Every model mask and every entry mask, as the plain loop holds them.
+std::vector<QString> allMasks(TDBModule& db)
+{
+    std::vector<QString> masks;
+    for (const char* sql : {"select BARCODE from TOTALTYP", "select CODE from PARTCODE"}) {
+        FbStatement st(db.taGraficInterface(), QString::fromLatin1(sql));
+        st.execute();
+        while (st.fetch())
+            masks.push_back(st.text(0));
+    }
+    return masks;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb");
+    QTemporaryDir dir;
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("barcode60k.fdb"));
+    try {
+        if (!QFileInfo::exists(path)) {
+            QElapsedTimer timer;
+            timer.start();
+            generate(base, path);
+            std::printf("generated %d families, %d models, %d entry masks in %.1f s\n", families,
+                        families * modelsPerFamily, families * (1 + groupMembers + contentJobs) * masksPerEntry,
+                        timer.elapsed() / 1000.0);
+        } else {
+            std::printf("using %s\n", qPrintable(path));
+        }
+
+        PrintingPrompt prompt;
+        ProgramSettings settings;
+        TdmDBExt pool;
+        TDBModule db(settings, QCoreApplication::applicationDirPath(), prompt);
+        pool.bind(db);
+        db.setDatabaseName(path);
+        db.OpenDatabase();
+        if (!db.isConnected()) {
+            std::fprintf(stderr, "the open failed\n");
+            return 1;
+        }
+        FamiliesPage page(db, prompt);
+        page.resize(1400, 800);
+        page.show();
+        page.databaseOpened();
+        QCoreApplication::processEvents();
+        auto* tester = page.findChild<BarcodeTester*>(QStringLiteral("barcodeTester"));
+        QLineEdit* field = tester->codeField();
+        QTreeWidget* list = tester->resultList();
+        field->setFocus();
+
+        const std::vector<QString> masks = allMasks(db);
+        std::printf("masks in the reference vector: %zu\n", masks.size());
+
+        // The first keystroke reads every mask of the station.
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(field, Qt::Key_F);
+        std::printf("first keystroke (reads the station's masks): %.1f ms\n", timer.nsecsElapsed() / 1e6);
+        field->clear();
+
+        const QStringList typed = codes(300);
+        // Per keystroke the fastest of the rounds, for both: a shared machine's pauses
+        // fall on single rounds.
+        std::vector<double> ours, reference;
+        std::vector<bool> last;
+        int ambiguous = 0, selected = 0, mismatches = 0;
+        std::vector<int> found;
+        found.reserve(1024);
+        constexpr int rounds = 5;
+        for (int round = 0; round < rounds; ++round) {
+            size_t k = 0;
+            for (const QString& code : typed) {
+                field->clear();
+                for (int i = 0; i < code.size(); ++i, ++k) {
+                    timer.restart();
+                    QTest::keyClick(field, code.at(i).toLatin1());
+                    const double key = timer.nsecsElapsed() / 1e3;
+
+                    const QString prefix = code.left(i + 1);
+                    timer.restart();
+                    found.clear();
+                    for (int m = 0; m < int(masks.size()); ++m)
+                        if (SchemaUpgrade::BarcodeMaskMatches(masks[size_t(m)], prefix))
+                            found.push_back(m);
+                    const double plain = timer.nsecsElapsed() / 1e3;
+
+                    if (round == 0) {
+                        ours.push_back(key);
+                        reference.push_back(plain);
+                        last.push_back(i + 1 == code.size());
+                    } else {
+                        ours[k] = std::min(ours[k], key);
+                        reference[k] = std::min(reference[k], plain);
+                    }
+                    if (i + 1 < code.size())
+                        continue;
+                    // what the list shows, against the plain loop's models
+                    const BarcodeTestResult& result = tester->result();
+                    const int models = int(std::count_if(found.begin(), found.end(), [](int m) {
+                        return m < families * modelsPerFamily;
+                    }));
+                    if (round == 0) {
+                        selected += result.models.isEmpty() ? 0 : 1;
+                        ambiguous += result.ambiguous() ? 1 : 0;
+                    }
+                    if (models != int(result.models.size()) || field->text() != code
+                        || (models > 0 && list->topLevelItemCount() == 0))
+                        ++mismatches;
+                }
+            }
+        }
+        const auto sum = [&last](const std::vector<double>& times, bool lastOnly) {
+            double total = 0;
+            for (size_t k = 0; k < times.size(); ++k)
+                if (!lastOnly || last[k])
+                    total += times[k];
+            return total;
+        };
+        const auto median = [](std::vector<double> times) {
+            std::sort(times.begin(), times.end());
+            return times[times.size() / 2];
+        };
+        const double keystrokes = double(ours.size());
+        const double codesTyped = double(typed.size());
+        std::printf("%.0f keystrokes over %d codes, fastest of %d rounds each (%d codes select a model, %d of them "
+                    "ambiguous)\n",
+                    keystrokes, int(typed.size()), rounds, selected, ambiguous);
+        std::printf("reference (plain loop over %zu masks): mean %.1f us, median %.1f us per keystroke, %.1f us on "
+                    "the last one\n",
+                    masks.size(), sum(reference, false) / keystrokes, median(reference),
+                    sum(reference, true) / codesTyped);
+        std::printf("barcode test (keystroke to list):      mean %.1f us, median %.1f us per keystroke, %.1f us on "
+                    "the last one, slowest %.1f us\n",
+                    sum(ours, false) / keystrokes, median(ours), sum(ours, true) / codesTyped,
+                    *std::max_element(ours.begin(), ours.end()));
+        std::printf("last keystroke alone: ratio %.3f\n", sum(ours, true) / sum(reference, true));
+
+        // Painting: the list of each full code drawn once (not part of the ratio).
+        double painting = 0;
+        for (const QString& code : typed) {
+            field->setText(code);
+            timer.restart();
+            list->viewport()->repaint();
+            painting += timer.nsecsElapsed() / 1e3;
+        }
+        std::printf("painting the list of a full code: %.1f us\n", painting / typed.size());
+        // Another family focused with a code in the field: its rows are read again.
+        {
+            field->setText(typed.first());
+            std::vector<double> switches;
+            for (int f = 2; f <= 40; ++f) {
+                timer.restart();
+                page.familyList()->focusFamily(f);
+                QCoreApplication::processEvents();
+                switches.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            field->clear();
+            std::vector<double> plain;
+            for (int f = 41; f <= 80; ++f) {
+                timer.restart();
+                page.familyList()->focusFamily(f);
+                QCoreApplication::processEvents();
+                plain.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            std::sort(switches.begin(), switches.end());
+            std::sort(plain.begin(), plain.end());
+            std::printf("another family focused: %.1f ms with a code in the field, %.1f ms without\n",
+                        switches[switches.size() / 2], plain[plain.size() / 2]);
+        }
+
+        // Back on the tab with a code in the field: the families' content is read again.
+        {
+            field->setText(typed.first());
+            std::vector<double> returns;
+            for (int i = 0; i < 3; ++i) {
+                page.hide();
+                timer.restart();
+                page.show();
+                returns.push_back(timer.nsecsElapsed() / 1e6);
+            }
+            std::sort(returns.begin(), returns.end());
+            std::printf("back on the tab with a code (reads the content again): %.1f ms\n", returns[1]);
+        }
+
+        if (mismatches)
+            std::fprintf(stderr, "%d results differ from the plain loop\n", mismatches);
+        page.hide();
+        db.closeConnection();
+        std::printf("barcode60k time_ratio=%.3f\n", sum(ours, false) / sum(reference, false));
+        return mismatches == 0 ? 0 : 2;
+    } catch (const FbError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+        return 1;
+    }
+}
