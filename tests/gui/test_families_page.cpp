@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMimeData>
 #include <QTableView>
 #include <QTest>
@@ -250,6 +251,30 @@ TEST_F(FamiliesPageTest, ShortcutsWorkInTheListAndWhileANameIsEdited)
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::OkCancel), QStringList{QStringLiteral("delete family?")});
     EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES")), families - 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where NAME = 'Copy(1) Zylinder'")), 0);
+}
+
+TEST_F(FamiliesPageTest, DeletingAFamilyTakesItsModelsContentAndBarcodesWithIt)
+{
+    auto rowsOf = [this](int family) {
+        QStringList counts;
+        for (const char* table : {"TOTALTYP", "PARTGROUP", "PARTCODE"})
+            counts << QString::number(
+                count(QStringLiteral("select count(*) from %1 where GENERIC = ?").arg(QLatin1String(table)), {family}));
+        return counts.join(QLatin1Char('/'));
+    };
+    const QString others = rowsOf(2) + QLatin1Char(' ') + rowsOf(3);
+    ASSERT_TRUE(page->familyList()->focusFamily(1));
+    prompt.answerCancel();
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnDeleteFamily")), Qt::LeftButton);
+    EXPECT_EQ(rowsOf(1), QStringLiteral("3/2/3"));
+    prompt.answerOk();
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnDeleteFamily")), Qt::LeftButton);
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::OkCancel).size(), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = 1")), 0);
+    EXPECT_EQ(rowsOf(1), QStringLiteral("0/0/0"));
+    EXPECT_EQ(rowsOf(2) + QLatin1Char(' ') + rowsOf(3), others);
+    EXPECT_NE(page->currentFamily(), 1);
+    EXPECT_TRUE(db().databaseModified());
 }
 
 TEST_F(FamiliesPageTest, CopyAndDeleteNeedAFocusedFamily)
