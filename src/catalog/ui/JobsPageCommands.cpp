@@ -218,6 +218,9 @@ void JobsPage::FocusBySequence(int seq)
 // level and focuses the new place.
 void JobsPage::changeSeq(int part, int newSeq)
 {
+    // The links as stored now: a position read before the siblings moved would make the
+    // new one look unchanged.
+    m_db.RefreshSeqParts();
     if (!m_db.LocateSeqPart(currentLevel(), part))
         return;
     RowSet& links = m_db.qrySEQPart();
