@@ -164,12 +164,12 @@ void JobsPage::buildPopup()
             setClipboard(m_popupPart, m_model->index(row, 0).data(CardModel::IsJobRole).toBool() ? 1 : 0);
     });
     connect(m_popCopy, &QAction::triggered, this, [this] {
-        if (m_popupPart != 0 && copyHook)
-            copyHook(m_popupPart);
+        if (m_popupPart != 0)
+            emit copyRequested(m_popupPart);
     });
     connect(m_popChangeImage, &QAction::triggered, this, [this] {
-        if (m_popupPart != 0 && changeImageHook)
-            changeImageHook(m_popupPart);
+        if (m_popupPart != 0)
+            emit changeImageRequested(m_popupPart);
     });
     connect(m_popCut, &QAction::triggered, this, [this] { RemoveFromLevel(false); });
 }
@@ -304,10 +304,12 @@ void JobsPage::showProperties()
 {
     PropertyCard::Values values;
     const int row = focusedRow();
+    int part = 0;
+    bool isJob = false;
     if (row >= 0) {
         const RowSet& rows = level();
         values.present = true;
-        const int part = rows.valueAt(row, QStringLiteral("PART")).toInt();
+        part = rows.valueAt(row, QStringLiteral("PART")).toInt();
         values.name = rows.valueAt(row, QStringLiteral("SHORT")).toString();
         values.seq = rows.valueAt(row, QStringLiteral("SEQ")).toInt();
         values.node = rows.valueAt(row, QStringLiteral("NODE"));
@@ -316,8 +318,10 @@ void JobsPage::showProperties()
         values.recordNumber = m_db.CountParents(part);
         // Later edits of the listing act on this link.
         m_db.LocateSeqPart(currentLevel(), part);
+        isJob = values.node.isNull() || values.node.toInt() != 0;
     }
     m_properties->showValues(values);
+    emit focusedEntryChanged(part, isJob);
 }
 
 void JobsPage::showDrawingFailure(const QString& text)
@@ -356,6 +360,11 @@ void JobsPage::pageEntered()
 {
     showLevel();
     emit entered();
+}
+
+void JobsPage::databaseClosing()
+{
+    emit databaseSwitching();
 }
 
 void JobsPage::databaseOpened()

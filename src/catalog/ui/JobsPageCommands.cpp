@@ -3,6 +3,7 @@
 #include "catalog/ui/JobsPage.h"
 
 #include "base/Prompt.h"
+#include "catalog/CatalogClipboard.h"
 #include "catalog/CatalogRemoval.h"
 #include "catalog/EntryNameRules.h"
 #include "pictures/ThumbnailCache.h"
@@ -283,22 +284,18 @@ bool JobsPage::dropOnCardView(const QMimeData* data, int targetRow)
     return false;
 }
 
+// The drag from the recycle bin and its popup "add" both come here.
 void JobsPage::RestoreFromRecycleBin(int part)
 {
-    if (restoreFromRecycleBinHook) {
-        restoreFromRecycleBinHook(part);
+    if (part == 0)
         return;
-    }
-    try {
-        m_db.LinkPart(currentLevel(), part, 0);
-    } catch (const FbError& error) {
-        m_prompt.showError(error.text() + QStringLiteral("-6-"));
+    m_cards->endEdit();
+    const CatalogOutcome outcome = CatalogCommands::RestoreFromRecycleBin(m_db, part);
+    if (!outcome.message.isEmpty())
+        m_prompt.showError(outcome.message);
+    if (!outcome.changed)
         return;
-    }
     m_catalogChanged = true;
-    m_db.OpenCurrentLevel();
-    m_db.RefreshRecycleBin();
-    m_db.RefreshSeqParts();
     m_db.LocatePart(part);
     showLevel();
 }
