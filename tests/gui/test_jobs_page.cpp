@@ -157,6 +157,38 @@ TEST_F(JobsPageTest, AFailedLinkRemovesTheNewEntryAndSaysMinus4)
     EXPECT_FALSE(page->catalogChanged());
 }
 
+// A picture dropped on a card makes room at that card's place before the link is written:
+// a link that then fails leaves every position as it was, and the level works on.
+TEST_F(JobsPageTest, AFailedCreationOnACardLeavesThePositionsAsTheyWere)
+{
+    prepare({QStringLiteral("create exception E_NO_LINK 'links refused here'"),
+             QStringLiteral("create trigger T_NO_LINK for SEQPART before insert as begin "
+                            "if (NEW.ROOT = 200) then exception E_NO_LINK; end")});
+    openDemo();
+    open(QStringLiteral("Getriebe GT-40"));
+    const QStringList before = links(200);
+    ASSERT_EQ(before, (QStringList{"1:Getriebegehäuse", "2:Getriebedeckel", "3:Antrieb"}));
+    const int parts = scalar(QStringLiteral("select count(*) from PART"));
+    QMimeData picture;
+    picture.setData(QString::fromLatin1(CatalogDrag::pictureMime), QByteArrayLiteral("bild_neu"));
+    page->dropOnCardView(&picture, rowOf(QStringLiteral("Getriebedeckel")));
+    settle();
+    const QStringList errors = prompt.texts(ScriptedPrompt::Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().endsWith(QStringLiteral("-4-"))) << errors.first().toStdString();
+    EXPECT_EQ(links(200), before);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PART")), parts);
+    EXPECT_EQ(cards(), (QStringList{"Getriebegehäuse", "Getriebedeckel", "Antrieb"}));
+    EXPECT_FALSE(page->catalogChanged());
+
+    // The next command on the level sees the positions the database holds.
+    prompt.clear();
+    focus(QStringLiteral("Antrieb"));
+    page->propertyCard()->selectableBox()->click();
+    EXPECT_EQ(links(200), before);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
+}
+
 TEST_F(JobsPageTest, CutButtonRemovesAJobFromTheLevelTheClipboardAndTheFamilies)
 {
     openDemo();

@@ -14,12 +14,15 @@
 #include "catalog/ui/TNameDialogForm.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
+#include "station/Savepoint.h"
 #include "station/TDBModule.h"
 #include "station/txQuery.h"
 #include "base/Translation.h"
 #include "jobeditor/ui/TEditForm.h"
 
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
@@ -118,31 +121,36 @@ void JobsPage::CreateCatalogEntry(int position, bool isJob, const QString& pictu
     if (name.isEmpty())
         return;
 
+    // All or nothing: linking first makes room among the siblings (CHANGE_SEQ), so a link
+    // that fails afterwards would leave a gap; the savepoint takes every step back.
     int created = 0;
+    std::optional<Savepoint> savepoint;
     try {
+        savepoint.emplace(m_db.taGraficInterface(), "CREATE_CATALOG_ENTRY");
         created = m_db.AppendPart(name, pictureName, isJob ? 1 : 0, 0);
         m_db.LinkPart(currentLevel(), created, position);
-        m_db.OpenCurrentLevel();
-        m_db.RefreshSeqParts();
-        if (m_db.LocatePart(created))
-            m_cards->setFocus();
+        savepoint->release();
     } catch (const FbError& error) {
-        // The half-made entry goes again.
-        if (created != 0) {
-            if (m_db.LocatePart(created))
-                ignoreFailure([&rows] { rows.remove(); });
-            else
-                ignoreFailure([created] { txQuery(QString::asprintf("delete from PART where PART = %d", created)); });
-            m_db.thumbnailCache().remove(created);
-        } else if (rows.state() == RowSet::State::Insert) {
+        if (rows.state() != RowSet::State::Browse)
             ignoreFailure([&rows] { rows.cancel(); });
-        }
         if (m_db.qrySEQPart().state() != RowSet::State::Browse)
             ignoreFailure([this] { m_db.qrySEQPart().cancel(); });
+        const bool undone = savepoint && savepoint->rollback();
+        if (created != 0) {
+            if (!undone) // the half-made entry goes at least
+                ignoreFailure([created] { txQuery(QString::asprintf("delete from PART where PART = %d", created)); });
+            m_db.thumbnailCache().remove(created);
+        }
+        m_db.OpenCurrentLevel();
+        m_db.RefreshSeqParts();
         m_prompt.showError(error.text() + QStringLiteral("-4-"));
         showLevel();
         return;
     }
+    m_db.OpenCurrentLevel();
+    m_db.RefreshSeqParts();
+    if (m_db.LocatePart(created))
+        m_cards->setFocus();
     m_catalogChanged = true;
     m_db.setDatabaseModified();
     showLevel();
