@@ -373,6 +373,39 @@ TEST_F(JobsPageTest, CopyFromTheButtonAndThePopupListsTheCopyHere)
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
 }
 
+// Entries whose stored picture is no picture: the planner is told once per open, in one
+// message naming them, not once per card or per repaint.
+TEST_F(JobsPageTest, UnreadablePicturesAreToldOncePerOpenInOneMessage)
+{
+    prepare({QStringLiteral("update PART set THUMBNAIL = cast('no picture' as blob) where PART in (1003, 1004)")});
+    auto paint = [this] {
+        view().viewport()->repaint();
+        settle();
+        QCoreApplication::processEvents();
+    };
+    const QStringList expected{QStringLiteral("These pictures could not be read from the database; their cards show a "
+                                              "placeholder:\nHalter links: not a picture\nHalter rechts: not a picture")};
+    openDemo();
+    open(QStringLiteral("Achsmodul AM-200"));
+    paint();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), expected);
+    EXPECT_EQ(db().thumbnailCache().picture(1003), placeholder("EMPTYPART"));
+
+    // Painted again, the level left and entered again: told already.
+    prompt.clear();
+    paint();
+    page->upButton()->click();
+    open(QStringLiteral("Achsmodul AM-200"));
+    paint();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
+
+    // The next open tells again.
+    openDemo();
+    open(QStringLiteral("Achsmodul AM-200"));
+    paint();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), expected);
+}
+
 struct RenameCase {
     const char* name;
     const char* refusal; // empty: stored

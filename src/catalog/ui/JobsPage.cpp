@@ -64,13 +64,20 @@ JobsPage::JobsPage(TDBModule& db, Prompt& prompt, TNameDialogForm& nameDialog, T
     connect(&db.qryPart(), &RowSet::currentChanged, this, &JobsPage::levelRowChanged);
     connect(&db.qryPart(), &RowSet::rowsReset, this, [this] { levelRowChanged(m_db.qryPart().currentRow()); });
 
+    // Pictures are read while cards are painted: the entries whose picture cannot be read
+    // are told once per open, those found together in one message after the painting.
+    db.thumbnailCache().setFailureReport([this](int part, const QString& error) { pictureUnreadable(part, error); });
+
     connect(m_properties, &PropertyCard::nameEdited, this, &JobsPage::propertyNameEdited);
     connect(m_properties, &PropertyCard::seqEdited, this, &JobsPage::propertySeqEdited);
     connect(m_properties, &PropertyCard::selectableEdited, this, &JobsPage::selectableEdited);
     connect(m_properties, &PropertyCard::totalProcessingEdited, this, &JobsPage::totalProcessingEdited);
 }
 
-JobsPage::~JobsPage() = default;
+JobsPage::~JobsPage()
+{
+    m_db.thumbnailCache().setFailureReport({});
+}
 
 void JobsPage::buildLayout()
 {
@@ -333,6 +340,29 @@ void JobsPage::showDrawingFailure(const QString& text)
     m_prompt.showError(text);
 }
 
+void JobsPage::pictureUnreadable(int part, const QString& error)
+{
+    if (m_unreadable.add(part, error))
+        showUnreadablePicturesLater();
+}
+
+// Not from inside painting: the box waits for the event loop. Entries found while it is
+// shown come in the next one.
+void JobsPage::showUnreadablePicturesLater()
+{
+    if (m_unreadableShowing)
+        return;
+    m_unreadableShowing = true;
+    QTimer::singleShot(0, this, [this] {
+        const QString text = m_unreadable.takeMessage();
+        if (!text.isEmpty())
+            m_prompt.showError(text);
+        m_unreadableShowing = false;
+        if (m_unreadable.hasPending())
+            showUnreadablePicturesLater();
+    });
+}
+
 // ------------------------------------------------------------------ life with the main window
 
 void JobsPage::rebuildMosaicIfChanged()
@@ -369,6 +399,7 @@ void JobsPage::databaseClosing()
 
 void JobsPage::databaseOpened()
 {
+    m_unreadable.clear();
     m_pictures->clear();
     m_lastDrawingFailure.clear();
     m_db.OpenCurrentLevel();

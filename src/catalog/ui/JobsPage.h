@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ui/TabPage.h"
+#include "catalog/UnreadablePictures.h"
 
 #include <QString>
 #include <functional>
@@ -137,6 +138,8 @@ private:
     void rebuildMosaicIfChanged();
     void changeSeq(int part, int newSeq);
     void showDrawingFailure(const QString& text);
+    void pictureUnreadable(int part, const QString& error);
+    void showUnreadablePicturesLater();
     RowSet& level() const;
 
     TDBModule& m_db;
@@ -168,4 +171,6 @@ private:
     int m_clipboardIsJob = 0;
     bool m_syncing = false;
     QString m_lastDrawingFailure;
+    UnreadablePictures m_unreadable;
+    bool m_unreadableShowing = false;
 };
