@@ -317,7 +317,11 @@ TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips
         stored.execute();
         ASSERT_TRUE(stored.fetch());
         EXPECT_EQ(stored.text(0), c.stored ? c.text : QStringLiteral("Achsmodul AM-200"));
-        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), c.stored ? 0 : 1) << c.text.toStdString();
+        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+                  c.stored ? QStringList()
+                           : QStringList{QStringLiteral("family name: The text is too long: at most 32 characters "
+                                                        "fit, 33 were entered.")})
+            << c.text.toStdString();
     }
     // a model mask of 65 characters is refused too; 64 fit
     page->modelGrid()->NewModel();
@@ -336,11 +340,54 @@ TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips
         editor->setText(QString(length, QLatin1Char('?')));
         QTest::keyClick(editor, Qt::Key_Return);
         settle();
-        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), length > 64 ? 1 : 0);
+        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+                  length > 64 ? QStringList{QStringLiteral("barcode mask: The text is too long: at most 64 "
+                                                           "characters fit, 65 were entered.")}
+                              : QStringList());
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from TOTALTYP where NAME = ? and char_length(BARCODE) = 64"),
                     {QStringLiteral("Modell 'Süd'")}),
               1);
+}
+
+// Two families of one name could not be told apart: a rename to another family's name
+// (compared after trimming) is refused and the old name stays; its own name is kept.
+TEST_F(FamiliesPageTest, ARenameToAnotherFamilysNameIsRefused)
+{
+    QTableView* list = familyView();
+    struct Case
+    {
+        QString text;
+        QString stored; // the name afterwards
+        bool refused;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Getriebe GT-40"), QStringLiteral("Achsmodul AM-200"), true},
+        {QStringLiteral(" Pumpenträger PT-7  "), QStringLiteral("Achsmodul AM-200"), true},
+        {QStringLiteral("Achsmodul AM-200"), QStringLiteral("Achsmodul AM-200"), false},
+        {QStringLiteral("Achsmodul AM-210"), QStringLiteral("Achsmodul AM-210"), false},
+    };
+    for (const Case& c : cases) {
+        prompt.clear();
+        ASSERT_TRUE(page->familyList()->focusFamily(1));
+        list->edit(list->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(c.text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = 1 and NAME = ?"), {c.stored}), 1)
+            << c.text.toStdString();
+        const QStringList errors = prompt.texts(ScriptedPrompt::Kind::Error);
+        if (c.refused) {
+            ASSERT_EQ(errors.size(), 1) << c.text.toStdString();
+            EXPECT_TRUE(errors.first().contains(c.text.trimmed())) << errors.first().toStdString();
+            EXPECT_EQ(page->familyList()->currentName(), c.stored);
+        } else {
+            EXPECT_TRUE(errors.isEmpty()) << c.text.toStdString();
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where NAME = 'Getriebe GT-40'")), 1);
 }
 
 TEST_F(FamiliesPageTest, ContentRowsMoveByDropAndNotOntoThemselves)
