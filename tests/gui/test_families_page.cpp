@@ -124,6 +124,61 @@ TEST_F(FamiliesPageTest, OpenShowsTheFirstFamilySortedWithModelsContentAndCaptio
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// The empty views say what to do, and only what can be done there now; buttons without
+// anything to act on are off; the catalog's up button says what it does.
+TEST_F(FamiliesPageTest, HintsAndButtonsFollowWhatCanBeDone)
+{
+    const QString pressPlusBarcode = QStringLiteral("<press '+' to add new barcode for selected job>");
+    const QString selectEntry =
+        QStringLiteral("<select a job or group of the family content to see its barcode masks>");
+    const QString pressPlusModel = QStringLiteral("<press '+' to add new model/barcode for selected family>");
+    const QString dragHere = QStringLiteral(
+        "<drag jobs and groups here from the job catalog, or select one there and press \"add to family\">");
+    auto* expand = page->findChild<QToolButton*>(QStringLiteral("btnExpandAll"));
+    auto* collapse = page->findChild<QToolButton*>(QStringLiteral("btnCollapseAll"));
+    auto* addBarcode = page->findChild<QToolButton*>(QStringLiteral("btnBarcodeAppend"));
+    HintTableView* codes = page->barcodeGrid()->view();
+
+    // Family 1 holds a group with members.
+    EXPECT_TRUE(expand->isEnabled());
+    EXPECT_TRUE(collapse->isEnabled());
+    page->contentView()->setCurrentIndex(page->contentModel()->index(1, 0));
+    EXPECT_TRUE(addBarcode->isEnabled());
+    EXPECT_EQ(codes->emptyText(), pressPlusBarcode);
+    page->contentView()->setCurrentIndex(QModelIndex());
+    EXPECT_FALSE(addBarcode->isEnabled());
+    EXPECT_EQ(codes->emptyText(), selectEntry);
+
+    // A new family: nothing to expand, a hint how content comes in, models invited.
+    page->familyList()->NewFamily();
+    EXPECT_EQ(page->contentModel()->rowCount(), 0);
+    EXPECT_FALSE(expand->isEnabled());
+    EXPECT_FALSE(collapse->isEnabled());
+    EXPECT_EQ(page->contentView()->emptyText(), dragHere);
+    EXPECT_EQ(codes->emptyText(), selectEntry);
+    EXPECT_EQ(page->modelGrid()->view()->emptyText(), pressPlusModel);
+
+    // Jobs only: still nothing to expand.
+    focusCatalogRow(QStringLiteral("Abdeckplatte"));
+    page->AddToFamily();
+    EXPECT_EQ(page->contentModel()->rowCount(), 1);
+    EXPECT_FALSE(expand->isEnabled());
+    focusCatalogRow(QStringLiteral("Getriebe GT-40"));
+    page->AddToFamily();
+    EXPECT_TRUE(expand->isEnabled());
+
+    // No family focused: no '+' and no invitation to press it.
+    familyView()->setCurrentIndex(QModelIndex());
+    EXPECT_FALSE(page->findChild<QToolButton*>(QStringLiteral("btnModelAppend"))->isEnabled());
+    EXPECT_NE(page->modelGrid()->view()->emptyText(), pressPlusModel);
+    EXPECT_FALSE(page->modelGrid()->view()->emptyText().isEmpty());
+
+    QToolButton* up = page->catalogList()->upButton();
+    EXPECT_EQ(up->text(), QStringLiteral("up"));
+    EXPECT_EQ(up->accessibleName(), QStringLiteral("up"));
+    EXPECT_EQ(up->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+}
+
 TEST_F(FamiliesPageTest, NewFamilyNamesCountTheFamiliesListedBefore)
 {
     page->familyList()->NewFamily();

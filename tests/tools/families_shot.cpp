@@ -1,11 +1,12 @@
 // Screenshot of the Families tab on a copy of the demo station (not part of the test suite).
-// Usage: families_shot <program dir> <copy of demo.fdb> <out.png>
+// Usage: families_shot <program dir> <copy of demo.fdb> <out.png> [<out of an empty family.png>]
 #include "base/PrintingPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
 #include "catalog/ui/FamiliesPage.h"
 #include "catalog/ui/FamilyContentModel.h"
 #include "catalog/ui/FamilyContentView.h"
+#include "catalog/ui/FamilyListView.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -28,5 +29,10 @@ int main(int argc, char** argv)
     page->contentView()->setCurrentIndex(page->contentModel()->index(1, 0));
     app.processEvents();
     editor.mainForm().grab().save(QString::fromLocal8Bit(argv[3]));
+    if (argc > 4) { // a new, empty family: the hints of the empty views
+        page->familyList()->NewFamily();
+        app.processEvents();
+        editor.mainForm().grab().save(QString::fromLocal8Bit(argv[4]));
+    }
     return 0;
 }
