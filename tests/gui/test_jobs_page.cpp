@@ -406,6 +406,36 @@ TEST_F(JobsPageTest, UnreadablePicturesAreToldOncePerOpenInOneMessage)
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), expected);
 }
 
+// "new group" and "new job" wear the colours of their kinds, but not while they cannot be
+// used: without a database they look like every other disabled button.
+TEST_F(JobsPageTest, ColouredButtonsLoseTheirColourWhileDisabled)
+{
+    main().findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(1);
+    auto* jobs = main().findChild<JobsPage*>();
+    ASSERT_NE(jobs, nullptr);
+    struct Case
+    {
+        const char* button;
+        QColor colour;
+    };
+    const Case cases[] = {{"btnNewGroup", Palette::group()}, {"btnNewJob", Palette::job()}};
+    auto face = [jobs](const char* name) {
+        auto* button = jobs->findChild<QPushButton*>(QString::fromLatin1(name));
+        const QImage shot = button->grab().toImage();
+        return shot.pixelColor(4, shot.height() / 2); // inside the border, left of the text
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(jobs->findChild<QPushButton*>(QString::fromLatin1(c.button))->isEnabled()) << c.button;
+        EXPECT_NE(face(c.button), c.colour) << c.button;
+    }
+    openDemo();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(page->findChild<QPushButton*>(QString::fromLatin1(c.button))->isEnabled()) << c.button;
+        EXPECT_EQ(face(c.button), c.colour) << c.button;
+    }
+    EXPECT_EQ(page->upButton()->accessibleName(), QStringLiteral("up"));
+}
+
 struct RenameCase {
     const char* name;
     const char* refusal; // empty: stored

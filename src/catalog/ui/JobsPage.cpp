@@ -29,11 +29,14 @@
 
 namespace {
 
+// A button in the colour of its kind of entry; disabled it loses the colour and looks like
+// every other disabled button.
 QString buttonStyle(const QColor& colour)
 {
     return QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; border-radius: 3px; padding: 4px 14px; }"
                           "QPushButton:pressed { background-color: %2; }"
-                          "QPushButton:disabled { color: #808080; }")
+                          "QPushButton:disabled { background-color: palette(button); border-color: palette(mid);"
+                          " color: palette(mid); }")
         .arg(colour.name(), colour.darker(125).name());
 }
 
@@ -91,6 +94,7 @@ void JobsPage::buildLayout()
     m_up->setObjectName(QStringLiteral("TopLevelButton"));
     m_up->setArrowType(Qt::UpArrow);
     m_up->setText(_("up"));
+    m_up->setAccessibleName(_("up"));
     m_up->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_up->setEnabled(false);
     m_path = new QLineEdit;
