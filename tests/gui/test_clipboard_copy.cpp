@@ -285,3 +285,41 @@ TEST_F(ClipboardCopyTest, CopyingAGroupFromTheClipboardListsTheNewGroupHere)
     EXPECT_EQ(members(group), members(210));
 }
 
+// The database refuses a member link while the copy is made (a member deleted meanwhile):
+// nothing of the copy stays, the dialog stays open and its result is 0.
+TEST_F(ClipboardCopyTest, AFailedCopyRemovesTheHalfMadeGroupAndTheDialogStaysOpen)
+{
+    FbStatement(db().taGraficInterface(), QStringLiteral("create exception E_GONE 'entry is gone'")).execute();
+    db().SaveChanges(); // DDL is usable after a commit
+    FbStatement(db().taGraficInterface(),
+                QStringLiteral("create trigger T_GONE for SEQPART before insert as begin "
+                               "if (not exists (select 1 from PART where PART = NEW.PART)) then exception E_GONE; end"))
+        .execute();
+    db().SaveChanges();
+    enter(200, QStringLiteral("Getriebe GT-40"));
+    int parts = 0;
+    int links = 0;
+    bool openAfterFailure = false;
+    QString shownAfterFailure;
+    whenShown(&copyForm(), [&] {
+        // Group 100 lists Radnaben (110), Halter links, Halter rechts and Lagerbock (1005).
+        FbStatement gone(db().taGraficInterface(), QStringLiteral("execute procedure DEL_GROUP 1005, 100, 0"));
+        gone.execute();
+        FbStatement(db().taGraficInterface(), QStringLiteral("execute procedure DEL_GROUP 1005, -1, 1")).execute();
+        parts = count(QStringLiteral("select count(*) from PART"));
+        links = count(QStringLiteral("select count(*) from SEQPART"));
+        QTest::mouseClick(copyForm().createButton(), Qt::LeftButton);
+        openAfterFailure = copyForm().isVisible();
+        shownAfterFailure = prompt.lastText();
+        QTest::mouseClick(copyForm().cancelButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(copyForm().CopyGroupWithDialog(100, QStringLiteral("Achsmodul AM-200"), QStringLiteral("AM-300")), 0);
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_TRUE(shownAfterFailure.contains(QStringLiteral("entry is gone"))) << shownAfterFailure.toStdString();
+    EXPECT_EQ(db().FindPartByShortName(QStringLiteral("AM-300")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PART")), parts);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from SEQPART")), links);
+    EXPECT_EQ(members(100), (QStringList{QStringLiteral("110|Radnaben"), QStringLiteral("1003|Halter links"),
+                                         QStringLiteral("1004|Halter rechts")}));
+    EXPECT_EQ(db().qryPart().state(), RowSet::State::Browse);
+}
