@@ -92,6 +92,18 @@ protected:
         page->contentView()->dropMime(&data, pos);
     }
 
+    // Types `text` as the name of family `generic` in the family list and ends the edit.
+    void typeFamilyName(int generic, const QString& text)
+    {
+        ASSERT_TRUE(page->familyList()->focusFamily(generic));
+        familyView()->edit(familyView()->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+    }
+
     // The editor commits through a queued call; a refusal is shown one round later.
     static void settle()
     {
@@ -348,7 +360,6 @@ TEST_F(FamiliesPageTest, CopyAndDeleteNeedAFocusedFamily)
 
 TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips)
 {
-    QTableView* list = familyView();
     struct Case
     {
         QString text;
@@ -361,13 +372,7 @@ TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips
     };
     for (const Case& c : cases) {
         prompt.clear();
-        ASSERT_TRUE(page->familyList()->focusFamily(1));
-        list->edit(list->currentIndex());
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        editor->setText(c.text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        settle();
+        typeFamilyName(1, c.text);
         FbStatement stored(db().taGraficInterface(), QStringLiteral("select NAME from FT_FAMILIES where GENERIC = 1"));
         stored.execute();
         ASSERT_TRUE(stored.fetch());
@@ -409,7 +414,6 @@ TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips
 // (compared after trimming) is refused and the old name stays; its own name is kept.
 TEST_F(FamiliesPageTest, ARenameToAnotherFamilysNameIsRefused)
 {
-    QTableView* list = familyView();
     struct Case
     {
         QString text;
@@ -424,13 +428,7 @@ TEST_F(FamiliesPageTest, ARenameToAnotherFamilysNameIsRefused)
     };
     for (const Case& c : cases) {
         prompt.clear();
-        ASSERT_TRUE(page->familyList()->focusFamily(1));
-        list->edit(list->currentIndex());
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        editor->setText(c.text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        settle();
+        typeFamilyName(1, c.text);
         EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = 1 and NAME = ?"), {c.stored}), 1)
             << c.text.toStdString();
         const QStringList errors = prompt.texts(ScriptedPrompt::Kind::Error);

@@ -137,9 +137,7 @@ TEST_F(JobsPageTest, CancellingTheNameDialogChangesNothing)
 
 TEST_F(JobsPageTest, AFailedLinkRemovesTheNewEntryAndSaysMinus4)
 {
-    prepare({QStringLiteral("create exception E_NO_LINK 'links refused here'"),
-             QStringLiteral("create trigger T_NO_LINK for SEQPART before insert as begin "
-                            "if (NEW.ROOT = 200) then exception E_NO_LINK; end")});
+    refuseLinksInto(200);
     openDemo();
     open(QStringLiteral("Getriebe GT-40"));
     const int parts = scalar(QStringLiteral("select count(*) from PART"));
@@ -161,9 +159,7 @@ TEST_F(JobsPageTest, AFailedLinkRemovesTheNewEntryAndSaysMinus4)
 // a link that then fails leaves every position as it was, and the level works on.
 TEST_F(JobsPageTest, AFailedCreationOnACardLeavesThePositionsAsTheyWere)
 {
-    prepare({QStringLiteral("create exception E_NO_LINK 'links refused here'"),
-             QStringLiteral("create trigger T_NO_LINK for SEQPART before insert as begin "
-                            "if (NEW.ROOT = 200) then exception E_NO_LINK; end")});
+    refuseLinksInto(200);
     openDemo();
     open(QStringLiteral("Getriebe GT-40"));
     const QStringList before = links(200);

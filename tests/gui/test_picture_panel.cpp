@@ -1,4 +1,4 @@
-#include "EditorTestFixture.h"
+#include "JobsPageFixture.h"
 
 #include "pictures/ThumbnailCache.h"
 #include "catalog/ui/PictureCardDelegate.h"
@@ -37,22 +37,15 @@ void writePicture(const QString& path, QColor colour, const char* format)
 } // namespace
 
 // The picture panel of the Jobs tab, on a copy of the demo database at the top level.
-class PicturePanelTest : public EditorTest
+class PicturePanelTest : public JobsPageTest
 {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
-        start();
-        prompt.answerOpenFile(copyOf(QStringLiteral("demo.fdb")));
-        action("mnuOpen")->trigger();
-        ASSERT_TRUE(db().isConnected());
-        main().findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(1);
-        page = main().findChild<JobsPage*>();
+        JobsPageTest::SetUp();
+        openDemo();
         panel = main().findChild<PicturePanel*>(QStringLiteral("picturePanel"));
-        ASSERT_NE(page, nullptr);
         ASSERT_NE(panel, nullptr);
-        prompt.clear();
     }
 
     QStringList recycled() const
@@ -72,40 +65,6 @@ protected:
                 panel->recycleView()->setCurrentIndex(model->index(row, 0));
     }
 
-    // Descends into the top-level group `name` on the Jobs tab.
-    void enter(const QString& name)
-    {
-        CardModel* cards = page->cardModel();
-        for (int row = 0; row < cards->rowCount(); ++row)
-            if (cards->index(row, cards->nameColumn()).data().toString().trimmed() == name) {
-                page->cardView()->setCurrentIndex(cards->index(row, cards->nameColumn()));
-                page->OpenCatalogEntry();
-                return;
-            }
-        FAIL() << "no card " << name.toStdString();
-    }
-
-    QString focusedCard() const
-    {
-        const int row = page->focusedRow();
-        return row < 0 ? QString()
-                       : page->cardModel()->index(row, page->cardModel()->nameColumn()).data().toString().trimmed();
-    }
-
-    // "SEQ:SHORT:TYP" of every link of `root`, in order.
-    QStringList links(int root) const
-    {
-        FbStatement st(db().taGraficInterface(),
-                       QStringLiteral("select s.SEQ, p.SHORT, s.TYP from SEQPART s join PART p on p.PART = s.PART "
-                                      "where s.ROOT = ? order by s.SEQ, p.SHORT"));
-        st.setInt(0, root);
-        st.execute();
-        QStringList out;
-        while (st.fetch())
-            out << QStringLiteral("%1:%2:%3").arg(st.integer(0)).arg(st.text(1).trimmed()).arg(st.integer(2));
-        return out;
-    }
-
     // A drop as the toolkit delivers it to the panel; false when the panel refused the drag.
     bool drop(const char* kind, const QString& value)
     {
@@ -123,7 +82,6 @@ protected:
 
     QPushButton* button(const char* name) const { return panel->findChild<QPushButton*>(QString::fromLatin1(name)); }
 
-    JobsPage* page = nullptr;
     PicturePanel* panel = nullptr;
 };
 
@@ -217,22 +175,20 @@ TEST_F(PicturePanelTest, RecycleBinCardsAreSortedByPictureNameAndPutBackByTheirP
     // NAME '' (Baugruppe alt) sorts before 'halter_alt'.
     EXPECT_EQ(recycled(), (QStringList{QStringLiteral("Baugruppe alt"), QStringLiteral("Halter alt")}));
 
-    enter(QStringLiteral("Achsmodul AM-200"));
+    open(QStringLiteral("Achsmodul AM-200"));
     focusRecycled(QStringLiteral("Halter alt"));
     panel->recyclePopup()->findChild<QAction*>(QStringLiteral("mnuRestore"))->trigger();
     EXPECT_EQ(recycled(), QStringList{QStringLiteral("Baugruppe alt")});
-    EXPECT_EQ(links(100), (QStringList{"1:Halter alt:0", "2:Radnaben:0", "3:Halter links:0", "4:Halter rechts:0",
-                                       "5:Lagerbock:0"}));
+    EXPECT_EQ(links(100), (QStringList{"1:Halter alt", "2:Radnaben", "3:Halter links", "4:Halter rechts", "5:Lagerbock"}));
     EXPECT_EQ(db().CountParents(1013), 1);
-    EXPECT_EQ(focusedCard(), QStringLiteral("Halter alt")) << "the entry put back has the focus";
+    EXPECT_EQ(focusedName(), QStringLiteral("Halter alt")) << "the entry put back has the focus";
     EXPECT_TRUE(page->catalogChanged());
 
     // The next edit of a listing keeps every position: 1..n, none twice.
-    page->cardView()->setCurrentIndex(
-        page->cardModel()->index(page->cardModel()->rowOfPart(1004), page->cardModel()->nameColumn()));
+    focus(QStringLiteral("Halter rechts"));
     page->propertyCard()->selectableBox()->click();
-    EXPECT_EQ(links(100), (QStringList{"1:Halter alt:0", "2:Radnaben:0", "3:Halter links:0", "4:Halter rechts:1",
-                                       "5:Lagerbock:0"}));
+    EXPECT_EQ(links(100), (QStringList{"1:Halter alt", "2:Radnaben", "3:Halter links", "4:Halter rechts", "5:Lagerbock"}));
+    EXPECT_EQ(scalar(QStringLiteral("select TYP from SEQPART where ROOT = 100 and PART = 1004")), 1);
 
     // "delete" removes the focused entry for good, without a question.
     focusRecycled(QStringLiteral("Baugruppe alt"));
@@ -259,7 +215,7 @@ TEST_F(PicturePanelTest, EmptyOnTheRepositoryPageDeletesEveryEntryWithoutAQuesti
 // the question; cancelled, nothing changes. Elsewhere in the panel it is not taken.
 TEST_F(PicturePanelTest, ACardDroppedOnTheOpenRecycleBinIsCutAfterTheQuestion)
 {
-    enter(QStringLiteral("Achsmodul AM-200"));
+    open(QStringLiteral("Achsmodul AM-200"));
     const QStringList before = links(100);
     action("mnuImages")->trigger();
     EXPECT_FALSE(drop(CatalogDrag::cardMime, QStringLiteral("1005"))) << "the images page takes no cards";
@@ -273,9 +229,9 @@ TEST_F(PicturePanelTest, ACardDroppedOnTheOpenRecycleBinIsCutAfterTheQuestion)
 
     prompt.answerOk();
     EXPECT_TRUE(drop(CatalogDrag::cardMime, QStringLiteral("1005")));
-    EXPECT_EQ(links(100), (QStringList{"1:Radnaben:0", "2:Halter links:0", "3:Halter rechts:0"}));
+    EXPECT_EQ(links(100), (QStringList{"1:Radnaben", "2:Halter links", "3:Halter rechts"}));
     EXPECT_TRUE(recycled().contains(QStringLiteral("Lagerbock")));
-    EXPECT_EQ(focusedCard(), QStringLiteral("Halter rechts")); // the card now at the last place
+    EXPECT_EQ(focusedName(), QStringLiteral("Halter rechts")); // the card now at the last place
 
     QTest::mouseClick(button("btnClosePanel"), Qt::LeftButton);
     EXPECT_FALSE(drop(CatalogDrag::cardMime, QStringLiteral("1004")));

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -20,6 +21,19 @@ QString tool(const char* name)
     const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
     EXPECT_FALSE(path.isEmpty()) << name << " is missing (scripts/install-deps.sh --tests installs it)";
     return path;
+}
+
+// Ends a child process of the test: asked with `ask`, killed (by its own handle) when it
+// does not end.
+void stop(QProcess& process, const std::function<void()>& ask)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    ask();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
 }
 
 // An X server of the test's own on the first free display; stopped by its process id.
@@ -48,16 +62,7 @@ public:
         return true;
     }
 
-    ~XServer()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
+    ~XServer() { stop(m_process, [this] { m_process.terminate(); }); }
 
     const QString& display() const { return m_display; }
 
@@ -117,16 +122,7 @@ public:
         m_process.setProcessEnvironment(env);
     }
 
-    ~XClient()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
+    ~XClient() { stop(m_process, [this] { m_process.closeWriteChannel(); }); }
 
     QProcess& process() { return m_process; }
 

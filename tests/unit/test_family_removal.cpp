@@ -2,6 +2,7 @@
 // entries' barcode masks with it, in the same transaction; rows that earlier versions left
 // behind are removed when the database is opened, and the rows of other families stay.
 #include "SessionFixture.h"
+#include "TestDatabase.h"
 
 #include "firebird/FbConnection.h"
 #include "firebird/FbStatement.h"
@@ -43,18 +44,14 @@ TEST_F(FamilyRemovalTest, TheOpenRemovesRowsOfDeletedFamiliesAndKeepsTheOthers)
     // The demo station is of an older level: no trigger, and rows of a deleted family 4.
     const QString path = copyOf(QStringLiteral("demo.fdb"));
     {
-        FbConnection raw;
-        raw.setDatabaseName(path);
-        raw.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        raw.open();
-        FbTransaction& t = raw.defaultTransaction();
+        const std::unique_ptr<FbConnection> raw = TestDatabase::connect(path);
+        FbTransaction& t = raw->defaultTransaction();
         t.start();
         EXPECT_EQ(triggers(t), 0);
         EXPECT_EQ(rowsOf(t, 4), QStringLiteral("1/1/1"));
         EXPECT_EQ(rowsOf(t, 1), QStringLiteral("3/2/3"));
         EXPECT_EQ(rowsOf(t, 3), QStringLiteral("2/3/2"));
         t.commit();
-        raw.close();
     }
     ASSERT_TRUE(open(path));
     EXPECT_EQ(triggers(tr()), 1);
