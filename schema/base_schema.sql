@@ -219,6 +219,17 @@ BEGIN
     NEW.FID = GEN_ID(PARAMS_GEN, 1);
 END^
 
+/* A family takes its models (with their barcode masks), its content and the barcode
+   masks of its entries with it: nothing may point at a family that no longer exists. */
+CREATE TRIGGER FT_FAMILIES_AD FOR FT_FAMILIES
+ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  DELETE FROM PARTCODE WHERE GENERIC = OLD.GENERIC;
+  DELETE FROM PARTGROUP WHERE GENERIC = OLD.GENERIC;
+  DELETE FROM TOTALTYP WHERE GENERIC = OLD.GENERIC;
+END^
+
 /* A link posted at position 0 ("first") is stored as position 1; CHANGE_SEQ, which
    runs before the link is written, has already moved the siblings to 2..n+1. */
 CREATE TRIGGER SEQPART_BIU_SEQ FOR SEQPART

@@ -14,7 +14,7 @@ if [ "${1:-}" = "--tests" ]; then
     libgtest-dev libgmock-dev
     firebird3.0-server
     imagemagick python3-pil
-    xvfb x11-apps
+    xvfb x11-apps x11-utils
   )
 fi
 

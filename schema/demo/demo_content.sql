@@ -5,8 +5,9 @@
  *
  * The database is left at an older level on purpose, so that opening it runs the
  * upgrade: no AKTION.DESC, no AKTION_02.STATION, PARTCODE.CODE 32 characters wide, the
- * retired procedure COPY_FAMILY and tool type 'SALTUS', no built-in tool types 6 to 9, and
- * a few orphaned rows that the clean-up at open removes (marked "orphan" below). The
+ * retired procedure COPY_FAMILY and tool type 'SALTUS', no built-in tool types 6 to 9, no
+ * trigger that takes a deleted family's rows with it, and a few orphaned rows that the
+ * clean-up at open removes (marked "orphan" below). The
  * property tables are created here with the DDL the editor itself uses, so the upgrade
  * finds them present.
  *
@@ -82,6 +83,9 @@ INSERT INTO SEQPART (PART, ROOT, SEQ, TYP) VALUES (9999, 100, 5, 0);
 
 /* ---------------------------------------------------------------- families */
 
+/* Older databases delete a family without its models, content and barcodes. */
+DROP TRIGGER FT_FAMILIES_AD;
+
 INSERT INTO FT_FAMILIES (GENERIC, NAME) VALUES (1, 'Achsmodul AM-200');
 INSERT INTO FT_FAMILIES (GENERIC, NAME) VALUES (2, 'Getriebe GT-40');
 INSERT INTO FT_FAMILIES (GENERIC, NAME) VALUES (3, 'Pumpenträger PT-7');
@@ -118,6 +122,10 @@ INSERT INTO PARTCODE (PART, SEQ, CODE, GENERIC) VALUES (1009, 1, 'DN50-PN16-?', 
 INSERT INTO PARTCODE (PART, SEQ, CODE, GENERIC) VALUES (1008, 1, 'MH-7-???', 3);
 /* orphan */
 INSERT INTO PARTCODE (PART, SEQ, CODE, GENERIC) VALUES (9999, 1, 'XX-9999', 3);
+/* orphans: model, member and barcode of a family 4 deleted by an earlier version */
+INSERT INTO TOTALTYP (TOTALTYP, GENERIC, NAME, BARCODE) VALUES (40, 4, 'Alt-Modell', 'ALT-????');
+INSERT INTO PARTGROUP (GENERIC, PART, SEQ) VALUES (4, 1012, 1);
+INSERT INTO PARTCODE (PART, SEQ, CODE, GENERIC) VALUES (1012, 1, 'ALT-ADP-1', 4);
 
 /* ---------------------------------------------------------------- tool types */
 

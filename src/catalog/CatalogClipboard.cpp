@@ -111,8 +111,10 @@ CatalogOutcome RestoreFromRecycleBin(TDBModule& db, int part)
     if (part == 0)
         return CatalogOutcome();
     CatalogOutcome outcome = linkFirstHere(db, part, QStringLiteral("-6-"));
-    if (outcome.changed)
+    if (outcome.changed) {
         db.RefreshRecycleBin();
+        db.RefreshSeqParts(); // the siblings moved down
+    }
     return outcome;
 }
 

@@ -50,7 +50,8 @@ CatalogOutcome AddReference(TDBModule& db, int part);
 // Lists a new copy at the current level; a failure gives its text followed by "-8-".
 CatalogOutcome LinkCopy(TDBModule& db, int copy);
 
-// Lists a recycle-bin entry at the current level again; failure: its text and "-6-".
+// Lists a recycle-bin entry first at the current level again and reads the level, the
+// links and the recycle bin anew; failure: its text and "-6-".
 CatalogOutcome RestoreFromRecycleBin(TDBModule& db, int part);
 
 // Deletes a recycle-bin entry for good (no question), then refreshes the recycle bin.

@@ -27,15 +27,27 @@ QString CopyFamilyName(const QString& base, const QStringList& taken, int maxLen
     }
 }
 
-QString FieldTextProblem(const QString& text, int maxLength, const TextCodec* codec)
+QString TakenNameProblem(const QString& name, const QStringList& otherNames)
 {
-    if (text.size() > maxLength)
-        return _("The text is too long: at most %1 characters fit, %2 were entered.")
-            .arg(maxLength)
-            .arg(text.size());
-    if (codec && codec->decode(codec->encode(text)) != text)
-        return _("The text contains characters that the database cannot store.");
+    const QString trimmed = name.trimmed();
+    for (const QString& other : otherNames)
+        if (other.trimmed() == trimmed)
+            return _("Another family is already named \"%1\". Family names must differ.").arg(trimmed);
     return QString();
+}
+
+QString FieldTextProblem(const QString& text, int maxLength, const TextCodec* codec, const QString& columnName)
+{
+    QString problem;
+    if (text.size() > maxLength)
+        problem = _("The text is too long: at most %1 characters fit, %2 were entered.")
+                      .arg(maxLength)
+                      .arg(text.size());
+    else if (codec && codec->decode(codec->encode(text)) != text)
+        problem = _("The text contains characters that the database cannot store.");
+    if (problem.isEmpty() || columnName.isEmpty())
+        return problem;
+    return columnName + QStringLiteral(": ") + problem;
 }
 
 } // namespace FamilyNames

@@ -22,9 +22,16 @@ QString NewFamilyName(int listedBefore);
 // whole and the name fits the column.
 QString CopyFamilyName(const QString& base, const QStringList& taken, int maxLength = familyNameLength);
 
+// Why a family cannot be named `name`: another family (`otherNames`, the names of every
+// family but the one renamed) has that name, compared after trimming as the names of copies
+// are. An empty text when it can.
+QString TakenNameProblem(const QString& name, const QStringList& otherNames);
+
 // Why `text` cannot be stored in a column of `maxLength` characters, or an empty text
 // when it can: too long, or (with a codec) holding characters the code page lacks, which
-// would reach the database as '?' - a wildcard in a barcode mask.
-QString FieldTextProblem(const QString& text, int maxLength, const TextCodec* codec = nullptr);
+// would reach the database as '?' - a wildcard in a barcode mask. With a column name the
+// text begins with it, so that the planner knows which cell was refused.
+QString FieldTextProblem(const QString& text, int maxLength, const TextCodec* codec = nullptr,
+                         const QString& columnName = QString());
 
 } // namespace FamilyNames

@@ -24,11 +24,16 @@ QImage ThumbnailCache::picture(int part)
     if (!m_loader)
         return {};
     const StoredThumbnail stored = m_loader(part);
+    if (!stored.error.isEmpty() && m_failureReport)
+        m_failureReport(part, stored.error);
     if (!stored.exists)
         return {};
     QImage image;
-    if (!stored.bytes.isEmpty())
+    if (!stored.bytes.isEmpty()) {
         image = Bmp16::decode(stored.bytes);
+        if (image.isNull() && m_failureReport)
+            m_failureReport(part, QString());
+    }
     // A placeholder is shared by every entry that shows it and costs nothing here.
     qint64 cost = 0;
     if (image.isNull())

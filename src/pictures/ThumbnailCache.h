@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QString>
 
 #include <functional>
 #include <list>
@@ -13,6 +14,7 @@ struct StoredThumbnail {
     bool exists = false;
     int node = 0;
     QByteArray bytes;
+    QString error; // why the row could not be read (then nothing else is known)
 };
 
 // The pictures of the catalog entries while a database is open, keyed by PART id.
@@ -27,13 +29,17 @@ struct StoredThumbnail {
 // removed, or the cache is cleared. Pinned pictures do not count against the bound.
 //
 // Pictures of entries without a stored picture, or whose stored bytes cannot be decoded,
-// are the placeholder of their kind (EMPTYPART for a job, EMPTYGROUP for a group).
+// are the placeholder of their kind (EMPTYPART for a job, EMPTYGROUP for a group). A
+// stored picture that cannot be read or decoded is told to the failure report, if one is
+// set, each time it is read.
 //
 // Not thread-safe: used from the user-interface thread only. An exception thrown by the
 // loader reaches the caller of picture() and leaves the cache unchanged.
 class ThumbnailCache {
 public:
     using Loader = std::function<StoredThumbnail(int part)>;
+    // The entry and the reason: the loader's error, or empty when the bytes are no picture.
+    using FailureReport = std::function<void(int part, const QString& error)>;
 
     static constexpr qint64 DefaultByteLimit = qint64(48) * 1024 * 1024;
 
@@ -41,6 +47,7 @@ public:
 
     // The loader used from now on; the pictures held so far are kept.
     void setLoader(Loader loader);
+    void setFailureReport(FailureReport report) { m_failureReport = std::move(report); }
 
     // The entry's picture, loaded when not held. A null QImage when the entry is unknown
     // (or no loader is set).
@@ -83,6 +90,7 @@ private:
     void evict();
 
     Loader m_loader;
+    FailureReport m_failureReport;
     qint64 m_byteLimit;
     qint64 m_loadedBytes = 0;
     QHash<int, Entry> m_entries;

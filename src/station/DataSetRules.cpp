@@ -20,10 +20,31 @@ bool sameInteger(const QVariant& a, const QVariant& b)
 
 // A link whose position changed (a new link always counts as changed) first makes room for
 // it among its siblings. A failure is shown and the post goes on.
+//
+// The links are held in memory and other commands move siblings in the database (a link
+// put first shifts every other one), so what was read may be out of date. An edit that
+// leaves the position as it was read (the "selectable" flag) keeps the stored position
+// instead of writing the old one back; a new position is compared with the stored one.
 void TDBModule::qrySEQPartBeforePost(RowSet& ds)
 {
-    const QVariant seq = ds.value(QStringLiteral("SEQ"));
-    const bool changed = ds.state() == RowSet::State::Insert || !sameInteger(ds.oldValue(QStringLiteral("SEQ")), seq);
+    QVariant seq = ds.value(QStringLiteral("SEQ"));
+    bool changed = ds.state() == RowSet::State::Insert;
+    if (!changed) {
+        QVariant stored;
+        FbStatement st(taGraficInterface(), QStringLiteral("select SEQ from SEQPART where ROOT = ? and PART = ?"));
+        st.setValue(0, ds.oldValue(QStringLiteral("ROOT")));
+        st.setValue(1, ds.oldValue(QStringLiteral("PART")));
+        st.execute();
+        if (st.fetch())
+            stored = st.value(0);
+        st.close();
+        if (sameInteger(ds.oldValue(QStringLiteral("SEQ")), seq) && stored.isValid()) {
+            if (!sameInteger(stored, seq))
+                ds.setValue(QStringLiteral("SEQ"), stored);
+            return;
+        }
+        changed = !stored.isValid() || !sameInteger(stored, seq);
+    }
     if (!changed)
         return;
     try {

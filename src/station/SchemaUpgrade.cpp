@@ -73,6 +73,17 @@ bool isMaskWildcard(QChar c)
     return c == QLatin1Char('_') || c == QLatin1Char('?');
 }
 
+// A family takes its models, its content and its entries' barcode masks with it.
+const char* const familyDeleteTrigger =
+    "CREATE TRIGGER FT_FAMILIES_AD FOR FT_FAMILIES\n"
+    "ACTIVE AFTER DELETE POSITION 0\n"
+    "AS\n"
+    "BEGIN\n"
+    "  DELETE FROM PARTCODE WHERE GENERIC = OLD.GENERIC;\n"
+    "  DELETE FROM PARTGROUP WHERE GENERIC = OLD.GENERIC;\n"
+    "  DELETE FROM TOTALTYP WHERE GENERIC = OLD.GENERIC;\n"
+    "END";
+
 } // namespace
 
 bool SchemaUpgrade::TableExists(const QString& table)
@@ -190,6 +201,9 @@ void SchemaUpgrade::InstallProcedures()
         txQuery q(QStringLiteral("DROP PROCEDURE ADD_AKTION"));
     if (!ProcedureExists(QStringLiteral("ADD_AKTION")))
         txQuery q(QString::fromLatin1(addAktionBody));
+    if (!countAboveZero(QStringLiteral("SELECT count(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"),
+                        {QStringLiteral("FT_FAMILIES_AD")}))
+        txQuery q(QString::fromLatin1(familyDeleteTrigger));
 }
 
 void SchemaUpgrade::SeedToolTypes()
@@ -226,6 +240,10 @@ void SchemaUpgrade::CleanUp()
         "delete from TT_JOB_PARAMS where JOB not in (select part from part)",
         "delete from TT_TASK_PARAMS where TASK not in (select bolt from bolt)",
         "delete from TT_ACTION_PARAMS where TASK not in (select bolt from bolt)",
+        // rows of families deleted by earlier versions, which left them behind
+        "delete from PARTCODE c where not exists (select 1 from FT_FAMILIES f where f.GENERIC = c.GENERIC)",
+        "delete from PARTGROUP g where not exists (select 1 from FT_FAMILIES f where f.GENERIC = g.GENERIC)",
+        "delete from TOTALTYP t where not exists (select 1 from FT_FAMILIES f where f.GENERIC = t.GENERIC)",
     };
     for (const char* sql : statements) {
         FbStatement st(m_db.taGraficInterface(), QString::fromLatin1(sql));

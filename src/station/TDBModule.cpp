@@ -41,6 +41,8 @@ TDBModule::TDBModule(const ProgramSettings& settings, const QString& programDir,
             }
         } catch (const FbError& error) {
             qWarning() << "thumbnail of entry" << part << "could not be read:" << error.text();
+            stored = StoredThumbnail();
+            stored.error = error.text(); // the catalog tells the planner
         }
         return stored;
     });

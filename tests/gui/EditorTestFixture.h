@@ -5,14 +5,32 @@
 #include "app/ui/TMainForm.h"
 #include "station/TDBModule.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+
+// Runs `step` once the modal dialog `dialog` is shown (from inside its event loop).
+inline void whenShown(QDialog* dialog, std::function<void()> step)
+{
+    auto* timer = new QTimer(dialog);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, dialog, [dialog, timer, step] {
+        if (!dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        step();
+    });
+    timer->start();
+}
 
 // A real editor (all windows and modules, created in their order) on the offscreen
 // platform, with the program's real directory (embedded engine, language files), a

@@ -59,6 +59,15 @@ protected:
         connection.close();
     }
 
+    // Before the open: the database refuses every new link into `root` ("links refused here").
+    void refuseLinksInto(int root)
+    {
+        prepare({QStringLiteral("create exception E_NO_LINK 'links refused here'"),
+                 QStringLiteral("create trigger T_NO_LINK for SEQPART before insert as begin "
+                                "if (NEW.ROOT = %1) then exception E_NO_LINK; end")
+                     .arg(root)});
+    }
+
     void openDemo()
     {
         prompt.answerOpenFile(m_path);

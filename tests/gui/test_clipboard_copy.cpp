@@ -77,21 +77,6 @@ protected:
     TNameDialogForm& names() const { return m_app->nameDialog(); }
     TCopyGroupForm& copyForm() const { return m_app->copyGroupForm(); }
 
-    // Runs `step` once the modal dialog `dialog` is shown.
-    static void whenShown(QDialog* dialog, std::function<void()> step)
-    {
-        auto* timer = new QTimer(dialog);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, dialog, [dialog, timer, step] {
-            if (!dialog->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            step();
-        });
-        timer->start();
-    }
-
     std::unique_ptr<CatalogEntryCommands> commands;
     std::unique_ptr<ClipboardField> clipboard;
 };
@@ -300,57 +285,41 @@ TEST_F(ClipboardCopyTest, CopyingAGroupFromTheClipboardListsTheNewGroupHere)
     EXPECT_EQ(members(group), members(210));
 }
 
-TEST_F(ClipboardCopyTest, ChangeImageOffersBothFiltersAndRefusesLongNames)
+// The database refuses a member link while the copy is made (a member deleted meanwhile):
+// nothing of the copy stays, the dialog stays open and its result is 0.
+TEST_F(ClipboardCopyTest, AFailedCopyRemovesTheHalfMadeGroupAndTheDialogStaysOpen)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QImage picture(400, 400, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    const QString name32 = folder.filePath(QString(32, QLatin1Char('n')) + QStringLiteral(".png"));
-    const QString name33 = folder.filePath(QString(33, QLatin1Char('n')) + QStringLiteral(".png"));
-    ASSERT_TRUE(picture.save(name32));
-    ASSERT_TRUE(picture.save(name33));
-    enter(100, QStringLiteral("Achsmodul AM-200"));
-
-    prompt.answerOpenFile(name33);
-    EXPECT_FALSE(commands->ChangeEntryImage(1005));
-    EXPECT_EQ(prompt.lastText(), QStringLiteral("File name must be shortened to 32 characters."));
-    EXPECT_EQ(prompt.lastFilters(), (QStringList{QStringLiteral("Bitmaps (*.bmp)"),
-                                                 QStringLiteral("All Images (*.bmp *.jpg *.png)")}));
-    EXPECT_EQ(prompt.lastSelectedFilter(), 1);
-    EXPECT_EQ(count(QStringLiteral("select IMAGE_CRC from PART where PART = 1005")), 0);
-
-    prompt.answerOpenFile(name32);
-    EXPECT_TRUE(commands->ChangeEntryImage(1005));
-    EXPECT_EQ(count(QStringLiteral("select IMAGE_CRC from PART where PART = 1005")), -1);
-    EXPECT_EQ(db().thumbnailCache().picture(1005), LoadPictureFile(name32, nullptr));
-    FbStatement name(db().taGraficInterface(), QStringLiteral("select NAME from PART where PART = 1005"));
-    name.execute();
-    ASSERT_TRUE(name.fetch());
-    EXPECT_EQ(name.text(0).trimmed(), QStringLiteral("lagerbock")) << "the picture name stays";
-
-    // The next open of the job warns once about its bolts; afterwards the state is 1.
-    auto* jobs = main().findChild<JobsPage*>();
-    ASSERT_NE(jobs, nullptr);
-    const QString warning = QStringLiteral("The image has changed. Please check bolt positions!");
-    for (int round = 1; round <= 2; ++round) {
-        prompt.clear();
-        TEditForm* editor = &m_app->editForm();
-        QTimer::singleShot(0, editor, [editor] { editor->reject(); });
-        jobs->EditJob(1005);
-        EXPECT_EQ(prompt.texts().count(warning), round == 1 ? 1 : 0) << round;
-        EXPECT_EQ(count(QStringLiteral("select IMAGE_CRC from PART where PART = 1005")), 1);
-    }
-
-    // Cancelled or unreadable: nothing changes.
-    prompt.answerOpenFile(QString());
-    EXPECT_FALSE(commands->ChangeEntryImage(1004));
-    QFile text(folder.filePath(QStringLiteral("text.png")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("words");
-    text.close();
-    prompt.answerOpenFile(text.fileName());
-    EXPECT_FALSE(commands->ChangeEntryImage(1004));
-    EXPECT_TRUE(prompt.lastText().startsWith(text.fileName()));
-    EXPECT_EQ(count(QStringLiteral("select IMAGE_CRC from PART where PART = 1004")), 0);
+    FbStatement(db().taGraficInterface(), QStringLiteral("create exception E_GONE 'entry is gone'")).execute();
+    db().SaveChanges(); // DDL is usable after a commit
+    FbStatement(db().taGraficInterface(),
+                QStringLiteral("create trigger T_GONE for SEQPART before insert as begin "
+                               "if (not exists (select 1 from PART where PART = NEW.PART)) then exception E_GONE; end"))
+        .execute();
+    db().SaveChanges();
+    enter(200, QStringLiteral("Getriebe GT-40"));
+    int parts = 0;
+    int links = 0;
+    bool openAfterFailure = false;
+    QString shownAfterFailure;
+    whenShown(&copyForm(), [&] {
+        // Group 100 lists Radnaben (110), Halter links, Halter rechts and Lagerbock (1005).
+        FbStatement gone(db().taGraficInterface(), QStringLiteral("execute procedure DEL_GROUP 1005, 100, 0"));
+        gone.execute();
+        FbStatement(db().taGraficInterface(), QStringLiteral("execute procedure DEL_GROUP 1005, -1, 1")).execute();
+        parts = count(QStringLiteral("select count(*) from PART"));
+        links = count(QStringLiteral("select count(*) from SEQPART"));
+        QTest::mouseClick(copyForm().createButton(), Qt::LeftButton);
+        openAfterFailure = copyForm().isVisible();
+        shownAfterFailure = prompt.lastText();
+        QTest::mouseClick(copyForm().cancelButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(copyForm().CopyGroupWithDialog(100, QStringLiteral("Achsmodul AM-200"), QStringLiteral("AM-300")), 0);
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_TRUE(shownAfterFailure.contains(QStringLiteral("entry is gone"))) << shownAfterFailure.toStdString();
+    EXPECT_EQ(db().FindPartByShortName(QStringLiteral("AM-300")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PART")), parts);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from SEQPART")), links);
+    EXPECT_EQ(members(100), (QStringList{QStringLiteral("110|Radnaben"), QStringLiteral("1003|Halter links"),
+                                         QStringLiteral("1004|Halter rechts")}));
+    EXPECT_EQ(db().qryPart().state(), RowSet::State::Browse);
 }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMimeData>
 #include <QTableView>
 #include <QTest>
@@ -91,6 +92,18 @@ protected:
         page->contentView()->dropMime(&data, pos);
     }
 
+    // Types `text` as the name of family `generic` in the family list and ends the edit.
+    void typeFamilyName(int generic, const QString& text)
+    {
+        ASSERT_TRUE(page->familyList()->focusFamily(generic));
+        familyView()->edit(familyView()->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+    }
+
     // The editor commits through a queued call; a refusal is shown one round later.
     static void settle()
     {
@@ -121,6 +134,61 @@ TEST_F(FamiliesPageTest, OpenShowsTheFirstFamilySortedWithModelsContentAndCaptio
     page->CollapseAll();
     EXPECT_FALSE(page->contentView()->isExpanded(page->contentModel()->index(0, 0)));
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The empty views say what to do, and only what can be done there now; buttons without
+// anything to act on are off; the catalog's up button says what it does.
+TEST_F(FamiliesPageTest, HintsAndButtonsFollowWhatCanBeDone)
+{
+    const QString pressPlusBarcode = QStringLiteral("<press '+' to add new barcode for selected job>");
+    const QString selectEntry =
+        QStringLiteral("<select a job or group of the family content to see its barcode masks>");
+    const QString pressPlusModel = QStringLiteral("<press '+' to add new model/barcode for selected family>");
+    const QString dragHere = QStringLiteral(
+        "<drag jobs and groups here from the job catalog, or select one there and press \"add to family\">");
+    auto* expand = page->findChild<QToolButton*>(QStringLiteral("btnExpandAll"));
+    auto* collapse = page->findChild<QToolButton*>(QStringLiteral("btnCollapseAll"));
+    auto* addBarcode = page->findChild<QToolButton*>(QStringLiteral("btnBarcodeAppend"));
+    HintTableView* codes = page->barcodeGrid()->view();
+
+    // Family 1 holds a group with members.
+    EXPECT_TRUE(expand->isEnabled());
+    EXPECT_TRUE(collapse->isEnabled());
+    page->contentView()->setCurrentIndex(page->contentModel()->index(1, 0));
+    EXPECT_TRUE(addBarcode->isEnabled());
+    EXPECT_EQ(codes->emptyText(), pressPlusBarcode);
+    page->contentView()->setCurrentIndex(QModelIndex());
+    EXPECT_FALSE(addBarcode->isEnabled());
+    EXPECT_EQ(codes->emptyText(), selectEntry);
+
+    // A new family: nothing to expand, a hint how content comes in, models invited.
+    page->familyList()->NewFamily();
+    EXPECT_EQ(page->contentModel()->rowCount(), 0);
+    EXPECT_FALSE(expand->isEnabled());
+    EXPECT_FALSE(collapse->isEnabled());
+    EXPECT_EQ(page->contentView()->emptyText(), dragHere);
+    EXPECT_EQ(codes->emptyText(), selectEntry);
+    EXPECT_EQ(page->modelGrid()->view()->emptyText(), pressPlusModel);
+
+    // Jobs only: still nothing to expand.
+    focusCatalogRow(QStringLiteral("Abdeckplatte"));
+    page->AddToFamily();
+    EXPECT_EQ(page->contentModel()->rowCount(), 1);
+    EXPECT_FALSE(expand->isEnabled());
+    focusCatalogRow(QStringLiteral("Getriebe GT-40"));
+    page->AddToFamily();
+    EXPECT_TRUE(expand->isEnabled());
+
+    // No family focused: no '+' and no invitation to press it.
+    familyView()->setCurrentIndex(QModelIndex());
+    EXPECT_FALSE(page->findChild<QToolButton*>(QStringLiteral("btnModelAppend"))->isEnabled());
+    EXPECT_NE(page->modelGrid()->view()->emptyText(), pressPlusModel);
+    EXPECT_FALSE(page->modelGrid()->view()->emptyText().isEmpty());
+
+    QToolButton* up = page->catalogList()->upButton();
+    EXPECT_EQ(up->text(), QStringLiteral("up"));
+    EXPECT_EQ(up->accessibleName(), QStringLiteral("up"));
+    EXPECT_EQ(up->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 
 TEST_F(FamiliesPageTest, NewFamilyNamesCountTheFamiliesListedBefore)
@@ -252,6 +320,30 @@ TEST_F(FamiliesPageTest, ShortcutsWorkInTheListAndWhileANameIsEdited)
     EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where NAME = 'Copy(1) Zylinder'")), 0);
 }
 
+TEST_F(FamiliesPageTest, DeletingAFamilyTakesItsModelsContentAndBarcodesWithIt)
+{
+    auto rowsOf = [this](int family) {
+        QStringList counts;
+        for (const char* table : {"TOTALTYP", "PARTGROUP", "PARTCODE"})
+            counts << QString::number(
+                count(QStringLiteral("select count(*) from %1 where GENERIC = ?").arg(QLatin1String(table)), {family}));
+        return counts.join(QLatin1Char('/'));
+    };
+    const QString others = rowsOf(2) + QLatin1Char(' ') + rowsOf(3);
+    ASSERT_TRUE(page->familyList()->focusFamily(1));
+    prompt.answerCancel();
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnDeleteFamily")), Qt::LeftButton);
+    EXPECT_EQ(rowsOf(1), QStringLiteral("3/2/3"));
+    prompt.answerOk();
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnDeleteFamily")), Qt::LeftButton);
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::OkCancel).size(), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = 1")), 0);
+    EXPECT_EQ(rowsOf(1), QStringLiteral("0/0/0"));
+    EXPECT_EQ(rowsOf(2) + QLatin1Char(' ') + rowsOf(3), others);
+    EXPECT_NE(page->currentFamily(), 1);
+    EXPECT_TRUE(db().databaseModified());
+}
+
 TEST_F(FamiliesPageTest, CopyAndDeleteNeedAFocusedFamily)
 {
     familyView()->setCurrentIndex(QModelIndex());
@@ -268,7 +360,6 @@ TEST_F(FamiliesPageTest, CopyAndDeleteNeedAFocusedFamily)
 
 TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips)
 {
-    QTableView* list = familyView();
     struct Case
     {
         QString text;
@@ -281,18 +372,16 @@ TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips
     };
     for (const Case& c : cases) {
         prompt.clear();
-        ASSERT_TRUE(page->familyList()->focusFamily(1));
-        list->edit(list->currentIndex());
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        editor->setText(c.text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        settle();
+        typeFamilyName(1, c.text);
         FbStatement stored(db().taGraficInterface(), QStringLiteral("select NAME from FT_FAMILIES where GENERIC = 1"));
         stored.execute();
         ASSERT_TRUE(stored.fetch());
         EXPECT_EQ(stored.text(0), c.stored ? c.text : QStringLiteral("Achsmodul AM-200"));
-        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), c.stored ? 0 : 1) << c.text.toStdString();
+        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+                  c.stored ? QStringList()
+                           : QStringList{QStringLiteral("family name: The text is too long: at most 32 characters "
+                                                        "fit, 33 were entered.")})
+            << c.text.toStdString();
     }
     // a model mask of 65 characters is refused too; 64 fit
     page->modelGrid()->NewModel();
@@ -311,11 +400,47 @@ TEST_F(FamiliesPageTest, TooLongTextsAreRefusedWithAMessageAndNonAsciiRoundTrips
         editor->setText(QString(length, QLatin1Char('?')));
         QTest::keyClick(editor, Qt::Key_Return);
         settle();
-        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), length > 64 ? 1 : 0);
+        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+                  length > 64 ? QStringList{QStringLiteral("barcode mask: The text is too long: at most 64 "
+                                                           "characters fit, 65 were entered.")}
+                              : QStringList());
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from TOTALTYP where NAME = ? and char_length(BARCODE) = 64"),
                     {QStringLiteral("Modell 'Süd'")}),
               1);
+}
+
+// Two families of one name could not be told apart: a rename to another family's name
+// (compared after trimming) is refused and the old name stays; its own name is kept.
+TEST_F(FamiliesPageTest, ARenameToAnotherFamilysNameIsRefused)
+{
+    struct Case
+    {
+        QString text;
+        QString stored; // the name afterwards
+        bool refused;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Getriebe GT-40"), QStringLiteral("Achsmodul AM-200"), true},
+        {QStringLiteral(" Pumpenträger PT-7  "), QStringLiteral("Achsmodul AM-200"), true},
+        {QStringLiteral("Achsmodul AM-200"), QStringLiteral("Achsmodul AM-200"), false},
+        {QStringLiteral("Achsmodul AM-210"), QStringLiteral("Achsmodul AM-210"), false},
+    };
+    for (const Case& c : cases) {
+        prompt.clear();
+        typeFamilyName(1, c.text);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = 1 and NAME = ?"), {c.stored}), 1)
+            << c.text.toStdString();
+        const QStringList errors = prompt.texts(ScriptedPrompt::Kind::Error);
+        if (c.refused) {
+            ASSERT_EQ(errors.size(), 1) << c.text.toStdString();
+            EXPECT_TRUE(errors.first().contains(c.text.trimmed())) << errors.first().toStdString();
+            EXPECT_EQ(page->familyList()->currentName(), c.stored);
+        } else {
+            EXPECT_TRUE(errors.isEmpty()) << c.text.toStdString();
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where NAME = 'Getriebe GT-40'")), 1);
 }
 
 TEST_F(FamiliesPageTest, ContentRowsMoveByDropAndNotOntoThemselves)

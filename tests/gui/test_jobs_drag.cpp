@@ -121,6 +121,7 @@ TEST_F(JobsDragTest, RecycleBinEntriesComeBackFirstButNeverIntoThemselves)
     dropAt(*mime(CatalogDrag::recycledMime, QStringLiteral("1013")), freeSpace());
     EXPECT_EQ(links(200), (QStringList{"1:Halter alt", "2:Getriebegehäuse", "3:Getriebedeckel", "4:Antrieb"}));
     EXPECT_TRUE(page->catalogChanged());
+    EXPECT_EQ(focusedName(), QStringLiteral("Halter alt"));
 
     struct Case { const char* level; int part; };
     const Case refused[] = {{"", 200}, {"Antrieb", 200}}; // itself, its own descendant
@@ -133,12 +134,6 @@ TEST_F(JobsDragTest, RecycleBinEntriesComeBackFirstButNeverIntoThemselves)
         EXPECT_EQ(prompt.texts(), QStringList{"Recursive definition is not allowed!-6-"}) << c.level;
         EXPECT_EQ(links(page->currentLevel()), before);
     }
-
-    // the other developer's restore takes over once it is there
-    int restored = 0;
-    page->restoreFromRecycleBinHook = [&](int part) { restored = part; };
-    page->dropOnCardView(mime(CatalogDrag::recycledMime, QStringLiteral("190")).get(), 0);
-    EXPECT_EQ(restored, 190);
 }
 
 TEST_F(JobsDragTest, LinksThatAlreadyFormACycleStillEndTheWalk)

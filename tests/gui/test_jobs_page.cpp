@@ -2,10 +2,21 @@
 // card and focusing by sequence number.
 #include "JobsPageFixture.h"
 
+#include "base/ui/Palette.h"
+
+#include "catalog/ui/CatalogDrag.h"
+#include "catalog/ui/JobsPageExtras.h"
+#include "catalog/ui/TCopyGroupForm.h"
+#include "pictures/PictureGeometry.h"
+#include "pictures/Placeholders.h"
+#include "pictures/ThumbnailCache.h"
+
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -126,9 +137,7 @@ TEST_F(JobsPageTest, CancellingTheNameDialogChangesNothing)
 
 TEST_F(JobsPageTest, AFailedLinkRemovesTheNewEntryAndSaysMinus4)
 {
-    prepare({QStringLiteral("create exception E_NO_LINK 'links refused here'"),
-             QStringLiteral("create trigger T_NO_LINK for SEQPART before insert as begin "
-                            "if (NEW.ROOT = 200) then exception E_NO_LINK; end")});
+    refuseLinksInto(200);
     openDemo();
     open(QStringLiteral("Getriebe GT-40"));
     const int parts = scalar(QStringLiteral("select count(*) from PART"));
@@ -144,6 +153,36 @@ TEST_F(JobsPageTest, AFailedLinkRemovesTheNewEntryAndSaysMinus4)
     EXPECT_EQ(cards(), (QStringList{"Getriebegehäuse", "Getriebedeckel", "Antrieb"}));
     EXPECT_EQ(db().qrySEQPart().state(), RowSet::State::Browse);
     EXPECT_FALSE(page->catalogChanged());
+}
+
+// A picture dropped on a card makes room at that card's place before the link is written:
+// a link that then fails leaves every position as it was, and the level works on.
+TEST_F(JobsPageTest, AFailedCreationOnACardLeavesThePositionsAsTheyWere)
+{
+    refuseLinksInto(200);
+    openDemo();
+    open(QStringLiteral("Getriebe GT-40"));
+    const QStringList before = links(200);
+    ASSERT_EQ(before, (QStringList{"1:Getriebegehäuse", "2:Getriebedeckel", "3:Antrieb"}));
+    const int parts = scalar(QStringLiteral("select count(*) from PART"));
+    QMimeData picture;
+    picture.setData(QString::fromLatin1(CatalogDrag::pictureMime), QByteArrayLiteral("bild_neu"));
+    page->dropOnCardView(&picture, rowOf(QStringLiteral("Getriebedeckel")));
+    settle();
+    const QStringList errors = prompt.texts(ScriptedPrompt::Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().endsWith(QStringLiteral("-4-"))) << errors.first().toStdString();
+    EXPECT_EQ(links(200), before);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PART")), parts);
+    EXPECT_EQ(cards(), (QStringList{"Getriebegehäuse", "Getriebedeckel", "Antrieb"}));
+    EXPECT_FALSE(page->catalogChanged());
+
+    // The next command on the level sees the positions the database holds.
+    prompt.clear();
+    focus(QStringLiteral("Antrieb"));
+    page->propertyCard()->selectableBox()->click();
+    EXPECT_EQ(links(200), before);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
 }
 
 TEST_F(JobsPageTest, CutButtonRemovesAJobFromTheLevelTheClipboardAndTheFamilies)
@@ -211,13 +250,186 @@ TEST_F(JobsPageTest, CardPopupOffersChangeImageOnlyForJobs)
     page->prepareCardPopup(rowOf(QStringLiteral("Abdeckplatte")));
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("popChangeImage"))->isVisible());
 
-    int changed = 0;
-    page->changeImageHook = [&](int part) { changed = part; };
-    menu->findChild<QAction*>(QStringLiteral("popChangeImage"))->trigger();
-    EXPECT_EQ(changed, 1012);
     menu->findChild<QAction*>(QStringLiteral("popCopyToClipboard"))->trigger();
     EXPECT_EQ(page->catalogClipboard(), 1012);
     EXPECT_EQ(page->clipboardIsJob(), 1);
+}
+
+// "change image" from the button (on the focused card) and from the card popup (on the
+// card it was opened for): for jobs only; the entry changed stays focused.
+TEST_F(JobsPageTest, ChangeImageReplacesAJobsPictureAndKeepsItFocused)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(400, 400, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString name32 = folder.filePath(QString(32, QLatin1Char('n')) + QStringLiteral(".png"));
+    const QString name33 = folder.filePath(QString(33, QLatin1Char('n')) + QStringLiteral(".png"));
+    const QString blue = folder.filePath(QStringLiteral("blau.jpg"));
+    ASSERT_TRUE(picture.save(name32));
+    ASSERT_TRUE(picture.save(name33));
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(blue));
+    openDemo();
+    open(QStringLiteral("Achsmodul AM-200")); // Radnaben (group), Halter links, Halter rechts, Lagerbock
+    auto* button = main().findChild<QPushButton*>(QStringLiteral("btnChangeImage"));
+    ASSERT_NE(button, nullptr);
+    auto crc = [this](int part) { return scalar(QStringLiteral("select IMAGE_CRC from PART where PART = ?"), {part}); };
+
+    // A group's picture is its mosaic: the button is off, and the command asks for no file.
+    focus(QStringLiteral("Radnaben"));
+    EXPECT_FALSE(button->isEnabled());
+    main().findChild<JobsPageExtras*>()->changeImage(110);
+    EXPECT_EQ(crc(110), 0);
+    EXPECT_TRUE(prompt.texts().isEmpty());
+
+    focus(QStringLiteral("Lagerbock"));
+    ASSERT_TRUE(button->isEnabled());
+    prompt.answerOpenFile(name33);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("File name must be shortened to 32 characters."));
+    EXPECT_EQ(prompt.lastFilters(), (QStringList{QStringLiteral("Bitmaps (*.bmp)"),
+                                                 QStringLiteral("All Images (*.bmp *.jpg *.png)")}));
+    EXPECT_EQ(prompt.lastSelectedFilter(), 1);
+    EXPECT_EQ(crc(1005), 0);
+
+    prompt.answerOpenFile(name32);
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(crc(1005), -1);
+    EXPECT_EQ(db().thumbnailCache().picture(1005), LoadPictureFile(name32, nullptr));
+    EXPECT_EQ(column(QStringLiteral("select NAME from PART where PART = 1005")).first().toString().trimmed(),
+              QStringLiteral("lagerbock"))
+        << "the picture name stays";
+    EXPECT_EQ(focusedName(), QStringLiteral("Lagerbock"));
+
+    // The popup acts on the card it was opened for, which then has the focus.
+    QMenu* menu = page->prepareCardPopup(rowOf(QStringLiteral("Halter links")));
+    ASSERT_NE(menu, nullptr);
+    prompt.answerOpenFile(blue);
+    menu->findChild<QAction*>(QStringLiteral("popChangeImage"))->trigger();
+    settle();
+    EXPECT_EQ(crc(1003), -1);
+    EXPECT_EQ(db().thumbnailCache().picture(1003).pixelColor(400, 300), QColor(Qt::blue));
+    EXPECT_EQ(focusedName(), QStringLiteral("Halter links"));
+
+    // The next open of the job warns once about its bolts; afterwards the state is 1.
+    const QString warning = QStringLiteral("The image has changed. Please check bolt positions!");
+    for (int round = 1; round <= 2; ++round) {
+        prompt.clear();
+        closeEditorWhenShown();
+        page->EditJob(1005);
+        EXPECT_EQ(prompt.texts().count(warning), round == 1 ? 1 : 0) << round;
+        EXPECT_EQ(crc(1005), 1);
+    }
+
+    // Cancelled or unreadable: nothing changes.
+    focus(QStringLiteral("Halter rechts"));
+    prompt.answerOpenFile(QString());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QFile text(folder.filePath(QStringLiteral("text.png")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("words");
+    text.close();
+    prompt.answerOpenFile(text.fileName());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(prompt.lastText().startsWith(text.fileName()));
+    EXPECT_EQ(crc(1004), 0);
+}
+
+// "copy" from the button (the focused job) and from the card popup (a group, through the
+// copy dialog): the copy is listed first at the current level and focused.
+TEST_F(JobsPageTest, CopyFromTheButtonAndThePopupListsTheCopyHere)
+{
+    openDemo();
+    open(QStringLiteral("Getriebe GT-40")); // Getriebegehäuse, Getriebedeckel, Antrieb (1008, 1009)
+    focus(QStringLiteral("Getriebedeckel"));
+    answerNameDialog(QStringLiteral("Getriebedeckel B"));
+    QTest::mouseClick(main().findChild<QPushButton*>(QStringLiteral("btnCopy")), Qt::LeftButton);
+    settle();
+    const int job = db().FindPartByShortName(QStringLiteral("Getriebedeckel B"));
+    ASSERT_NE(job, 0);
+    EXPECT_EQ(links(200), (QStringList{"1:Getriebedeckel B", "2:Getriebegehäuse", "3:Getriebedeckel", "4:Antrieb"}));
+    EXPECT_EQ(focusedName(), QStringLiteral("Getriebedeckel B"));
+    EXPECT_EQ(db().thumbnailCache().picture(job), db().thumbnailCache().picture(1007));
+
+    QMenu* menu = page->prepareCardPopup(rowOf(QStringLiteral("Antrieb")));
+    ASSERT_NE(menu, nullptr);
+    answerNameDialog(QStringLiteral("Antrieb B"));
+    TCopyGroupForm* copyForm = &m_app->copyGroupForm();
+    whenShown(copyForm, [copyForm] { QTest::mouseClick(copyForm->createButton(), Qt::LeftButton); });
+    menu->findChild<QAction*>(QStringLiteral("popCopy"))->trigger();
+    settle();
+    const int group = db().FindPartByShortName(QStringLiteral("Antrieb B"));
+    ASSERT_NE(group, 0);
+    EXPECT_EQ(links(200).first(), QStringLiteral("1:Antrieb B"));
+    EXPECT_EQ(links(group), links(210));
+    EXPECT_EQ(focusedName(), QStringLiteral("Antrieb B"));
+    EXPECT_TRUE(page->catalogChanged());
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
+}
+
+// Entries whose stored picture is no picture: the planner is told once per open, in one
+// message naming them, not once per card or per repaint.
+TEST_F(JobsPageTest, UnreadablePicturesAreToldOncePerOpenInOneMessage)
+{
+    prepare({QStringLiteral("update PART set THUMBNAIL = cast('no picture' as blob) where PART in (1003, 1004)")});
+    auto paint = [this] {
+        view().viewport()->repaint();
+        settle();
+        QCoreApplication::processEvents();
+    };
+    const QStringList expected{QStringLiteral("These pictures could not be read from the database; their cards show a "
+                                              "placeholder:\nHalter links: not a picture\nHalter rechts: not a picture")};
+    openDemo();
+    open(QStringLiteral("Achsmodul AM-200"));
+    paint();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), expected);
+    EXPECT_EQ(db().thumbnailCache().picture(1003), placeholder("EMPTYPART"));
+
+    // Painted again, the level left and entered again: told already.
+    prompt.clear();
+    paint();
+    page->upButton()->click();
+    open(QStringLiteral("Achsmodul AM-200"));
+    paint();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
+
+    // The next open tells again.
+    openDemo();
+    open(QStringLiteral("Achsmodul AM-200"));
+    paint();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), expected);
+}
+
+// "new group" and "new job" wear the colours of their kinds, but not while they cannot be
+// used: without a database they look like every other disabled button.
+TEST_F(JobsPageTest, ColouredButtonsLoseTheirColourWhileDisabled)
+{
+    main().findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(1);
+    auto* jobs = main().findChild<JobsPage*>();
+    ASSERT_NE(jobs, nullptr);
+    struct Case
+    {
+        const char* button;
+        QColor colour;
+    };
+    const Case cases[] = {{"btnNewGroup", Palette::group()}, {"btnNewJob", Palette::job()}};
+    auto face = [jobs](const char* name) {
+        auto* button = jobs->findChild<QPushButton*>(QString::fromLatin1(name));
+        const QImage shot = button->grab().toImage();
+        return shot.pixelColor(4, shot.height() / 2); // inside the border, left of the text
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(jobs->findChild<QPushButton*>(QString::fromLatin1(c.button))->isEnabled()) << c.button;
+        EXPECT_NE(face(c.button), c.colour) << c.button;
+    }
+    openDemo();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(page->findChild<QPushButton*>(QString::fromLatin1(c.button))->isEnabled()) << c.button;
+        EXPECT_EQ(face(c.button), c.colour) << c.button;
+    }
+    EXPECT_EQ(page->upButton()->accessibleName(), QStringLiteral("up"));
 }
 
 struct RenameCase {

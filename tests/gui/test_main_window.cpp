@@ -3,6 +3,9 @@
 #include "base/VersionText.h"
 #include "firebird/FbStatement.h"
 
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 
 namespace {
@@ -175,6 +178,37 @@ TEST_F(MainWindowTest, RecentItemOpensAndMovesToTheTop)
     m_app.reset();
     start();
     EXPECT_EQ(main().recentDatabases(), (QStringList{a, b}));
+}
+
+// Opening a recent database rebuilds the recent list from the handler of the item that
+// was chosen: that item lives until its handler has returned, and leaves the menu at once.
+TEST_F(MainWindowTest, ARecentItemOutlivesItsOwnHandler)
+{
+    const QString a = copyOf(QStringLiteral("basic.fdb"), QStringLiteral("a.fdb"));
+    const QString b = copyOf(QStringLiteral("basic.fdb"), QStringLiteral("b.fdb"));
+    start();
+    prompt.answerOpenFile(a).answerOpenFile(b);
+    action("mnuOpen")->trigger();
+    action("mnuOpen")->trigger();
+    ASSERT_EQ(main().recentDatabases(), (QStringList{b, a}));
+
+    QPointer<QAction> chosen = main().findChild<QAction*>(QStringLiteral("mnuRecent2"));
+    ASSERT_FALSE(chosen.isNull());
+    bool reachedAfterTheOpen = false; // a later receiver of the same signal still runs
+    QObject::connect(chosen.data(), &QAction::triggered, [&reachedAfterTheOpen] { reachedAfterTheOpen = true; });
+    chosen->trigger();
+    EXPECT_EQ(db().databaseName(), a);
+    EXPECT_FALSE(chosen.isNull()) << "the item was deleted inside its own handler";
+    EXPECT_TRUE(reachedAfterTheOpen);
+    QMenu* menu = main().findChild<QMenu*>(QStringLiteral("mnuDatabase"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->actions().contains(chosen.data())) << "the old item is still in the menu";
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(chosen.isNull());
+    EXPECT_EQ(main().recentDatabases(), (QStringList{a, b}));
+    EXPECT_EQ(main().findChild<QAction*>(QStringLiteral("mnuRecent1"))->text(), a);
+    EXPECT_EQ(main().findChild<QAction*>(QStringLiteral("mnuRecent2"))->text(), b);
 }
 
 TEST_F(MainWindowTest, ClosingAsksAboutPendingChanges)

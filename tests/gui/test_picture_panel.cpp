@@ -1,13 +1,19 @@
-#include "EditorTestFixture.h"
+#include "JobsPageFixture.h"
 
 #include "pictures/ThumbnailCache.h"
 #include "catalog/ui/PictureCardDelegate.h"
 #include "catalog/ui/CardListView.h"
+#include "catalog/ui/CardModel.h"
+#include "catalog/ui/CardView.h"
 #include "catalog/ui/CatalogDrag.h"
+#include "catalog/ui/JobsPage.h"
 #include "catalog/ui/PicturePanel.h"
+#include "catalog/ui/PropertyCard.h"
+#include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -30,27 +36,16 @@ void writePicture(const QString& path, QColor colour, const char* format)
 
 } // namespace
 
-// The picture panel on its own, on a copy of the demo database at the top level.
-class PicturePanelTest : public EditorTest
+// The picture panel of the Jobs tab, on a copy of the demo database at the top level.
+class PicturePanelTest : public JobsPageTest
 {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
-        start();
-        prompt.answerOpenFile(copyOf(QStringLiteral("demo.fdb")));
-        action("mnuOpen")->trigger();
-        ASSERT_TRUE(db().isConnected());
-        prompt.clear();
-        panel = std::make_unique<PicturePanel>(db());
-        panel->resize(400, 700);
-        panel->setCutCard([this](int part) { cut << part; });
-    }
-
-    void TearDown() override
-    {
-        panel.reset();
-        EditorTest::TearDown();
+        JobsPageTest::SetUp();
+        openDemo();
+        panel = main().findChild<PicturePanel*>(QStringLiteral("picturePanel"));
+        ASSERT_NE(panel, nullptr);
     }
 
     QStringList recycled() const
@@ -70,21 +65,35 @@ protected:
                 panel->recycleView()->setCurrentIndex(model->index(row, 0));
     }
 
+    // A drop as the toolkit delivers it to the panel; false when the panel refused the drag.
+    bool drop(const char* kind, const QString& value)
+    {
+        QMimeData data;
+        data.setData(QString::fromLatin1(kind), value.toUtf8());
+        const QPoint at(50, 50);
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &dropped);
+        return true;
+    }
+
     QPushButton* button(const char* name) const { return panel->findChild<QPushButton*>(QString::fromLatin1(name)); }
 
-    std::unique_ptr<PicturePanel> panel;
-    QList<int> cut;
+    PicturePanel* panel = nullptr;
 };
 
-TEST_F(PicturePanelTest, ClosedAtStartOpensOnEitherPageAndCloses)
+TEST_F(PicturePanelTest, ClosedAtStartOpensFromTheMenuOnEitherPageAndCloses)
 {
     EXPECT_FALSE(panel->isOpen());
-    panel->show(); // shown by its parent's layout, still closed
-    panel->closePanel();
-    panel->openOn(PicturePanel::RepositoryPage);
+    EXPECT_FALSE(panel->isVisible());
+    action("mnuRepository")->trigger();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->showsRecycleBin());
-    panel->openOn(PicturePanel::ImagesPage);
+    action("mnuImages")->trigger();
+    EXPECT_TRUE(panel->isOpen());
     EXPECT_FALSE(panel->showsRecycleBin());
     QTest::mouseClick(button("btnClosePanel"), Qt::LeftButton);
     EXPECT_FALSE(panel->isOpen());
@@ -92,6 +101,13 @@ TEST_F(PicturePanelTest, ClosedAtStartOpensOnEitherPageAndCloses)
     auto* pages = panel->findChild<QTabWidget*>(QStringLiteral("picturePages"));
     EXPECT_EQ(pages->tabText(0), QStringLiteral("Images"));
     EXPECT_EQ(pages->tabText(1), QStringLiteral("Repository"));
+
+    // Entering the Jobs tab closes it.
+    action("mnuRepository")->trigger();
+    QTabWidget* tabs = main().findChild<QTabWidget*>(QStringLiteral("tabs"));
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(1);
+    EXPECT_FALSE(panel->isOpen());
 }
 
 TEST_F(PicturePanelTest, LoadingAFolderShowsOneCardPerBaseNameInKeyOrder)
@@ -107,8 +123,7 @@ TEST_F(PicturePanelTest, LoadingAFolderShowsOneCardPerBaseNameInKeyOrder)
     broken.write("no picture");
     broken.close();
 
-    panel->openOn(PicturePanel::ImagesPage);
-    panel->show();
+    action("mnuImages")->trigger();
     QApplication::processEvents();
     prompt.answerFolder(folder.path());
     QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("btnLoadImages")), Qt::LeftButton);
@@ -156,19 +171,24 @@ TEST_F(PicturePanelTest, AFolderThatCannotBeFoundIsReported)
 
 TEST_F(PicturePanelTest, RecycleBinCardsAreSortedByPictureNameAndPutBackByTheirPopup)
 {
-    panel->openOn(PicturePanel::RepositoryPage);
+    action("mnuRepository")->trigger();
     // NAME '' (Baugruppe alt) sorts before 'halter_alt'.
     EXPECT_EQ(recycled(), (QStringList{QStringLiteral("Baugruppe alt"), QStringLiteral("Halter alt")}));
 
-    QSignalSpy changed(panel.get(), &PicturePanel::catalogChanged);
-    db().partsLevels.push_front({100, QStringLiteral("Achsmodul AM-200")});
-    db().OpenCurrentLevel();
+    open(QStringLiteral("Achsmodul AM-200"));
     focusRecycled(QStringLiteral("Halter alt"));
     panel->recyclePopup()->findChild<QAction*>(QStringLiteral("mnuRestore"))->trigger();
     EXPECT_EQ(recycled(), QStringList{QStringLiteral("Baugruppe alt")});
-    EXPECT_TRUE(db().LocatePart(1013)) << "listed at the current level with its id";
+    EXPECT_EQ(links(100), (QStringList{"1:Halter alt", "2:Radnaben", "3:Halter links", "4:Halter rechts", "5:Lagerbock"}));
     EXPECT_EQ(db().CountParents(1013), 1);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(focusedName(), QStringLiteral("Halter alt")) << "the entry put back has the focus";
+    EXPECT_TRUE(page->catalogChanged());
+
+    // The next edit of a listing keeps every position: 1..n, none twice.
+    focus(QStringLiteral("Halter rechts"));
+    page->propertyCard()->selectableBox()->click();
+    EXPECT_EQ(links(100), (QStringList{"1:Halter alt", "2:Radnaben", "3:Halter links", "4:Halter rechts", "5:Lagerbock"}));
+    EXPECT_EQ(scalar(QStringLiteral("select TYP from SEQPART where ROOT = 100 and PART = 1004")), 1);
 
     // "delete" removes the focused entry for good, without a question.
     focusRecycled(QStringLiteral("Baugruppe alt"));
@@ -180,7 +200,7 @@ TEST_F(PicturePanelTest, RecycleBinCardsAreSortedByPictureNameAndPutBackByTheirP
 
 TEST_F(PicturePanelTest, EmptyOnTheRepositoryPageDeletesEveryEntryWithoutAQuestion)
 {
-    panel->openOn(PicturePanel::RepositoryPage);
+    action("mnuRepository")->trigger();
     db().imageCache().insert(QStringLiteral("kept"), QImage(8, 6, QImage::Format_RGB32));
     ASSERT_EQ(recycled().size(), 2);
     QTest::mouseClick(button("btnEmpty"), Qt::LeftButton);
@@ -191,34 +211,59 @@ TEST_F(PicturePanelTest, EmptyOnTheRepositoryPageDeletesEveryEntryWithoutAQuesti
     EXPECT_EQ(db().imageCache().size(), 1) << "the picture list stays";
 }
 
-TEST_F(PicturePanelTest, ACardDroppedOnTheOpenRecycleBinIsCut)
+// A card of the current level dropped on the open recycle bin is cut from the level after
+// the question; cancelled, nothing changes. Elsewhere in the panel it is not taken.
+TEST_F(PicturePanelTest, ACardDroppedOnTheOpenRecycleBinIsCutAfterTheQuestion)
 {
-    auto drop = [this](const char* kind, const QString& value) {
-        QMimeData data;
-        data.setData(QString::fromLatin1(kind), value.toUtf8());
-        const QPoint at(50, 50);
-        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(panel.get(), &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent dropped(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(panel.get(), &dropped);
-        return true;
-    };
-    panel->openOn(PicturePanel::ImagesPage);
+    open(QStringLiteral("Achsmodul AM-200"));
+    const QStringList before = links(100);
+    action("mnuImages")->trigger();
     EXPECT_FALSE(drop(CatalogDrag::cardMime, QStringLiteral("1005"))) << "the images page takes no cards";
-    panel->openOn(PicturePanel::RepositoryPage);
+    action("mnuRepository")->trigger();
     EXPECT_FALSE(drop(CatalogDrag::pictureMime, QStringLiteral("achse")));
+
+    prompt.answerCancel();
     EXPECT_TRUE(drop(CatalogDrag::cardMime, QStringLiteral("1005")));
-    EXPECT_EQ(cut, QList<int>{1005});
-    panel->closePanel();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::OkCancel), QStringList{QStringLiteral("Delete record?")});
+    EXPECT_EQ(links(100), before);
+
+    prompt.answerOk();
+    EXPECT_TRUE(drop(CatalogDrag::cardMime, QStringLiteral("1005")));
+    EXPECT_EQ(links(100), (QStringList{"1:Radnaben", "2:Halter links", "3:Halter rechts"}));
+    EXPECT_TRUE(recycled().contains(QStringLiteral("Lagerbock")));
+    EXPECT_EQ(focusedName(), QStringLiteral("Halter rechts")); // the card now at the last place
+
+    QTest::mouseClick(button("btnClosePanel"), Qt::LeftButton);
     EXPECT_FALSE(drop(CatalogDrag::cardMime, QStringLiteral("1004")));
-    EXPECT_EQ(cut, QList<int>{1005});
+    EXPECT_EQ(links(100).size(), 3);
+}
+
+// Opening another database removes the picture cards, the file list and the folder: no
+// picture of the other station is left to be dragged onto this one.
+TEST_F(PicturePanelTest, OpeningAnotherDatabaseRemovesThePictureCards)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writePicture(folder.filePath(QStringLiteral("achse.png")), Qt::red, "PNG");
+    writePicture(folder.filePath(QStringLiteral("welle.png")), Qt::blue, "PNG");
+    action("mnuImages")->trigger();
+    prompt.answerFolder(folder.path());
+    panel->LoadImageDirectory();
+    ASSERT_EQ(panel->imageView()->model()->rowCount(), 2);
+
+    prompt.answerOpenFile(copyOf(QStringLiteral("basic.fdb")));
+    action("mnuOpen")->trigger();
+    ASSERT_TRUE(db().isConnected());
+    EXPECT_EQ(panel->imageView()->model()->rowCount(), 0);
+    EXPECT_TRUE(panel->imageFileList().isEmpty());
+    EXPECT_TRUE(panel->imageFolder().isEmpty());
+    EXPECT_TRUE(db().imageCache().isEmpty());
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty());
 }
 
 TEST_F(PicturePanelTest, RecycleBinCardsCarryTheirIdAndPicture)
 {
-    panel->openOn(PicturePanel::RepositoryPage);
+    action("mnuRepository")->trigger();
     QAbstractItemModel* model = panel->recycleView()->model();
     const QModelIndex halter = model->index(1, 0);
     EXPECT_EQ(halter.data(Qt::UserRole).toString(), QStringLiteral("1013"));

@@ -1,5 +1,6 @@
 // Screenshot of the Families tab on a copy of the demo station (not part of the test suite).
 // Usage: families_shot <program dir> <copy of demo.fdb> <out.png> [code for the barcode test]
+//        [<out of an empty family.png>]
 #include "base/PrintingPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
@@ -7,6 +8,7 @@
 #include "catalog/ui/FamiliesPage.h"
 #include "catalog/ui/FamilyContentModel.h"
 #include "catalog/ui/FamilyContentView.h"
+#include "catalog/ui/FamilyListView.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,5 +34,10 @@ int main(int argc, char** argv)
         page->findChild<BarcodeTester*>(QStringLiteral("barcodeTester"))->codeField()->setText(QString::fromLocal8Bit(argv[4]));
     app.processEvents();
     editor.mainForm().grab().save(QString::fromLocal8Bit(argv[3]));
+    if (argc > 5) { // a new, empty family: the hints of the empty views
+        page->familyList()->NewFamily();
+        app.processEvents();
+        editor.mainForm().grab().save(QString::fromLocal8Bit(argv[5]));
+    }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "catalog/ui/JobsPage.h"
 #include "station/TDBModule.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -43,10 +44,14 @@ int main(int argc, char** argv)
     TMainForm& main = editor.mainForm();
     main.resize(1280, 820);
     main.show();
+    shoot(main, out + QStringLiteral("/jobs_nodb.png"));
     main.OpenChosenDatabase(db, false);
     main.findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(1);
     auto* page = main.findChild<JobsPage*>();
     shoot(main, out + QStringLiteral("/jobs_top.png"));
+    main.findChild<QAction*>(QStringLiteral("mnuRepository"))->trigger();
+    shoot(main, out + QStringLiteral("/jobs_bin.png"));
+    main.findChild<QAction*>(QStringLiteral("mnuImages"))->trigger();
 
     CardModel* model = page->cardModel();
     page->cardView()->setCurrentIndex(model->index(model->rowOfPart(200), model->nameColumn()));

@@ -165,6 +165,42 @@ TEST_F(LinkPartTest, PostingAChangedSeqRunsChangeSeqAnUnchangedOneDoesNot)
     EXPECT_TRUE(errors().isEmpty());
 }
 
+// Linking a new entry first moves its siblings in the database while the link data set
+// still holds their old positions: a later edit of one of them must not write the old
+// position back.
+TEST_F(LinkPartTest, AnEditOfALinkReadBeforeItsSiblingsMovedKeepsThePositionsOneToN)
+{
+    addPart(5, QStringLiteral("E5"));
+    addPart(6, QStringLiteral("E6"));
+    addLink(1, 5, 2);
+    db->RefreshSeqParts(); // 2 at 1, 5 at 2
+    db->LinkPart(1, 6, 0); // 6 first; 2 and 5 move down behind the data set's back
+    ASSERT_EQ(children(1), (QStringList{QStringLiteral("6|1|0"), QStringLiteral("2|2|0"), QStringLiteral("5|3|0")}));
+    RowSet& links = db->qrySEQPart();
+
+    // Only the flag changes: the stored position stays.
+    ASSERT_TRUE(db->LocateSeqPart(1, 2));
+    links.edit();
+    links.setValue(QStringLiteral("TYP"), 1);
+    links.post();
+    EXPECT_EQ(children(1), (QStringList{QStringLiteral("6|1|0"), QStringLiteral("2|2|1"), QStringLiteral("5|3|0")}));
+    EXPECT_EQ(links.value(QStringLiteral("SEQ")).toInt(), 2);
+
+    // A new position is compared with the stored one: equal to it, nothing moves ...
+    ASSERT_TRUE(db->LocateSeqPart(1, 5)); // read as 2, stored as 3
+    links.edit();
+    links.setValue(QStringLiteral("SEQ"), 3);
+    links.post();
+    EXPECT_EQ(children(1), (QStringList{QStringLiteral("6|1|0"), QStringLiteral("2|2|1"), QStringLiteral("5|3|0")}));
+    // ... otherwise the siblings make room.
+    ASSERT_TRUE(db->LocateSeqPart(1, 6)); // read as 0 (posted "first"), stored as 1
+    links.edit();
+    links.setValue(QStringLiteral("SEQ"), 3);
+    links.post();
+    EXPECT_EQ(children(1), (QStringList{QStringLiteral("2|1|1"), QStringLiteral("5|2|0"), QStringLiteral("6|3|0")}));
+    EXPECT_TRUE(errors().isEmpty());
+}
+
 TEST_F(LinkPartTest, AFailingChangeSeqIsShownAndThePostGoesOn)
 {
     addPart(5, QStringLiteral("E5"));

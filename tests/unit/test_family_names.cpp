@@ -54,6 +54,29 @@ TEST(FamilyNames, CopyNameBeyondNineStillFits)
     EXPECT_EQ(tenth.size(), 32);
 }
 
+TEST(FamilyNames, ARenameToTheNameOfAnotherFamilyIsRefusedComparedAsCopiesAre)
+{
+    const QStringList others{QStringLiteral("Getriebe GT-40"), QStringLiteral(" Pumpe  ")};
+    struct Case
+    {
+        QString name;
+        bool refused;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Getriebe GT-40"), true},
+        {QStringLiteral("  Getriebe GT-40 "), true}, // trimmed on both sides
+        {QStringLiteral("Pumpe"), true},
+        {QStringLiteral("getriebe gt-40"), false},   // as the copy: letter case counts
+        {QStringLiteral("Getriebe GT-4"), false},
+        {QStringLiteral("Achsmodul"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!TakenNameProblem(c.name, others).isEmpty(), c.refused) << c.name.toStdString();
+    EXPECT_EQ(TakenNameProblem(QStringLiteral(" Pumpe "), others),
+              QStringLiteral("Another family is already named \"Pumpe\". Family names must differ."));
+    EXPECT_TRUE(TakenNameProblem(QStringLiteral("Pumpe"), {}).isEmpty());
+}
+
 TEST(FamilyNames, FieldTextProblemRefusesTooLongTextsAndLettersTheCodePageLacks)
 {
     const TextCodec codec;

@@ -23,7 +23,7 @@ constexpr qint64 pictureBytes = 800 * 600 * 2;
 // kept in a map, with a count of the reads.
 class ThumbnailCacheTest : public ::testing::Test {
 protected:
-    void store(int part, int node, const QByteArray& bytes) { rows[part] = {true, node, bytes}; }
+    void store(int part, int node, const QByteArray& bytes) { rows[part] = {true, node, bytes, QString()}; }
     void storePicture(int part, const QColor& colour) { store(part, 1, Bmp16::encode(solid(colour))); }
 
     ThumbnailCache::Loader loader()
@@ -271,4 +271,26 @@ TEST_F(ThumbnailCacheTest, ALoaderErrorReachesTheCallerAndLeavesNothingBehind)
     failingPart = -1;
     EXPECT_EQ(centre(cache.picture(1)), qRgb(255, 0, 0));
     EXPECT_EQ(reads.value(1), 2);
+}
+
+// What cannot be shown is told: a row that could not be read (with the loader's reason) and
+// stored bytes that are no picture (without one); an entry without a picture is not.
+TEST_F(ThumbnailCacheTest, StoredPicturesThatCannotBeUsedAreReported)
+{
+    store(1, 1, QByteArrayLiteral("no picture"));
+    store(2, 0, QByteArray());
+    storePicture(3, Qt::green);
+    rows[4].error = QStringLiteral("blob unreadable");
+    ThumbnailCache cache = makeCache();
+    QStringList reported;
+    cache.setFailureReport([&reported](int part, const QString& error) {
+        reported << QStringLiteral("%1:%2").arg(part).arg(error);
+    });
+    EXPECT_EQ(cache.picture(1), placeholderForNode(1));
+    EXPECT_EQ(cache.picture(2), placeholderForNode(0));
+    EXPECT_EQ(centre(cache.picture(3)), qRgb(0, 255, 0));
+    EXPECT_TRUE(cache.picture(4).isNull());
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("1:"), QStringLiteral("4:blob unreadable")}));
+    cache.picture(1); // held: not read, not told again
+    EXPECT_EQ(reported.size(), 2);
 }

@@ -3,6 +3,7 @@
 #include "base/ProgramSettings.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/ui/EditorApp.h"
+#include "app/ui/EditorApplication.h"
 #include "base/ui/MessageBoxPrompt.h"
 #include "app/ui/TMainForm.h"
 #include "base/Multilanguagesupport.h"
@@ -14,35 +15,6 @@
 #include <memory>
 
 namespace {
-
-// Errors that escape an event handler end up here: shown in the error box, then the
-// program ends.
-class EditorApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    MessageBoxPrompt* prompt = nullptr;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& error) {
-            fail(QString::fromUtf8(error.what()));
-        } catch (...) {
-            fail(QString());
-        }
-        return false;
-    }
-
-private:
-    void fail(const QString& text)
-    {
-        if (prompt)
-            prompt->showError(text);
-        QCoreApplication::exit(0);
-    }
-};
 
 SingleInstanceGuard& guard()
 {
@@ -64,9 +36,8 @@ bool StartUp::claimSingleInstance(Prompt& prompt, const QString& programDir)
 int StartUp::run(int argc, char** argv)
 {
     EditorApplication app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("Operator guidance editor"));
     MessageBoxPrompt prompt;
-    app.prompt = &prompt;
+    app.setPrompt(&prompt);
 
     const QString programDir = programDirectory();
     if (!claimSingleInstance(prompt, programDir))

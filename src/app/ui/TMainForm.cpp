@@ -150,7 +150,14 @@ void TMainForm::buildMenus()
 
 void TMainForm::rebuildRecentMenu()
 {
-    qDeleteAll(m_recentActions);
+    // The list is rebuilt from the handler of one of its own items (a recent database moved
+    // to the top): the old items leave the menu now and are deleted once that handler has
+    // returned.
+    for (QAction* action : std::as_const(m_recentActions)) {
+        m_databaseMenu->removeAction(action);
+        action->setObjectName(QString());
+        action->deleteLater();
+    }
     m_recentActions.clear();
     const QStringList items = m_recent.items();
     for (int i = 0; i < items.size(); ++i) {

@@ -21,9 +21,11 @@ QMessageBox::StandardButton ask(QWidget* parent, QMessageBox::Icon icon, const Q
     return QMessageBox::StandardButton(box.exec());
 }
 
+// Boxes without a caption of their own carry the program's name. (Not the application's
+// display name: once that is set, the window system would append it to every title.)
 QString captionOr(const QString& caption)
 {
-    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+    return caption.isEmpty() ? MessageBoxPrompt::programCaption() : caption;
 }
 
 QString joinFilters(const QStringList& filters)
@@ -32,6 +34,11 @@ QString joinFilters(const QStringList& filters)
 }
 
 } // namespace
+
+QString MessageBoxPrompt::programCaption()
+{
+    return QStringLiteral("Operator guidance editor");
+}
 
 void MessageBoxPrompt::applyToolkitTexts(QMessageBox& box)
 {

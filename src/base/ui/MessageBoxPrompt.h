@@ -22,6 +22,9 @@ public:
                            const QStringList& filters, int selectedFilter) override;
     QString chooseFolder(const QString& caption, const QString& directory) override;
 
+    // The caption of boxes that are given none.
+    static QString programCaption();
+
     // Standard button texts from the language's toolkit file, where it has them.
     static void applyToolkitTexts(QMessageBox& box);
 

@@ -30,7 +30,6 @@ BarcodeGrid::BarcodeGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidg
     m_view = new HintTableView(this);
     m_view->setObjectName(QStringLiteral("barcodeGrid"));
     m_view->setModel(m_model);
-    m_view->setEmptyText(_("<press '+' to add new barcode for selected job>"));
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     m_view->horizontalHeader()->setStretchLastSection(true);
@@ -76,6 +75,10 @@ void BarcodeGrid::showEntry(int part, int family, const QString& name)
     m_caption->setText(part == 0 ? QString() : QStringLiteral("barcode: ") + name);
     m_add->setEnabled(part != 0 && family != 0);
     m_delete->setEnabled(part != 0 && family != 0);
+    // The invitation to press '+' only where '+' works.
+    m_view->setEmptyText(part != 0 && family != 0
+                             ? _("<press '+' to add new barcode for selected job>")
+                             : _("<select a job or group of the family content to see its barcode masks>"));
     if (!m_db.isConnected())
         return;
     if (m_db.qryBarCode().isOpen() && m_db.barcodeOwnerPart() == part && m_db.barcodeOwnerGeneric() == family)

@@ -8,6 +8,8 @@
 #include "catalog/ui/TCopyGroupForm.h"
 #include "catalog/ui/TNameDialogForm.h"
 #include "station/TDBModule.h"
+#include "station/txQuery.h"
+#include "firebird/FbError.h"
 #include "base/Translation.h"
 
 #include <QFileInfo>
@@ -40,7 +42,7 @@ int CatalogEntryCommands::CopyEntry(int part, const QString& proposal, int isJob
 
 bool CatalogEntryCommands::ChangeEntryImage(int part)
 {
-    if (part == 0)
+    if (part == 0 || !isJob(part))
         return false;
     const QString file = m_db.prompt().chooseOpenFile(QString(), QString(), pictureFilters(), 1);
     if (file.isEmpty())
@@ -57,6 +59,16 @@ bool CatalogEntryCommands::ChangeEntryImage(int part)
     }
     m_db.thumbnailCache().setPicture(part, picture);
     m_db.StoreThumbnail(part, -1);
-    m_db.OpenCurrentLevel();
     return true;
+}
+
+bool CatalogEntryCommands::isJob(int part)
+{
+    try {
+        txQuery q(QString::asprintf("select NODE from PART where PART = %d", part));
+        return !q.eof() && (q.isNull(0) || q.integer(0) != 0);
+    } catch (const FbError& error) {
+        m_db.showError(error.text());
+        return false;
+    }
 }

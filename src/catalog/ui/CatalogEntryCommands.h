@@ -23,12 +23,15 @@ public:
     // level. Answers the copy's id, or 0 when nothing was created.
     int CopyEntry(int part, const QString& proposal, int isJob);
 
-    // Replaces the entry's picture by one made from a file the user picks; its state
-    // becomes -1 (bolts may be in the wrong places) and the level is read again.
-    // Answers whether the picture was replaced.
+    // Replaces a job's picture by one made from a file the user picks; its state becomes
+    // -1 (bolts may be in the wrong places). A group's picture is the mosaic of its members:
+    // nothing happens for a group. Answers whether the picture was replaced (the caller
+    // then reads the level again).
     bool ChangeEntryImage(int part);
 
 private:
+    bool isJob(int part);
+
     TDBModule& m_db;
     TNameDialogForm& m_names;
     TCopyGroupForm& m_groups;

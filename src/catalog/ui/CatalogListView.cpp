@@ -32,6 +32,11 @@ CatalogListView::CatalogListView(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_up = new QToolButton(this);
     m_up->setObjectName(QStringLiteral("btnOberOber"));
     m_up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    // Worded as on the Jobs tab: an icon alone says nothing to a screen reader, and little
+    // to a planner.
+    m_up->setText(_("up"));
+    m_up->setAccessibleName(_("up"));
+    m_up->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_up->setToolTip(_("up"));
     m_up->setEnabled(false);
     connect(m_up, &QToolButton::clicked, this, &CatalogListView::ascend);

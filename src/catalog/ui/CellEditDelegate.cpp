@@ -29,8 +29,17 @@ QWidget* CellEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 
 void CellEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_limits.contains(index.column())) {
-        const QString problem = FamilyNames::FieldTextProblem(line->text(), m_limits.value(index.column()), m_codec);
+    if (auto* line = qobject_cast<QLineEdit*>(editor);
+        line && (m_limits.contains(index.column()) || m_checks.contains(index.column()))) {
+        QString problem;
+        if (m_limits.contains(index.column())) {
+            const QString column = m_names.contains(index.column())
+                ? m_names.value(index.column())
+                : index.model()->headerData(index.column(), Qt::Horizontal).toString();
+            problem = FamilyNames::FieldTextProblem(line->text(), m_limits.value(index.column()), m_codec, column);
+        }
+        if (problem.isEmpty() && m_checks.contains(index.column()))
+            problem = m_checks.value(index.column())(index, line->text());
         if (!problem.isEmpty()) {
             // Shown once the editor is gone: a box opened while it still has the focus
             // would make it commit a second time.

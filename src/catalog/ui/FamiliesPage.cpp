@@ -37,20 +37,22 @@ FamiliesPage::FamiliesPage(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_content = new FamilyContentModel(this);
     m_contentView = new FamilyContentView(contentBox);
     m_contentView->setContentModel(m_content);
-    auto* expand = new QToolButton(contentBox);
-    expand->setObjectName(QStringLiteral("btnExpandAll"));
+    m_expand = new QToolButton(contentBox);
+    m_expand->setObjectName(QStringLiteral("btnExpandAll"));
     // Worded buttons: a bare '+' beside the content reads as "add".
-    expand->setText(_("expand all"));
-    auto* collapse = new QToolButton(contentBox);
-    collapse->setObjectName(QStringLiteral("btnCollapseAll"));
-    collapse->setText(_("collapse all"));
+    m_expand->setText(_("expand all"));
+    m_collapse = new QToolButton(contentBox);
+    m_collapse->setObjectName(QStringLiteral("btnCollapseAll"));
+    m_collapse->setText(_("collapse all"));
+    m_expand->setEnabled(false); // until a content with groups is shown
+    m_collapse->setEnabled(false);
     m_clear = new QPushButton(_("delete family content"), contentBox);
     m_clear->setObjectName(QStringLiteral("btnClearFamily"));
     m_remove = new QPushButton(_("delete"), contentBox);
     m_remove->setObjectName(QStringLiteral("btnRemoveFromFamily"));
     auto* contentButtons = new QHBoxLayout;
-    contentButtons->addWidget(expand);
-    contentButtons->addWidget(collapse);
+    contentButtons->addWidget(m_expand);
+    contentButtons->addWidget(m_collapse);
     contentButtons->addStretch();
     contentButtons->addWidget(m_remove);
     contentButtons->addWidget(m_clear);
@@ -60,10 +62,14 @@ FamiliesPage::FamiliesPage(TDBModule& db, Prompt& prompt, QWidget* parent)
     contentLayout->addWidget(m_contentView);
     contentLayout->addLayout(contentButtons);
 
+    // Room where the texts are long: the models' masks (up to 64 characters) get the widest
+    // column, the content and the catalog list hold short names.
     auto* left = new QSplitter(Qt::Vertical);
     left->setObjectName(QStringLiteral("familySplitter"));
     left->addWidget(m_families);
     left->addWidget(m_models);
+    left->setStretchFactor(0, 2);
+    left->setStretchFactor(1, 3);
     auto* middle = new QSplitter(Qt::Vertical);
     middle->setObjectName(QStringLiteral("contentSplitter"));
     middle->addWidget(contentBox);
@@ -73,10 +79,11 @@ FamiliesPage::FamiliesPage(TDBModule& db, Prompt& prompt, QWidget* parent)
     middle->setStretchFactor(1, 2);
     auto* columns = new QSplitter(Qt::Horizontal, this);
     columns->setObjectName(QStringLiteral("familiesSplitter"));
+    columns->setChildrenCollapsible(false);
     columns->addWidget(left);
     columns->addWidget(middle);
     columns->addWidget(m_catalog);
-    columns->setStretchFactor(0, 3);
+    columns->setStretchFactor(0, 5);
     columns->setStretchFactor(1, 4);
     columns->setStretchFactor(2, 3);
     auto* layout = new QVBoxLayout(this);
@@ -85,8 +92,8 @@ FamiliesPage::FamiliesPage(TDBModule& db, Prompt& prompt, QWidget* parent)
 
     connect(m_families, &FamilyListView::familyChanged, this, &FamiliesPage::familyChanged);
     connect(m_families, &FamilyListView::familyRenamed, this, &FamiliesPage::setCaptions);
-    connect(expand, &QToolButton::clicked, this, &FamiliesPage::ExpandAll);
-    connect(collapse, &QToolButton::clicked, this, &FamiliesPage::CollapseAll);
+    connect(m_expand, &QToolButton::clicked, this, &FamiliesPage::ExpandAll);
+    connect(m_collapse, &QToolButton::clicked, this, &FamiliesPage::CollapseAll);
     connect(m_clear, &QPushButton::clicked, this, &FamiliesPage::ClearFamily);
     connect(m_remove, &QPushButton::clicked, this, &FamiliesPage::RemoveFromFamily);
     connect(m_contentView, &FamilyContentView::removeRequested, this, &FamiliesPage::RemoveFromFamily);
@@ -157,6 +164,15 @@ void FamiliesPage::RefreshFamilyContent(int focusSeq)
         m_contentView->setCurrentIndex(focus);
     m_clear->setEnabled(m_content->rowCount() > 0);
     m_remove->setEnabled(m_content->rowCount() > 0);
+    bool groups = false; // something to expand
+    for (int row = 0; row < m_content->rowCount() && !groups; ++row)
+        groups = m_content->rowCount(m_content->index(row, 0)) > 0;
+    m_expand->setEnabled(groups);
+    m_collapse->setEnabled(groups);
+    m_contentView->setEmptyText(
+        family > 0 ? _("<drag jobs and groups here from the job catalog, or select one there and press "
+                       "\"add to family\">")
+                   : QString());
     contentFocusChanged();
 }
 

@@ -13,6 +13,7 @@ class ModelGrid;
 class Prompt;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class TDBModule;
 
 // The Families tab: left the family list over the model grid, in the middle the family
@@ -67,6 +68,8 @@ private:
     QLabel* m_contentCaption = nullptr;
     QPushButton* m_clear = nullptr;
     QPushButton* m_remove = nullptr;
+    QToolButton* m_expand = nullptr;
+    QToolButton* m_collapse = nullptr;
     BarcodeGrid* m_barcodes = nullptr;
     CatalogListView* m_catalog = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "catalog/ui/CatalogDrag.h"
 #include "catalog/ui/FamilyContentModel.h"
+#include "catalog/ui/HintTableView.h"
 #include "base/Translation.h"
 
 #include <QDragEnterEvent>
@@ -36,6 +37,18 @@ void FamilyContentView::setContentModel(FamilyContentModel* model)
     setModel(model);
     header()->setStretchLastSection(true);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+}
+
+void FamilyContentView::setEmptyText(const QString& text)
+{
+    m_emptyText = text;
+    viewport()->update();
+}
+
+void FamilyContentView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    HintTableView::paintEmptyText(*this, m_emptyText);
 }
 
 void FamilyContentView::mousePressEvent(QMouseEvent* event)

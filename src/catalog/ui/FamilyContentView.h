@@ -23,6 +23,9 @@ public:
     explicit FamilyContentView(QWidget* parent = nullptr);
 
     void setContentModel(FamilyContentModel* model);
+    // Shown in place of the rows while there are none.
+    void setEmptyText(const QString& text);
+    const QString& emptyText() const { return m_emptyText; }
     FamilyContentModel* contentModel() const { return m_model; }
     QAction* deleteAction() const { return m_deleteAction; }
     // The content row under a point of the viewport that accepts a drop of `part` (not a
@@ -45,6 +48,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void leftPress(QMouseEvent* event);
@@ -58,4 +62,5 @@ private:
     bool m_dragPending = false;
     QPoint m_pressPoint;
     int m_pressPart = 0;
+    QString m_emptyText;
 };

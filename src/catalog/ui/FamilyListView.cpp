@@ -61,6 +61,17 @@ FamilyListView::FamilyListView(TDBModule& db, Prompt& prompt, QWidget* parent)
 
     m_delegate = new CellEditDelegate(prompt, this);
     m_delegate->setLimit(0, FamilyNames::familyNameLength);
+    m_delegate->setColumnName(0, _("family name")); // the list shows no header
+    // Two families of one name could not be told apart in the list.
+    m_delegate->setCheck(0, [this](const QModelIndex& index, const QString& text) {
+        const int edited = m_sorted->mapToSource(index).row();
+        RowSet& families = m_db.qryFamily();
+        QStringList others;
+        for (int row = 0; row < families.rowCount(); ++row)
+            if (row != edited)
+                others << families.valueAt(row, QStringLiteral("NAME")).toString();
+        return FamilyNames::TakenNameProblem(text, others);
+    });
     m_delegate->setCodec(&db.dbGraficInterface().codec());
     m_delegate->setEditorMenu(m_popup);
     m_view->setItemDelegate(m_delegate);

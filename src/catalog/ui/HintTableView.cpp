@@ -11,10 +11,15 @@ void HintTableView::setEmptyText(const QString& text)
 void HintTableView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
-    if (m_emptyText.isEmpty() || (model() && model()->rowCount(rootIndex()) > 0))
+    paintEmptyText(*this, m_emptyText);
+}
+
+void HintTableView::paintEmptyText(QAbstractItemView& view, const QString& text)
+{
+    if (text.isEmpty() || (view.model() && view.model()->rowCount(view.rootIndex()) > 0))
         return;
-    QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     m_emptyText);
+    QPainter painter(view.viewport());
+    painter.setPen(view.palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(view.viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     text);
 }

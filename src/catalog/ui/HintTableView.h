@@ -10,6 +10,8 @@ public:
     using QTableView::QTableView;
     void setEmptyText(const QString& text);
     const QString& emptyText() const { return m_emptyText; }
+    // Paints `text` over the empty viewport of any item view (also trees).
+    static void paintEmptyText(QAbstractItemView& view, const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -29,11 +29,14 @@
 
 namespace {
 
+// A button in the colour of its kind of entry; disabled it loses the colour and looks like
+// every other disabled button.
 QString buttonStyle(const QColor& colour)
 {
     return QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; border-radius: 3px; padding: 4px 14px; }"
                           "QPushButton:pressed { background-color: %2; }"
-                          "QPushButton:disabled { color: #808080; }")
+                          "QPushButton:disabled { background-color: palette(button); border-color: palette(mid);"
+                          " color: palette(mid); }")
         .arg(colour.name(), colour.darker(125).name());
 }
 
@@ -64,13 +67,20 @@ JobsPage::JobsPage(TDBModule& db, Prompt& prompt, TNameDialogForm& nameDialog, T
     connect(&db.qryPart(), &RowSet::currentChanged, this, &JobsPage::levelRowChanged);
     connect(&db.qryPart(), &RowSet::rowsReset, this, [this] { levelRowChanged(m_db.qryPart().currentRow()); });
 
+    // Pictures are read while cards are painted: the entries whose picture cannot be read
+    // are told once per open, those found together in one message after the painting.
+    db.thumbnailCache().setFailureReport([this](int part, const QString& error) { pictureUnreadable(part, error); });
+
     connect(m_properties, &PropertyCard::nameEdited, this, &JobsPage::propertyNameEdited);
     connect(m_properties, &PropertyCard::seqEdited, this, &JobsPage::propertySeqEdited);
     connect(m_properties, &PropertyCard::selectableEdited, this, &JobsPage::selectableEdited);
     connect(m_properties, &PropertyCard::totalProcessingEdited, this, &JobsPage::totalProcessingEdited);
 }
 
-JobsPage::~JobsPage() = default;
+JobsPage::~JobsPage()
+{
+    m_db.thumbnailCache().setFailureReport({});
+}
 
 void JobsPage::buildLayout()
 {
@@ -84,6 +94,7 @@ void JobsPage::buildLayout()
     m_up->setObjectName(QStringLiteral("TopLevelButton"));
     m_up->setArrowType(Qt::UpArrow);
     m_up->setText(_("up"));
+    m_up->setAccessibleName(_("up"));
     m_up->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_up->setEnabled(false);
     m_path = new QLineEdit;
@@ -164,12 +175,12 @@ void JobsPage::buildPopup()
             setClipboard(m_popupPart, m_model->index(row, 0).data(CardModel::IsJobRole).toBool() ? 1 : 0);
     });
     connect(m_popCopy, &QAction::triggered, this, [this] {
-        if (m_popupPart != 0 && copyHook)
-            copyHook(m_popupPart);
+        if (m_popupPart != 0)
+            emit copyRequested(m_popupPart);
     });
     connect(m_popChangeImage, &QAction::triggered, this, [this] {
-        if (m_popupPart != 0 && changeImageHook)
-            changeImageHook(m_popupPart);
+        if (m_popupPart != 0)
+            emit changeImageRequested(m_popupPart);
     });
     connect(m_popCut, &QAction::triggered, this, [this] { RemoveFromLevel(false); });
 }
@@ -304,10 +315,12 @@ void JobsPage::showProperties()
 {
     PropertyCard::Values values;
     const int row = focusedRow();
+    int part = 0;
+    bool isJob = false;
     if (row >= 0) {
         const RowSet& rows = level();
         values.present = true;
-        const int part = rows.valueAt(row, QStringLiteral("PART")).toInt();
+        part = rows.valueAt(row, QStringLiteral("PART")).toInt();
         values.name = rows.valueAt(row, QStringLiteral("SHORT")).toString();
         values.seq = rows.valueAt(row, QStringLiteral("SEQ")).toInt();
         values.node = rows.valueAt(row, QStringLiteral("NODE"));
@@ -316,8 +329,10 @@ void JobsPage::showProperties()
         values.recordNumber = m_db.CountParents(part);
         // Later edits of the listing act on this link.
         m_db.LocateSeqPart(currentLevel(), part);
+        isJob = values.node.isNull() || values.node.toInt() != 0;
     }
     m_properties->showValues(values);
+    emit focusedEntryChanged(part, isJob);
 }
 
 void JobsPage::showDrawingFailure(const QString& text)
@@ -327,6 +342,29 @@ void JobsPage::showDrawingFailure(const QString& text)
         return;
     m_lastDrawingFailure = text;
     m_prompt.showError(text);
+}
+
+void JobsPage::pictureUnreadable(int part, const QString& error)
+{
+    if (m_unreadable.add(part, error))
+        showUnreadablePicturesLater();
+}
+
+// Not from inside painting: the box waits for the event loop. Entries found while it is
+// shown come in the next one.
+void JobsPage::showUnreadablePicturesLater()
+{
+    if (m_unreadableShowing)
+        return;
+    m_unreadableShowing = true;
+    QTimer::singleShot(0, this, [this] {
+        const QString text = m_unreadable.takeMessage();
+        if (!text.isEmpty())
+            m_prompt.showError(text);
+        m_unreadableShowing = false;
+        if (m_unreadable.hasPending())
+            showUnreadablePicturesLater();
+    });
 }
 
 // ------------------------------------------------------------------ life with the main window
@@ -358,8 +396,14 @@ void JobsPage::pageEntered()
     emit entered();
 }
 
+void JobsPage::databaseClosing()
+{
+    emit databaseSwitching();
+}
+
 void JobsPage::databaseOpened()
 {
+    m_unreadable.clear();
     m_pictures->clear();
     m_lastDrawingFailure.clear();
     m_db.OpenCurrentLevel();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ui/TabPage.h"
+#include "catalog/UnreadablePictures.h"
 
 #include <QString>
 #include <functional>
@@ -29,9 +30,9 @@ class TNameDialogForm;
 // picture panel; the commands that browse and change the catalog from here.
 //
 // The clipboard field, the picture panel and the recycle bin are widgets of their own: they
-// replace the placeholders (setClipboardArea, setPicturePanel), fill the popup hooks, follow
-// clipboardChanged and call the operations below (a card dropped on the recycle bin:
-// RemoveFromLevel(false) — the dragged card is the focused one).
+// replace the placeholders (setClipboardArea, setPicturePanel), follow the signals of the
+// card popup and clipboardChanged, and call the operations below (a card dropped on the
+// recycle bin: RemoveFromLevel(false) — the dragged card is the focused one).
 class JobsPage : public TabPage
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ public:
     // --- TabPage
     void postPendingEdits() override;
     void pageEntered() override;
+    void databaseClosing() override;
     void databaseOpened() override;
     void closingWithChanges() override;
 
@@ -64,8 +66,7 @@ public:
     // A drop on the card view: a card, a picture or a recycle-bin entry; targetRow -1 is
     // free space. Answers whether the data was of a kind the view takes.
     bool dropOnCardView(const QMimeData* data, int targetRow);
-    // Links a recycle-bin entry at the first place of the current level (the hook, when
-    // set, does it instead).
+    // Links a recycle-bin entry at the first place of the current level and focuses it.
     void RestoreFromRecycleBin(int part);
     // The name check of both rename places: shows the refusal, answers whether to store.
     bool acceptNewName(const QString& name);
@@ -93,13 +94,9 @@ public:
     void setClipboard(int part, int isJob = 1);
     void clearClipboard() { setClipboard(0, 0); }
 
-    // --- hooks of the card popup and the recycle bin (empty: the item does nothing, except
-    // "copy to clipboard", which then remembers the card itself, and the restore, which
-    // then links the entry itself)
+    // --- hook of the card popup's "copy to clipboard" (empty: the page remembers the card
+    // itself); "copy" and "change image" are signals
     EntryHook copyToClipboardHook;
-    EntryHook copyHook;
-    EntryHook changeImageHook;
-    EntryHook restoreFromRecycleBinHook;
 
     // --- widgets
     CardView* cardView() const { return m_cards; }
@@ -121,6 +118,13 @@ public:
 
 signals:
     void clipboardChanged(int part);
+    // The card popup's "copy" and "change image" on the card it was opened for.
+    void copyRequested(int part);
+    void changeImageRequested(int part);
+    // The focused card changed (part 0: none); isJob: a job (an empty NODE counts as one).
+    void focusedEntryChanged(int part, bool isJob);
+    // Another database is about to be opened.
+    void databaseSwitching();
     void entered();      // the tab was entered (the picture panel closes)
     void levelChanged(); // another level is shown
 
@@ -134,6 +138,8 @@ private:
     void rebuildMosaicIfChanged();
     void changeSeq(int part, int newSeq);
     void showDrawingFailure(const QString& text);
+    void pictureUnreadable(int part, const QString& error);
+    void showUnreadablePicturesLater();
     RowSet& level() const;
 
     TDBModule& m_db;
@@ -165,4 +171,6 @@ private:
     int m_clipboardIsJob = 0;
     bool m_syncing = false;
     QString m_lastDrawingFailure;
+    UnreadablePictures m_unreadable;
+    bool m_unreadableShowing = false;
 };

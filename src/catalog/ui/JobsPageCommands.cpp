@@ -3,6 +3,7 @@
 #include "catalog/ui/JobsPage.h"
 
 #include "base/Prompt.h"
+#include "catalog/CatalogClipboard.h"
 #include "catalog/CatalogRemoval.h"
 #include "catalog/EntryNameRules.h"
 #include "pictures/ThumbnailCache.h"
@@ -13,12 +14,15 @@
 #include "catalog/ui/TNameDialogForm.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
+#include "station/Savepoint.h"
 #include "station/TDBModule.h"
 #include "station/txQuery.h"
 #include "base/Translation.h"
 #include "jobeditor/ui/TEditForm.h"
 
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
@@ -117,31 +121,36 @@ void JobsPage::CreateCatalogEntry(int position, bool isJob, const QString& pictu
     if (name.isEmpty())
         return;
 
+    // All or nothing: linking first makes room among the siblings (CHANGE_SEQ), so a link
+    // that fails afterwards would leave a gap; the savepoint takes every step back.
     int created = 0;
+    std::optional<Savepoint> savepoint;
     try {
+        savepoint.emplace(m_db.taGraficInterface(), "CREATE_CATALOG_ENTRY");
         created = m_db.AppendPart(name, pictureName, isJob ? 1 : 0, 0);
         m_db.LinkPart(currentLevel(), created, position);
-        m_db.OpenCurrentLevel();
-        m_db.RefreshSeqParts();
-        if (m_db.LocatePart(created))
-            m_cards->setFocus();
+        savepoint->release();
     } catch (const FbError& error) {
-        // The half-made entry goes again.
-        if (created != 0) {
-            if (m_db.LocatePart(created))
-                ignoreFailure([&rows] { rows.remove(); });
-            else
-                ignoreFailure([created] { txQuery(QString::asprintf("delete from PART where PART = %d", created)); });
-            m_db.thumbnailCache().remove(created);
-        } else if (rows.state() == RowSet::State::Insert) {
+        if (rows.state() != RowSet::State::Browse)
             ignoreFailure([&rows] { rows.cancel(); });
-        }
         if (m_db.qrySEQPart().state() != RowSet::State::Browse)
             ignoreFailure([this] { m_db.qrySEQPart().cancel(); });
+        const bool undone = savepoint && savepoint->rollback();
+        if (created != 0) {
+            if (!undone) // the half-made entry goes at least
+                ignoreFailure([created] { txQuery(QString::asprintf("delete from PART where PART = %d", created)); });
+            m_db.thumbnailCache().remove(created);
+        }
+        m_db.OpenCurrentLevel();
+        m_db.RefreshSeqParts();
         m_prompt.showError(error.text() + QStringLiteral("-4-"));
         showLevel();
         return;
     }
+    m_db.OpenCurrentLevel();
+    m_db.RefreshSeqParts();
+    if (m_db.LocatePart(created))
+        m_cards->setFocus();
     m_catalogChanged = true;
     m_db.setDatabaseModified();
     showLevel();
@@ -218,6 +227,9 @@ void JobsPage::FocusBySequence(int seq)
 // level and focuses the new place.
 void JobsPage::changeSeq(int part, int newSeq)
 {
+    // The links as stored now: a position read before the siblings moved would make the
+    // new one look unchanged.
+    m_db.RefreshSeqParts();
     if (!m_db.LocateSeqPart(currentLevel(), part))
         return;
     RowSet& links = m_db.qrySEQPart();
@@ -280,22 +292,18 @@ bool JobsPage::dropOnCardView(const QMimeData* data, int targetRow)
     return false;
 }
 
+// The drag from the recycle bin and its popup "add" both come here.
 void JobsPage::RestoreFromRecycleBin(int part)
 {
-    if (restoreFromRecycleBinHook) {
-        restoreFromRecycleBinHook(part);
+    if (part == 0)
         return;
-    }
-    try {
-        m_db.LinkPart(currentLevel(), part, 0);
-    } catch (const FbError& error) {
-        m_prompt.showError(error.text() + QStringLiteral("-6-"));
+    m_cards->endEdit();
+    const CatalogOutcome outcome = CatalogCommands::RestoreFromRecycleBin(m_db, part);
+    if (!outcome.message.isEmpty())
+        m_prompt.showError(outcome.message);
+    if (!outcome.changed)
         return;
-    }
     m_catalogChanged = true;
-    m_db.OpenCurrentLevel();
-    m_db.RefreshRecycleBin();
-    m_db.RefreshSeqParts();
     m_db.LocatePart(part);
     showLevel();
 }

@@ -27,6 +27,12 @@ JobsPageExtras::JobsPageExtras(JobsPage& page, TDBModule& db, TNameDialogForm& n
     page.addTopBarWidget(changeImage);
     connect(copy, &QPushButton::clicked, this, [this] { copyEntry(m_page.focusedPart()); });
     connect(changeImage, &QPushButton::clicked, this, [this] { this->changeImage(m_page.focusedPart()); });
+    // A group's picture is its members' mosaic: "change image" is for jobs.
+    changeImage->setEnabled(false);
+    connect(&page, &JobsPage::focusedEntryChanged, changeImage,
+            [changeImage](int part, bool isJob) { changeImage->setEnabled(part != 0 && isJob); });
+    connect(&page, &JobsPage::copyRequested, this, &JobsPageExtras::copyEntry);
+    connect(&page, &JobsPage::changeImageRequested, this, &JobsPageExtras::changeImage);
 
     // --- clipboard, kept in step with the page's (which empties it when its entry is cut)
     m_clipboard = new ClipboardField(db, *m_commands);
@@ -53,23 +59,19 @@ JobsPageExtras::JobsPageExtras(JobsPage& page, TDBModule& db, TNameDialogForm& n
         m_page.reloadLevel();
     });
     page.copyToClipboardHook = [this](int part) { m_clipboard->CopyToClipboard(part); };
-    page.copyHook = [this](int part) { copyEntry(part); };
-    page.changeImageHook = [this](int part) { this->changeImage(part); };
 
     // --- picture panel
     m_panel = new PicturePanel(db);
     page.setPicturePanel(m_panel);
     m_panel->closePanel();
-    m_panel->setCutCard([this](int part) {
+    connect(m_panel, &PicturePanel::cardDropped, this, [this](int part) {
         // The dragged card is the one removed.
         if (m_db.LocatePart(part))
             m_page.RemoveFromLevel(false);
     });
-    connect(m_panel, &PicturePanel::catalogChanged, this, [this] {
-        m_page.setCatalogChanged();
-        m_page.reloadLevel();
-    });
+    connect(m_panel, &PicturePanel::restoreRequested, &page, &JobsPage::RestoreFromRecycleBin);
     connect(&page, &JobsPage::entered, m_panel, &PicturePanel::closePanel);
+    connect(&page, &JobsPage::databaseSwitching, m_panel, &PicturePanel::forgetPictures);
     if (mainWindow) {
         if (QAction* images = mainWindow->findChild<QAction*>(QStringLiteral("mnuImages")))
             connect(images, &QAction::triggered, m_panel, [this] { m_panel->openOn(PicturePanel::ImagesPage); });
@@ -106,6 +108,8 @@ void JobsPageExtras::copyEntry(int part)
 
 void JobsPageExtras::changeImage(int part)
 {
-    if (part != 0 && m_commands->ChangeEntryImage(part))
-        m_page.pictureChanged(part);
+    if (part == 0 || !m_commands->ChangeEntryImage(part))
+        return;
+    m_page.pictureChanged(part);
+    m_page.reloadLevel(part); // the entry changed stays focused
 }

@@ -32,10 +32,11 @@ ModelGrid::ModelGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidget(p
     m_view = new HintTableView(this);
     m_view->setObjectName(QStringLiteral("modelGrid"));
     m_view->setModel(m_model);
-    m_view->setEmptyText(_("<press '+' to add new model/barcode for selected family>"));
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The names are short, the masks up to 64 characters: the mask takes the room.
+    m_view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_view->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -75,6 +76,9 @@ void ModelGrid::showFamily(int generic, const QString& name)
     m_family = generic;
     setFamilyName(name);
     m_append->setEnabled(generic != 0);
+    // The invitation to press '+' only where '+' works.
+    m_view->setEmptyText(generic != 0 ? _("<press '+' to add new model/barcode for selected family>")
+                                      : _("<select a family, or make one with \"new family\">"));
     if (m_db.isConnected())
         m_db.OpenModels(generic);
 }

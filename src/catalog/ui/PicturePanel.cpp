@@ -33,6 +33,9 @@ PicturePanel::PicturePanel(TDBModule& db, QWidget* parent) : QWidget(parent), m_
 {
     setObjectName(QStringLiteral("picturePanel"));
     setAcceptDrops(true);
+    // Hidden when the Jobs tab is laid out: without a minimum the splitter would open it
+    // with no width at all.
+    setMinimumWidth(280);
 
     m_pages = new QTabWidget;
     m_pages->setObjectName(QStringLiteral("picturePages"));
@@ -106,7 +109,10 @@ QWidget* PicturePanel::buildRepositoryPage()
     add->setObjectName(QStringLiteral("mnuRestore"));
     QAction* remove = m_binPopup->addAction(_("delete"));
     remove->setObjectName(QStringLiteral("mnuDeleteForGood"));
-    connect(add, &QAction::triggered, this, [this] { RestoreFromRecycleBin(focusedRecycledPart()); });
+    connect(add, &QAction::triggered, this, [this] {
+        if (const int part = focusedRecycledPart())
+            emit restoreRequested(part);
+    });
     connect(remove, &QAction::triggered, this, [this] { DeleteFromRecycleBin(focusedRecycledPart()); });
     connect(m_binView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex index = m_binView->indexAt(pos);
@@ -205,6 +211,12 @@ void PicturePanel::ClearImageList()
     m_images->reload();
 }
 
+void PicturePanel::forgetPictures()
+{
+    m_folder->clear();
+    ClearImageList();
+}
+
 void PicturePanel::fitImageCards()
 {
     const int n = m_images->rowCount();
@@ -227,17 +239,6 @@ int PicturePanel::focusedRecycledPart() const
 {
     const QModelIndex index = m_binView->currentIndex();
     return index.isValid() ? m_bin->partAt(index.row()) : 0;
-}
-
-void PicturePanel::RestoreFromRecycleBin(int part)
-{
-    if (part == 0)
-        return;
-    const CatalogOutcome outcome = CatalogCommands::RestoreFromRecycleBin(m_db, part);
-    if (!outcome.message.isEmpty())
-        m_db.prompt().showError(outcome.message);
-    if (outcome.changed)
-        emit catalogChanged();
 }
 
 void PicturePanel::DeleteFromRecycleBin(int part)
@@ -284,6 +285,6 @@ void PicturePanel::dropEvent(QDropEvent* event)
         return;
     const int part = CatalogDrag::valueOf(event->mimeData(), CatalogDrag::cardMime).toInt();
     event->acceptProposedAction();
-    if (part != 0 && m_cutCard)
-        m_cutCard(part);
+    if (part != 0)
+        emit cardDropped(part);
 }

@@ -3,8 +3,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 class CardListView;
 class ImageListModel;
 class QLineEdit;
@@ -19,6 +17,10 @@ class TDBModule;
 // from which a picture is dragged onto the card view to make a job, and the page
 // "Repository" with the recycle bin. Closed (hidden) at start; the buttons "empty" (clears
 // the shown page) and "close".
+//
+// What changes the current level is the Jobs tab's: the panel asks for it with
+// restoreRequested() (the recycle bin's popup "add") and cardDropped() (a card of the
+// current level dropped on the open recycle bin, to be cut from it).
 class PicturePanel : public QWidget
 {
     Q_OBJECT
@@ -26,10 +28,6 @@ public:
     enum Page { ImagesPage = 0, RepositoryPage = 1 };
 
     explicit PicturePanel(TDBModule& db, QWidget* parent = nullptr);
-
-    // What a card dropped on the open recycle bin does: cut it from the current level
-    // (no cascade). Given by the Jobs tab.
-    void setCutCard(std::function<void(int part)> cutCard) { m_cutCard = std::move(cutCard); }
 
     void openOn(Page page);
     void closePanel();
@@ -41,11 +39,12 @@ public:
     // --- "Images"
     void LoadImageDirectory();
     void ClearImageList();
+    // Another database is opened: the picture cards, the file list and the folder go.
+    void forgetPictures();
     const QStringList& imageFileList() const { return m_imageFileList; }
     QString imageFolder() const;
 
     // --- "Repository"
-    void RestoreFromRecycleBin(int part);
     void DeleteFromRecycleBin(int part);
     void EmptyRecycleBin();
     int focusedRecycledPart() const;
@@ -55,8 +54,10 @@ public:
     QMenu* recyclePopup() const { return m_binPopup; }
 
 signals:
-    // The catalog changed through the panel (an entry was put back at the current level).
-    void catalogChanged();
+    // The recycle bin's popup "add" on the focused recycle-bin card.
+    void restoreRequested(int part);
+    // A card of the current level was dropped on the open recycle bin.
+    void cardDropped(int part);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -72,7 +73,6 @@ private:
     void showLater(const QString& text);
 
     TDBModule& m_db;
-    std::function<void(int)> m_cutCard;
     bool m_open = false;
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_folder = nullptr;
