@@ -5,7 +5,8 @@
 
 #include <QElapsedTimer>
 
-// The session through the Firebird server on 127.0.0.1 rather than the embedded engine.
+// The session through a Firebird server on 127.0.0.1 (one the test starts on a port of its
+// own) rather than the embedded engine.
 class ServerSessionTest : public SessionTest {};
 
 TEST_F(ServerSessionTest, OpenChangeSaveAndReopenThroughTheServer)
@@ -16,7 +17,7 @@ TEST_F(ServerSessionTest, OpenChangeSaveAndReopenThroughTheServer)
 
     const QString path = copyOf(QStringLiteral("basic.fdb"));
     ASSERT_TRUE(FirebirdServer::giveToServer(path));
-    const QString name = QStringLiteral("127.0.0.1:") + path;
+    const QString name = server.databaseName(path);
 
     db->setDatabaseName(name);
     db->OpenDatabase();
@@ -62,7 +63,9 @@ TEST(ServerUnreachable, NoConnectionMessageWithinSeconds)
     TDBModule db(settings, QStringLiteral(OGE_PROGRAM_DIR), prompt);
     pool.bind(db);
     // A loopback port where nothing listens.
-    db.setDatabaseName(QStringLiteral("127.0.0.1/3999:/nowhere/line1.fdb"));
+    const int port = FirebirdServer::freePort();
+    ASSERT_GT(port, 0);
+    db.setDatabaseName(QStringLiteral("127.0.0.1/%1:/nowhere/line1.fdb").arg(port));
     QElapsedTimer timer;
     timer.start();
     db.OpenDatabase();
