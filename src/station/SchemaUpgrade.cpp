@@ -346,8 +346,11 @@ bool SchemaUpgrade::StampDatabaseGuid()
     std::fclose(out);
 
     bool ok = true;
-    m_db.BeginTmpTransaction();
     try {
+        // The auxiliary transaction waits only briefly for the row: the main transaction of
+        // this session may hold it (an UPDATE of IDENT typed in the SQL window), and that
+        // lock is released only by the commit this stamp comes before.
+        m_db.BeginTmpTransaction();
         FbStatement st(m_db.TmpTransaction(), QStringLiteral("Update Ident set GUID = ?"));
         st.setText(0, stamp);
         st.execute();

@@ -1,11 +1,17 @@
 #include "EditorTestFixture.h"
+#include "TestDatabase.h"
 
+#include "firebird/FbConnection.h"
 #include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 #include "script/LazyQueryModel.h"
 #include "script/ui/TfrmBrowser.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +297,44 @@ TEST_F(SqlBrowserTest, DmlRunsInTheMainTransactionWithoutMarkingTheDatabaseModif
     model().clear();
     db().taGraficInterface().rollbackRetaining();
     EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = 901")), 0);
+}
+
+TEST_F(SqlBrowserTest, SaveChangesAfterATypedUpdateOfTheStampRowDoesNotFreeze)
+{
+    // Opened where GUID.txt cannot be written: the open stamps nothing, so a typed UPDATE of
+    // IDENT goes through in the main transaction and holds the row the next stamp needs.
+    const QString guid = QFileInfo(m_path).dir().filePath(QStringLiteral("GUID.txt"));
+    QFile::remove(guid);
+    ASSERT_TRUE(QDir().mkdir(guid));
+    prompt.answerOpenFile(m_path);
+    action("mnuOpen")->trigger();
+    ASSERT_TRUE(db().isConnected());
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), QStringList{QStringLiteral("GUID save:  Error 21")});
+    prompt.clear();
+    ASSERT_TRUE(QDir().rmdir(guid));
+
+    openBrowser();
+    execute(QStringLiteral("update IDENT set GUID = 'typed'"));
+    expectReady();
+    QElapsedTimer timer;
+    timer.start();
+    action("mnuSaveChanges")->trigger();
+    EXPECT_LT(timer.elapsed(), 5000);
+    // The stamp could not be written and says so; the typed change is saved.
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1) << prompt.texts().join('|').toStdString();
+    prompt.clear();
+    auto other = TestDatabase::connect(m_path);
+    other->defaultTransaction().start();
+    {
+        FbStatement st(other->defaultTransaction(), QStringLiteral("select GUID from IDENT"));
+        st.execute();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.text(0), QStringLiteral("typed"));
+    }
+    other->defaultTransaction().commit();
+    // The next save stamps again.
+    action("mnuSaveChanges")->trigger();
+    EXPECT_EQ(prompt.texts(), QStringList());
 }
 
 TEST_F(SqlBrowserTest, ScriptRunsEveryStatementAndReportsSuccess)
