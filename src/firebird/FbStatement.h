@@ -50,6 +50,11 @@ public:
 
     // True when executing the statement yields a result set (SELECT, selectable procedure).
     bool hasCursor() const;
+    // What the engine made of the prepared text, as far as it concerns the transaction:
+    // statements that would end it (COMMIT, ROLLBACK in any form but TO SAVEPOINT) or start
+    // another one (SET TRANSACTION). Throws FbError when not prepared.
+    enum class TransactionEffect { None, StartsTransaction, Commits, RollsBack };
+    TransactionEffect transactionEffect() const;
     // Executes in the statement's transaction (which must be active). A statement with a
     // cursor is opened, positioned before the first row; EXECUTE PROCEDURE with outputs makes
     // its output the one row (fetch() returns it once). The commit or rollback of the

@@ -299,6 +299,76 @@ TEST_F(SqlBrowserTest, DmlRunsInTheMainTransactionWithoutMarkingTheDatabaseModif
     EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = 901")), 0);
 }
 
+TEST_F(SqlBrowserTest, TypedTransactionControlKeepsTheSessionUsable)
+{
+    // COMMIT and ROLLBACK act on the main transaction and keep it open; SET TRANSACTION is
+    // refused. After each, a query, "save changes" and the stamp work as before.
+    enum Effect { Commit, Rollback, Refused };
+    struct Case
+    {
+        const char* typed;
+        Effect effect;
+    };
+    const Case cases[] = {
+        {"commit", Commit},
+        {"COMMIT WORK;", Commit},
+        {"commit retain", Commit},
+        {"/* saved */ commit", Commit},
+        {"commit -- now", Commit},
+        {"rollback", Rollback},
+        {"Rollback Work", Rollback},
+        {"rollback retain", Rollback},
+        {"set transaction", Refused},
+        {"SET TRANSACTION READ ONLY NO WAIT", Refused},
+        {"set /* x */ transaction", Refused},
+    };
+    openBrowser();
+    auto committed = [this](int generic) {
+        auto other = TestDatabase::connect(m_path);
+        other->defaultTransaction().start();
+        FbStatement st(other->defaultTransaction(),
+                       QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = %1").arg(generic));
+        st.execute();
+        const int n = st.fetch() ? st.integer(0) : -1;
+        st.close();
+        other->defaultTransaction().commit();
+        return n;
+    };
+    int generic = 900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ++generic;
+        prompt.clear();
+        execute(QStringLiteral("insert into FT_FAMILIES (GENERIC, NAME) values (%1, 'typed')").arg(generic));
+        expectReady();
+
+        execute(QString::fromLatin1(c.typed));
+        if (c.effect == Refused) {
+            EXPECT_EQ(browser().statusText(), QStringLiteral("error"));
+            ASSERT_EQ(prompt.shown().size(), 1);
+            EXPECT_EQ(prompt.shown().first().caption, QStringLiteral("Exception"));
+            EXPECT_TRUE(prompt.shown().first().text.startsWith(QStringLiteral("SET TRANSACTION is not supported")))
+                << prompt.shown().first().text.toStdString();
+            prompt.clear();
+        } else {
+            expectReady();
+        }
+        ASSERT_TRUE(db().taGraficInterface().isActive());
+        EXPECT_EQ(committed(generic), c.effect == Commit ? 1 : 0);
+
+        execute(QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = %1").arg(generic));
+        expectReady();
+        EXPECT_EQ(column(0), QStringList{c.effect == Rollback ? QStringLiteral("0") : QStringLiteral("1")});
+
+        action("mnuSaveChanges")->trigger();
+        EXPECT_EQ(prompt.texts(), QStringList());
+        EXPECT_EQ(committed(generic), c.effect == Rollback ? 0 : 1);
+    }
+    // The closing commit works as well.
+    db().closeConnection();
+    EXPECT_EQ(prompt.texts(), QStringList());
+}
+
 TEST_F(SqlBrowserTest, SaveChangesAfterATypedUpdateOfTheStampRowDoesNotFreeze)
 {
     // Opened where GUID.txt cannot be written: the open stamps nothing, so a typed UPDATE of

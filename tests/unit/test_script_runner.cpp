@@ -133,6 +133,21 @@ TEST_F(ScriptRunnerTest, CommitAndRollbackActOnTheMainTransactionAndKeepItOpen)
     EXPECT_EQ(committedRows(), QStringList({QStringLiteral("1|kept")}));
 }
 
+TEST_F(ScriptRunnerTest, CommitAndRollbackWithCommentsInsideKeepTheTransactionOpen)
+{
+    // The engine's reading of the statement counts, not only its first words.
+    ScriptRunner runner(tr());
+    const ScriptResult result = runner.run(QStringLiteral(
+        "insert into T values (1, 'kept');\ncommit /* now */ work;\n"
+        "insert into T values (2, 'undone');\nrollback -- all of it\nwork;\n"
+        "insert into T values (3, 'pending');\nselect count(*) from T;"));
+    ASSERT_TRUE(result.ok) << result.message().toStdString();
+    ASSERT_TRUE(tr().isActive());
+    EXPECT_EQ(committedRows(), QStringList({QStringLiteral("1|kept")}));
+    EXPECT_EQ(rows(tr(), QStringLiteral("select A from T order by A")),
+              QStringList({QStringLiteral("1"), QStringLiteral("3")}));
+}
+
 TEST_F(ScriptRunnerTest, ErrorStopsTheScriptAndNamesStatementAndLine)
 {
     ScriptRunner runner(tr());
@@ -204,6 +219,7 @@ TEST_F(ScriptRunnerTest, ClientCommandsThatWouldSurpriseAreRefused)
         QStringLiteral("create database '%1/other.fdb'").arg(m_dir.path()),
         QStringLiteral("connect '%1' user 'SYSDBA'").arg(m_path),
         QStringLiteral("set transaction read only"),
+        QStringLiteral("set /* a comment */ transaction"),
         QStringLiteral("input '/etc/passwd'"),
         QStringLiteral("set sql dialect 3"),
     };

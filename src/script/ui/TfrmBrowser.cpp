@@ -8,6 +8,7 @@
 #include "base/Translation.h"
 #include "script/LazyQueryModel.h"
 #include "script/ScriptRunner.h"
+#include "script/TransactionControl.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -230,6 +231,12 @@ void TfrmBrowser::btnExecuteClick()
     std::unique_ptr<FbStatement> statement;
     try {
         statement = std::make_unique<FbStatement>(m_db->taGraficInterface(), text);
+        // COMMIT and ROLLBACK act on the main transaction and keep it open; SET TRANSACTION
+        // is refused.
+        if (TransactionControl::runInstead(*statement, m_db->taGraficInterface())) {
+            setStatus(_("ready"), QString());
+            return;
+        }
         if (!statement->hasCursor()) {
             statement->execute();
             setStatus(_("ready"), QString());
