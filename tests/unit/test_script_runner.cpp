@@ -181,6 +181,19 @@ TEST_F(ScriptRunnerTest, UnterminatedStringRunsWhatPrecedesThenReportsIt)
     EXPECT_EQ(count(tr(), QStringLiteral("T")), 1);
 }
 
+TEST_F(ScriptRunnerTest, SetTermWithItsTerminatorForgottenIsAnErrorNotALostStatement)
+{
+    ScriptRunner runner(tr());
+    const ScriptResult result = runner.run(QStringLiteral(
+        "insert into T values (1, 'before');\nset term ^\ninsert into T values (2, 'swallowed');\n"
+        "insert into T values (3, 'after')^\n"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorLine, 2);
+    EXPECT_TRUE(result.message().contains(QStringLiteral("line 2"))) << result.message().toStdString();
+    EXPECT_TRUE(result.message().contains(QStringLiteral("'swallowed'"))) << result.message().toStdString();
+    EXPECT_EQ(rows(tr(), QStringLiteral("select A from T order by A")), QStringList({QStringLiteral("1")}));
+}
+
 TEST_F(ScriptRunnerTest, TrailingStatementWithoutTerminatorRuns)
 {
     ScriptRunner runner(tr());
