@@ -355,7 +355,12 @@ bool SchemaUpgrade::StampDatabaseGuid()
         st.setText(0, stamp);
         st.execute();
     } catch (const FbError& error) {
-        m_db.prompt().showError(error.text());
+        // A lock conflict here is rarely another user: say what holds the row.
+        m_db.prompt().showError(error.isLockConflict()
+                                    ? _("The save stamp was not written: another transaction is changing the "
+                                        "row of IDENT (a statement of the SQL window that is not saved yet, or "
+                                        "another user). The changes are saved without the stamp.")
+                                    : error.text());
         ok = false;
     }
     m_db.EndTmpTransaction(ok);

@@ -149,6 +149,10 @@ void TDBModule::OpenDatabase()
 
         m_connection.open();
         dbGraficInterfaceAfterConnect();
+        // A change of data that another user of the database is changing waits only so
+        // long, then fails with a lock conflict that says so (FbError), and the planner's
+        // other changes stay.
+        taGraficInterface().setLockTimeout(m_settings.LOCK_TIMEOUT);
         taGraficInterface().start();
         transactionStarted = true;
 

@@ -151,7 +151,10 @@ TEST_F(SaveChecksTest, StampRowHeldByTheMainTransactionDoesNotFreezeTheSave)
     EXPECT_TRUE(db->SaveChanges());
     EXPECT_LT(timer.elapsed(), 5000);
     // The stamp's failure is shown, and the save goes on.
-    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1) << prompt.texts().join('|').toStdString();
+    ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1) << prompt.texts().join('|').toStdString();
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).first().startsWith(
+        QStringLiteral("The save stamp was not written: another transaction is changing the row of IDENT")))
+        << prompt.texts().join('|').toStdString();
     EXPECT_FALSE(db->databaseModified());
     EXPECT_FALSE(db->TmpTransaction().isActive());
     db->BeginTmpTransaction();
