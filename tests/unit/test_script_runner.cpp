@@ -21,16 +21,7 @@ const QString fixtureScript = QStringLiteral(OGE_SOURCE_DIR "/tests/fixtures/scr
 // The rows of a query as lines of '|'-separated texts.
 QStringList rows(FbTransaction& tr, const QString& sql)
 {
-    FbStatement st(tr, sql);
-    st.execute();
-    QStringList result;
-    while (st.fetch()) {
-        QStringList fields;
-        for (int i = 0; i < st.columnCount(); ++i)
-            fields << st.text(i).trimmed();
-        result << fields.join(u'|');
-    }
-    return result;
+    return TestDatabase::queryRows(tr, sql);
 }
 
 int count(FbTransaction& tr, const QString& table)
@@ -118,34 +109,37 @@ TEST_F(ScriptRunnerTest, RunsStatementsInTheMainTransaction)
 
 TEST_F(ScriptRunnerTest, CommitAndRollbackActOnTheMainTransactionAndKeepItOpen)
 {
-    ScriptRunner runner(tr());
-    const ScriptResult result = runner.run(QStringLiteral(
-        "insert into T values (1, 'kept');\ncommit work;\n"
-        "insert into T values (2, 'undone');\nrollback;\n"
-        "insert into T values (3, 'pending');"));
-    ASSERT_TRUE(result.ok) << result.message().toStdString();
-    EXPECT_EQ(result.executed, 5);
-    ASSERT_TRUE(tr().isActive());
-    EXPECT_EQ(committedRows(), QStringList({QStringLiteral("1|kept")}));
-    EXPECT_EQ(rows(tr(), QStringLiteral("select A from T order by A")),
-              QStringList({QStringLiteral("1"), QStringLiteral("3")}));
-    tr().rollback();
-    EXPECT_EQ(committedRows(), QStringList({QStringLiteral("1|kept")}));
-}
-
-TEST_F(ScriptRunnerTest, CommitAndRollbackWithCommentsInsideKeepTheTransactionOpen)
-{
-    // The engine's reading of the statement counts, not only its first words.
-    ScriptRunner runner(tr());
-    const ScriptResult result = runner.run(QStringLiteral(
-        "insert into T values (1, 'kept');\ncommit /* now */ work;\n"
-        "insert into T values (2, 'undone');\nrollback -- all of it\nwork;\n"
-        "insert into T values (3, 'pending');\nselect count(*) from T;"));
-    ASSERT_TRUE(result.ok) << result.message().toStdString();
-    ASSERT_TRUE(tr().isActive());
-    EXPECT_EQ(committedRows(), QStringList({QStringLiteral("1|kept")}));
-    EXPECT_EQ(rows(tr(), QStringLiteral("select A from T order by A")),
-              QStringList({QStringLiteral("1"), QStringLiteral("3")}));
+    // The plain words, and with comments inside: the engine's reading of the statement
+    // counts, not only its first words.
+    const struct
+    {
+        const char* commit;
+        const char* rollback;
+        int first; // key of the first row
+    } cases[] = {{"commit work", "rollback", 1}, {"commit /* now */ work", "rollback -- all of it\nwork", 11}};
+    QStringList committed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commit);
+        ScriptRunner runner(tr());
+        const int k = c.first;
+        const ScriptResult result = runner.run(QStringLiteral("insert into T values (%1, 'kept');\n%2;\n"
+                                                              "insert into T values (%3, 'undone');\n%4;\n"
+                                                              "insert into T values (%5, 'pending');")
+                                                   .arg(k)
+                                                   .arg(QLatin1String(c.commit))
+                                                   .arg(k + 1)
+                                                   .arg(QLatin1String(c.rollback))
+                                                   .arg(k + 2));
+        ASSERT_TRUE(result.ok) << result.message().toStdString();
+        EXPECT_EQ(result.executed, 5);
+        ASSERT_TRUE(tr().isActive());
+        committed << QStringLiteral("%1|kept").arg(k);
+        EXPECT_EQ(committedRows(), committed);
+        EXPECT_EQ(rows(tr(), QStringLiteral("select A from T where A >= %1 order by A").arg(k)),
+                  QStringList({QString::number(k), QString::number(k + 2)}));
+        tr().rollbackRetaining();
+        EXPECT_EQ(committedRows(), committed);
+    }
 }
 
 TEST_F(ScriptRunnerTest, ErrorStopsTheScriptAndNamesStatementAndLine)

@@ -27,16 +27,7 @@ void run(TDBModule& db, const QString& sql)
 // The rows of a query as "a|b|c" texts.
 QStringList rowsOf(FbTransaction& tr, const char* sql)
 {
-    FbStatement st(tr, QString::fromLatin1(sql));
-    st.execute();
-    QStringList rows;
-    while (st.fetch()) {
-        QStringList fields;
-        for (int c = 0; c < st.columnCount(); ++c)
-            fields << st.text(c).trimmed();
-        rows << fields.join(u'|');
-    }
-    return rows;
+    return TestDatabase::queryRows(tr, QString::fromLatin1(sql));
 }
 
 // What the upgrade and the clean-up change, as one comparable text: the metadata (with the
