@@ -458,6 +458,16 @@ QByteArray FbStatement::blob(int column) const
     return m_impl->row.bytes(column);
 }
 
+const FbRow& FbStatement::currentRow() const
+{
+    return m_impl->row;
+}
+
+const TextCodec& FbStatement::codec() const
+{
+    return m_impl->codec();
+}
+
 QVariant FbStatement::value(int column) const
 {
     return m_impl->row.value(column, m_impl->codec());

@@ -7,7 +7,9 @@
 #include <QVariant>
 #include <memory>
 
+class FbRow;
 class FbTransaction;
+class TextCodec;
 
 // A prepared statement with positional parameters ("?"), typed input values, and a
 // cursor for statements that return rows. Works for SELECT, DML, DDL and
@@ -87,6 +89,12 @@ public:
     QByteArray blob(const QString& name) const { return blob(indexOf(name)); }
     QVariant value(const QString& name) const { return value(indexOf(name)); }
     bool isNull(const QString& name) const { return isNull(indexOf(name)); }
+
+    // The row message behind the values above (column descriptions and the current row),
+    // for the firebird layer's own row stores (PackedRows).
+    const FbRow& currentRow() const;
+    // The code page its texts are converted with.
+    const TextCodec& codec() const;
 
     struct Impl;
 

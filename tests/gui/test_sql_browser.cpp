@@ -469,10 +469,19 @@ TEST_F(SqlBrowserTest, FilterBoxFiltersTheFetchedRows)
     auto* notice = child<QLabel>("lblFilterNotice");
     ASSERT_TRUE(filter->isVisible());
 
-    execute(numbersQuery(30));
-    QTest::keyClicks(filter, QStringLiteral("ROW 2"));
-    EXPECT_EQ(grid()->model()->rowCount(), 11); // row 2, row 20..29
-    EXPECT_FALSE(notice->isVisible());
+    {
+        // (The tester fetches more rows itself while a reset is reported: a result that is
+        // fetched whole at once.)
+        QAbstractItemModelTester tester(grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        execute(numbersQuery(30));
+        QTest::keyClicks(filter, QStringLiteral("ROW 2"));
+        EXPECT_EQ(grid()->model()->rowCount(), 11); // row 2, row 20..29
+        EXPECT_EQ(grid()->model()->index(1, 1).data().toString(), QStringLiteral("row 20"));
+        EXPECT_FALSE(notice->isVisible());
+        filter->setText(QStringLiteral("no such row"));
+        EXPECT_EQ(grid()->model()->rowCount(), 0);
+        filter->setText(QStringLiteral("row 2"));
+    }
 
     // Not all rows fetched yet: the filter says it sees only the fetched ones.
     execute(numbersQuery(10000));

@@ -7,6 +7,7 @@
 #include "base/ToolkitTexts.h"
 #include "base/Translation.h"
 #include "script/LazyQueryModel.h"
+#include "script/ResultFilterModel.h"
 #include "script/ScriptRunner.h"
 #include "script/TransactionControl.h"
 
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -76,10 +76,8 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     bottomLayout->addLayout(filterRow);
 
     m_model = new LazyQueryModel(this);
-    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy = new ResultFilterModel(this);
     m_proxy->setSourceModel(m_model);
-    m_proxy->setFilterKeyColumn(-1);
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("gridResult"));
     m_grid->setModel(m_proxy);
@@ -129,7 +127,7 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
         m_filterFetch->start();
     });
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_proxy->setFilterFixedString(text);
+        m_proxy->setFilterText(text);
         updateFilterNotice();
     });
     connect(m_model, &LazyQueryModel::rowsInserted, this, &TfrmBrowser::updateFilterNotice);
