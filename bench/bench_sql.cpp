@@ -1,11 +1,14 @@
-// Two timings of the SQL browser against isql-fb, each on fresh databases:
-// - grid: a table of 200,000 rows selected in the real browser window (offscreen) until
-//   the grid has painted its first rows, against isql-fb printing the whole result;
-//   with the memory of the process before, at the first rows and after fetching all.
+// Timings of the SQL browser against isql-fb, each on fresh databases:
+// - grid: a table of 200,000 rows selected in the real browser window (offscreen), against
+//   isql-fb printing the whole result: until the grid has painted its first rows, and until
+//   the whole result is in the grid (scrolling to the end); with the memory the whole result
+//   takes against the bytes of its values (measured on a second run of the query, once the
+//   engine's page cache holds the table), and the time from Execute until a filter typed
+//   before has seen the whole result.
 // - script: 20,000 INSERT statements with one COMMIT at the end, run by ScriptRunner and
 //   by isql-fb.
-// The last two lines are "sqlgrid first_rows_ratio=<ours/isql>" and
-// "sqlscript time_ratio=<ours/isql>".
+// The last two lines are "sqlscript time_ratio=<ours/isql>" and
+// "sqlgrid first_rows_ratio=<ours/isql> all_rows_ratio=<ours/isql>".
 
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTableView>
@@ -56,19 +60,25 @@ void createDatabase(const QString& path)
     conn->close();
 }
 
-int rowCount(const QString& path)
+// The first column of the one row of `sql` on the database at `path`; -1 without a row.
+qint64 scalarOf(const QString& path, const char* sql)
 {
     auto conn = connection(path);
     conn->open();
     FbTransaction& tr = conn->defaultTransaction();
     tr.start();
-    FbStatement st(tr, QStringLiteral("select count(*) from BENCH"));
+    FbStatement st(tr, QString::fromLatin1(sql));
     st.execute();
-    const int n = st.fetch() ? st.integer(0) : -1;
+    const qint64 value = st.fetch() ? st.int64(0) : -1;
     st.close();
     tr.commit();
     conn->close();
-    return n;
+    return value;
+}
+
+int rowCount(const QString& path)
+{
+    return int(scalarOf(path, "select count(*) from BENCH"));
 }
 
 QByteArray makeScript()
@@ -180,6 +190,14 @@ double timeIsqlQuery(const QString& queryPath, const QString& database)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The bytes of the values of the grid query: integers and NUMERIC(9,2) at 4 bytes, doubles
+// and timestamps at 8, texts at their length.
+qint64 gridValueBytes(const QString& path)
+{
+    return scalarOf(path, "select count(*) * (4 + 8 + 8 + 4) + sum(octet_length(NAME)) + sum(octet_length(NOTE)) "
+                          "from GRID");
+}
+
 struct GridRun
 {
     double attachMs = -1;     // attachment and start of the main transaction
@@ -188,8 +206,14 @@ struct GridRun
     long rssBeforeKb = 0;
     long rssFirstRowsKb = 0;
     long rssAllKb = 0;
-    double allRowsMs = -1;    // fetching the rest by scrolling to the end
+    // The whole result a second time, with the engine's page cache already filled by the
+    // first: the process grows by what the result takes in the window.
+    long rssClearedKb = 0;
+    long rssAgainKb = 0;
+    double allRowsMs = -1;    // "Execute" until every row is in the grid (scrolling to the end)
     int allRows = 0;
+    qint64 packedBytes = 0;   // what the model's row store took for the whole result
+    double filterMs = -1;     // "Execute" with a filter that matches no row, until every row is fetched and filtered
 };
 
 // The real browser window on its own session: attach, type the query, press Execute,
@@ -226,27 +250,57 @@ GridRun timeBrowser(const QString& database)
     run.rowsAtFirstPaint = browser.model().rowCount();
     run.rssFirstRowsKb = rssKb();
 
-    timer.restart();
     while (browser.model().canFetchMore(QModelIndex())) {
         grid->scrollToBottom();
         QApplication::processEvents();
     }
+    grid->viewport()->grab(); // the last rows painted
     run.allRowsMs = timer.nsecsElapsed() / 1e6;
     run.allRows = browser.model().rowCount();
     run.rssAllKb = rssKb();
+    run.packedBytes = browser.model().rows().allocatedBytes();
+
+    // A filter typed before Execute: the window fetches and filters the whole result.
+    auto* filter = browser.findChild<QLineEdit*>(QStringLiteral("edFilter"));
+    filter->setText(QStringLiteral("no row holds this"));
+    QApplication::processEvents();
+    timer.restart();
+    browser.btnExecuteClick();
+    while (!browser.model().allFetched())
+        QApplication::processEvents();
+    grid->viewport()->grab();
+    run.filterMs = timer.nsecsElapsed() / 1e6;
+    if (grid->model()->rowCount() != 0 || browser.model().rowCount() != gridRows)
+        run.filterMs = -1;
+    filter->clear();
+
+    browser.model().clear();
+    QApplication::processEvents();
+    malloc_trim(0);
+    run.rssClearedKb = rssKb();
+    browser.btnExecuteClick();
+    while (browser.model().canFetchMore(QModelIndex())) {
+        grid->scrollToBottom();
+        QApplication::processEvents();
+    }
+    run.rssAgainKb = rssKb();
+    if (browser.model().rowCount() != gridRows)
+        run.rssAgainKb = -1;
+
     if (prompt.errorCount() > 0)
         run.firstRowsMs = -1;
     browser.hide();
     return run;
 }
 
-bool benchGrid(const QTemporaryDir& dir, double& ratio)
+bool benchGrid(const QTemporaryDir& dir, double& firstRatio, double& allRatio)
 {
     const QString database = dir.filePath(QStringLiteral("grid.fdb"));
     QElapsedTimer fill;
     fill.start();
     createGridDatabase(database);
     std::printf("grid: %d rows created in %.0f ms\n", gridRows, fill.nsecsElapsed() / 1e6);
+    const qint64 valueBytes = gridValueBytes(database);
     const QString queryPath = dir.filePath(QStringLiteral("q.sql"));
     QFile queryFile(queryPath);
     if (!queryFile.open(QIODevice::WriteOnly) || queryFile.write(gridQuery) < 0 || queryFile.write(";\n") < 0)
@@ -255,32 +309,46 @@ bool benchGrid(const QTemporaryDir& dir, double& ratio)
 
     // The embedded engine locks the file for one process: isql and the window take turns.
     double isqlMs = 1e12;
-    double oursMs = 1e12;
-    GridRun best;
+    GridRun bestFirst;
+    GridRun bestAll;
+    bestFirst.firstRowsMs = bestAll.allRowsMs = 1e12;
+    double worstMemoryRatio = 0;
     for (int round = 0; round < rounds; ++round) {
         const double isql = timeIsqlQuery(queryPath, database);
         const GridRun ours = timeBrowser(database);
-        if (isql < 0 || ours.firstRowsMs < 0)
+        if (isql < 0 || ours.firstRowsMs < 0 || ours.filterMs < 0)
             return false;
         if (ours.allRows != gridRows) {
             std::fprintf(stderr, "the grid fetched %d rows, expected %d\n", ours.allRows, gridRows);
             return false;
         }
+        if (ours.rssAgainKb < 0)
+            return false;
+        const double memoryRatio = (ours.rssAgainKb - ours.rssClearedKb) * 1024.0 / double(valueBytes);
+        worstMemoryRatio = std::max(worstMemoryRatio, memoryRatio);
         std::printf("grid round %d: isql_ms=%.1f attach_ms=%.1f first_rows_ms=%.1f rows_at_first_paint=%d "
-                    "all_rows_ms=%.1f rss_kb before=%ld first_rows=%ld all_rows=%ld\n",
+                    "all_rows_ms=%.1f filter_ms=%.1f rss_kb before=%ld first_rows=%ld all_rows=%ld "
+                    "cleared=%ld all_rows_again=%ld memory_ratio=%.2f\n",
                     round + 1, isql, ours.attachMs, ours.firstRowsMs, ours.rowsAtFirstPaint, ours.allRowsMs,
-                    ours.rssBeforeKb, ours.rssFirstRowsKb, ours.rssAllKb);
+                    ours.filterMs, ours.rssBeforeKb, ours.rssFirstRowsKb, ours.rssAllKb, ours.rssClearedKb,
+                    ours.rssAgainKb, memoryRatio);
         isqlMs = std::min(isqlMs, isql);
-        if (ours.firstRowsMs < oursMs) {
-            oursMs = ours.firstRowsMs;
-            best = ours;
-        }
+        if (ours.firstRowsMs < bestFirst.firstRowsMs)
+            bestFirst = ours;
+        if (ours.allRowsMs < bestAll.allRowsMs)
+            bestAll = ours;
     }
     std::printf("grid: rows=%d best isql_ms=%.1f first_rows_ms=%.1f (with attachment %.1f) "
-                "rows_at_first_paint=%d rss_growth_kb first_rows=%ld all_rows=%ld\n",
-                gridRows, isqlMs, oursMs, oursMs + best.attachMs, best.rowsAtFirstPaint,
-                best.rssFirstRowsKb - best.rssBeforeKb, best.rssAllKb - best.rssBeforeKb);
-    ratio = oursMs / isqlMs;
+                "rows_at_first_paint=%d all_rows_ms=%.1f filter_ms=%.1f\n",
+                gridRows, isqlMs, bestFirst.firstRowsMs, bestFirst.firstRowsMs + bestFirst.attachMs,
+                bestFirst.rowsAtFirstPaint, bestAll.allRowsMs, bestAll.filterMs);
+    std::printf("grid memory: value_bytes=%lld row_store_bytes=%lld (%.2f) rss_growth_first_pass_bytes=%lld "
+                "(with the engine's page cache) worst memory_ratio=%.2f (second pass, engine cache filled)\n",
+                static_cast<long long>(valueBytes), static_cast<long long>(bestAll.packedBytes),
+                double(bestAll.packedBytes) / double(valueBytes),
+                static_cast<long long>(bestAll.rssAllKb - bestAll.rssBeforeKb) * 1024, worstMemoryRatio);
+    firstRatio = bestFirst.firstRowsMs / isqlMs;
+    allRatio = bestAll.allRowsMs / isqlMs;
     return true;
 }
 
@@ -308,9 +376,10 @@ int main(int argc, char** argv)
     // and the best time of each counts.
     double isqlMs = 1e12;
     double oursMs = 1e12;
-    double gridRatio = 0;
+    double firstRowsRatio = 0;
+    double allRowsRatio = 0;
     try {
-        if (!benchGrid(dir, gridRatio))
+        if (!benchGrid(dir, firstRowsRatio, allRowsRatio))
             return 1;
         for (int round = 0; round < rounds; ++round) {
             const QString isqlDb = dir.filePath(QStringLiteral("isql_%1.fdb").arg(round));
@@ -333,8 +402,8 @@ int main(int argc, char** argv)
             oursMs = std::min(oursMs, ours);
         }
         std::printf("statements=%d best isql_ms=%.1f ours_ms=%.1f\n", statementCount, isqlMs, oursMs);
-        std::printf("sqlgrid first_rows_ratio=%.4f\n", gridRatio);
         std::printf("sqlscript time_ratio=%.3f\n", oursMs / isqlMs);
+        std::printf("sqlgrid first_rows_ratio=%.4f all_rows_ratio=%.3f\n", firstRowsRatio, allRowsRatio);
     } catch (const FbError& e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
         return 1;

@@ -5,8 +5,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh" --tests
 cmake -S "$here" -B "$here/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOGE_SANITIZE=ON -DOGE_TESTS=ON
 cmake --build "$here/build-test"
-# The server tests start their own Firebird server on 127.0.0.1:3050; one that the package
-# may have started would hold the port.
-pkill -TERM -x firebird 2>/dev/null && sleep 2 || true
+# The server tests start a Firebird server of their own on a free port and stop it by its
+# process id; a server that already runs on this machine is left alone.
 cd "$here/build-test"
 ctest --output-on-failure -j2 --timeout 600

@@ -6,6 +6,8 @@
 
 namespace {
 
+// The one rule for names and values, in the file and in a lookup: ASCII blanks only. Other
+// spaces (U+00A0, U+2003, ...) are part of a name, so a name listed by keys() is found again.
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r';
@@ -117,7 +119,7 @@ IniFile IniFile::fromText(const QString& text)
 
 const IniFile::Section* IniFile::findSection(const QString& section) const
 {
-    const QString name = section.trimmed();
+    const QString name = trimBlanks(section);
     for (const Section& s : m_sections) {
         if (s.name.compare(name, Qt::CaseInsensitive) == 0)
             return &s;
@@ -130,7 +132,7 @@ const IniFile::Entry* IniFile::findEntry(const QString& section, const QString& 
     const Section* s = findSection(section);
     if (!s)
         return nullptr;
-    const QString name = key.trimmed();
+    const QString name = trimBlanks(key);
     for (const Entry& e : s->entries) {
         if (e.key.compare(name, Qt::CaseInsensitive) == 0)
             return &e;

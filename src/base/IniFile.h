@@ -8,7 +8,8 @@
 // - section and key names are matched without regard to letter case;
 // - of two sections with the same name only the first is seen; of two keys that differ only
 //   in letter case within one section the first counts;
-// - names and values are trimmed of blanks; a value enclosed in matching double or single
+// - names and values are trimmed of ASCII blanks (space, tab, CR, VT, FF), in the file and in
+//   a lookup alike; other Unicode spaces belong to the name; a value enclosed in matching double or single
 //   quotes loses them; backslashes are plain characters;
 // - lines starting with ';' are comments; lines before the first section are ignored; a line
 //   without '=' names a key without value (listed by keys(), value() gives the default);

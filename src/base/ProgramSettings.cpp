@@ -132,6 +132,9 @@ ProgramSettings ProgramSettings::fromIni(const IniFile& ini, const QString& prog
     s.USER = ini.value(kGlobal, QStringLiteral("USER"), s.USER);
     s.PASSWORD = ini.value(kGlobal, QStringLiteral("PASSWORD"), s.PASSWORD);
     s.CODEPAGE = ini.value(kGlobal, QStringLiteral("CODEPAGE"), s.CODEPAGE);
+    const int lockTimeout = parseIniInteger(ini.value(kGlobal, QStringLiteral("LOCK_TIMEOUT")), s.LOCK_TIMEOUT);
+    if (lockTimeout >= 0)
+        s.LOCK_TIMEOUT = lockTimeout;
     const QString envUser = environment.value(QStringLiteral("ISC_USER"));
     if (!envUser.isEmpty())
         s.USER = envUser;

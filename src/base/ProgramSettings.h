@@ -33,6 +33,9 @@ struct ProgramSettings
     QString USER = QStringLiteral("sysdba");
     QString PASSWORD = QStringLiteral("plumtrees");
     QString CODEPAGE = QStringLiteral("windows-1252");
+    // Seconds a change waits for data that another user of the database is changing before
+    // it is refused (0: refused at once). A negative or unreadable value gives the default.
+    int LOCK_TIMEOUT = 5;
 
     PropertyNameMap jobPropertyNames;
     PropertyNameMap taskPropertyNames;

@@ -354,35 +354,46 @@ QVariant FbRow::value(int index, const TextCodec& codec) const
     const Column& c = column(index);
     if (isNull(index))
         return QVariant();
-    switch (c.type) {
-    case SQL_SHORT:
-    case SQL_LONG:
-        if (c.scale == 0)
-            return QVariant(int(rawInteger(c)));
-        return QVariant(number(index));
-    case SQL_INT64:
-        if (c.scale == 0)
-            return QVariant(qlonglong(rawInteger(c)));
-        return QVariant(number(index));
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return QVariant(number(index));
-    case SQL_TEXT:
-    case SQL_VARYING:
-        return QVariant(text(index, codec));
-    case SQL_BLOB:
+    if (c.type == SQL_BLOB) {
         if (c.subType == 1)
             return QVariant(text(index, codec));
         return QVariant(bytes(index));
+    }
+    return valueAt(c, data(c), codec);
+}
+
+QVariant FbRow::valueAt(const Column& c, const unsigned char* p, const TextCodec& codec)
+{
+    switch (c.type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        const qint64 raw = c.type == SQL_SHORT ? get<ISC_SHORT>(p)
+                         : c.type == SQL_LONG  ? qint64(get<ISC_LONG>(p))
+                                               : get<ISC_INT64>(p);
+        if (c.scale != 0)
+            return QVariant(double(raw) * powerOfTen(c.scale));
+        return c.type == SQL_INT64 ? QVariant(qlonglong(raw)) : QVariant(int(raw));
+    }
+    case SQL_FLOAT:
+        return QVariant(double(get<float>(p)));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        // Dialect 1 keeps NUMERIC(15,2) as a double that already holds the scaled value.
+        return QVariant(get<double>(p));
+    case SQL_TEXT:
+        return QVariant(codec.decode(QByteArray(reinterpret_cast<const char*>(p), c.length)));
+    case SQL_VARYING:
+        return QVariant(codec.decode(QByteArray(reinterpret_cast<const char*>(p) + sizeof(ISC_USHORT),
+                                                get<ISC_USHORT>(p))));
     case SQL_TIMESTAMP:
-        return QVariant(toDateTime(get<ISC_TIMESTAMP>(data(c))));
+        return QVariant(toDateTime(get<ISC_TIMESTAMP>(p)));
     case SQL_TYPE_DATE:
-        return QVariant(toDate(get<ISC_DATE>(data(c))));
+        return QVariant(toDate(get<ISC_DATE>(p)));
     case SQL_TYPE_TIME:
-        return QVariant(toTime(get<ISC_TIME>(data(c))));
+        return QVariant(toTime(get<ISC_TIME>(p)));
     case SQL_BOOLEAN:
-        return QVariant(get<unsigned char>(data(c)) != 0);
+        return QVariant(get<unsigned char>(p) != 0);
     default:
         throw notConvertible(c.name, QStringLiteral("a value (unsupported type %1)").arg(c.type));
     }

@@ -43,7 +43,7 @@ public:
     QByteArray bytes(int column) const;
     QVariant value(int column, const TextCodec& codec) const;
 
-private:
+    // How a column arrives: its engine type and where its value lies in the message.
     struct Column
     {
         QString name;
@@ -54,6 +54,16 @@ private:
         unsigned offset = 0;
         unsigned nullOffset = 0;
     };
+    const std::vector<Column>& columns() const { return m_columns; }
+    // The message bytes of the current row (column offsets as in columns()).
+    const unsigned char* message() const { return m_buffer.data(); }
+    // The bytes of a blob column's value in the current row (read once per row).
+    QByteArray blobBytes(int column) const { return readBlob(column); }
+    // The value of a column that is not NULL and not a blob, from its bytes at `p` laid out
+    // as in the message (VARCHAR: the length word, then the characters).
+    static QVariant valueAt(const Column& c, const unsigned char* p, const TextCodec& codec);
+
+private:
     const Column& column(int index) const; // checks the index and that a row is there
     const unsigned char* data(const Column& c) const { return m_buffer.data() + c.offset; }
     QByteArray readBlob(int index) const;

@@ -288,6 +288,26 @@ bool FbStatement::hasCursor() const
     return m_impl->hasCursor;
 }
 
+FbStatement::TransactionEffect FbStatement::transactionEffect() const
+{
+    Firebird::IStatement* statement = m_impl->statement;
+    if (!statement)
+        throw FbError(QStringLiteral("The statement is not prepared."));
+    FbStatus st;
+    const unsigned type = statement->getType(st.get());
+    st.check();
+    switch (type) {
+    case isc_info_sql_stmt_start_trans:
+        return TransactionEffect::StartsTransaction;
+    case isc_info_sql_stmt_commit:
+        return TransactionEffect::Commits;
+    case isc_info_sql_stmt_rollback:
+        return TransactionEffect::RollsBack;
+    default:
+        return TransactionEffect::None;
+    }
+}
+
 void FbStatement::execute()
 {
     Impl& d = *m_impl;
@@ -436,6 +456,16 @@ QString FbStatement::text(int column) const
 QByteArray FbStatement::blob(int column) const
 {
     return m_impl->row.bytes(column);
+}
+
+const FbRow& FbStatement::currentRow() const
+{
+    return m_impl->row;
+}
+
+const TextCodec& FbStatement::codec() const
+{
+    return m_impl->codec();
 }
 
 QVariant FbStatement::value(int column) const

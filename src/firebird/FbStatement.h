@@ -7,7 +7,9 @@
 #include <QVariant>
 #include <memory>
 
+class FbRow;
 class FbTransaction;
+class TextCodec;
 
 // A prepared statement with positional parameters ("?"), typed input values, and a
 // cursor for statements that return rows. Works for SELECT, DML, DDL and
@@ -50,6 +52,11 @@ public:
 
     // True when executing the statement yields a result set (SELECT, selectable procedure).
     bool hasCursor() const;
+    // What the engine made of the prepared text, as far as it concerns the transaction:
+    // statements that would end it (COMMIT, ROLLBACK in any form but TO SAVEPOINT) or start
+    // another one (SET TRANSACTION). Throws FbError when not prepared.
+    enum class TransactionEffect { None, StartsTransaction, Commits, RollsBack };
+    TransactionEffect transactionEffect() const;
     // Executes in the statement's transaction (which must be active). A statement with a
     // cursor is opened, positioned before the first row; EXECUTE PROCEDURE with outputs makes
     // its output the one row (fetch() returns it once). The commit or rollback of the
@@ -82,6 +89,12 @@ public:
     QByteArray blob(const QString& name) const { return blob(indexOf(name)); }
     QVariant value(const QString& name) const { return value(indexOf(name)); }
     bool isNull(const QString& name) const { return isNull(indexOf(name)); }
+
+    // The row message behind the values above (column descriptions and the current row),
+    // for the firebird layer's own row stores (PackedRows).
+    const FbRow& currentRow() const;
+    // The code page its texts are converted with.
+    const TextCodec& codec() const;
 
     struct Impl;
 

@@ -1,5 +1,6 @@
 #include "firebird/FbStatus.h"
 
+#include "base/Translation.h"
 #include "firebird/TextCodec.h"
 
 #include <QByteArray>
@@ -48,6 +49,29 @@ void FbStatus::check() const
         throw error();
 }
 
+namespace {
+
+// Whether the status names a lock conflict anywhere among its codes.
+bool isLockConflict(const intptr_t* status)
+{
+    for (const intptr_t* p = status; *p != isc_arg_end;) {
+        const intptr_t kind = *p++;
+        if (kind == isc_arg_gds) {
+            const intptr_t code = *p++;
+            if (code == FbError::LockConflict || code == FbError::Deadlock || code == FbError::UpdateConflict
+                || code == FbError::LockTimeout)
+                return true;
+        } else if (kind == isc_arg_cstring) {
+            p += 2; // length and text
+        } else {
+            ++p;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 FbError FbStatus::error() const
 {
     auto* status = const_cast<Firebird::CheckStatusWrapper*>(&m_wrapper);
@@ -66,5 +90,11 @@ FbError FbStatus::error() const
     const long gdsCode = (errors[0] == isc_arg_gds) ? static_cast<long>(errors[1]) : 0;
     if (text.isEmpty())
         text = QStringLiteral("Database error %1").arg(gdsCode);
+    if (isLockConflict(errors))
+        return FbError::lockConflict(
+            _("Another user is changing the same data, or has changed it since the database was opened. "
+              "This change was not made; your other changes are kept.\n"
+              "Try again after the other user has saved: save your changes and open the database again."),
+            text, sqlCode, gdsCode);
     return FbError(text, sqlCode, gdsCode);
 }

@@ -4,6 +4,8 @@
 #include "firebird/FbStatus.h"
 #include "firebird/FbTransactionImpl.h"
 
+#include <QByteArray>
+
 namespace {
 
 FbTxState& activeState(const FbTransaction& tr)
@@ -16,6 +18,29 @@ FbTxState& activeState(const FbTransaction& tr)
     return state;
 }
 
+// Transaction parameters: snapshot, read-write, and the wait for locked rows.
+QByteArray parameterBlock(int lockTimeout)
+{
+    QByteArray tpb;
+    tpb.append(char(isc_tpb_version3));
+    tpb.append(char(isc_tpb_write));
+    tpb.append(char(isc_tpb_concurrency));
+    if (lockTimeout == 0) {
+        tpb.append(char(isc_tpb_nowait));
+        return tpb;
+    }
+    tpb.append(char(isc_tpb_wait));
+    if (lockTimeout > 0) {
+        // The value follows as a length byte and a little-endian integer.
+        const quint32 value = quint32(lockTimeout);
+        tpb.append(char(isc_tpb_lock_timeout));
+        tpb.append(char(4));
+        for (int shift = 0; shift < 32; shift += 8)
+            tpb.append(char((value >> shift) & 0xFF));
+    }
+    return tpb;
+}
+
 } // namespace
 
 FbTransaction::FbTransaction(FbConnection& connection)
@@ -26,10 +51,7 @@ FbTransaction::FbTransaction(FbConnection& connection)
 
 FbTransaction::~FbTransaction()
 {
-    FbTxState& state = *m_impl->state;
-    if (state.session)
-        state.session->notifyTransactionEnding(&state);
-    state.abandon();
+    abandon();
 }
 
 void FbTransaction::start()
@@ -41,12 +63,20 @@ void FbTransaction::start()
     if (!conn || !conn->session || !conn->session->isOpen())
         throw FbError(QStringLiteral("The database connection is closed."));
     FbStatus st;
-    // No parameter block: the engine's defaults (snapshot, read-write, wait).
-    Firebird::ITransaction* handle = conn->session->attachment->startTransaction(st.get(), 0, nullptr);
+    // Without a limit no parameter block is needed: the engine's defaults are the same.
+    const QByteArray tpb = m_lockTimeout < 0 ? QByteArray() : parameterBlock(m_lockTimeout);
+    Firebird::ITransaction* handle = conn->session->attachment->startTransaction(
+        st.get(), static_cast<unsigned>(tpb.size()),
+        tpb.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(tpb.constData()));
     st.check();
     state.handle = handle;
     state.session = conn->session;
     state.session->add(&state);
+}
+
+void FbTransaction::setLockTimeout(int seconds)
+{
+    m_lockTimeout = seconds < 0 ? -1 : seconds;
 }
 
 bool FbTransaction::isActive() const
@@ -93,4 +123,12 @@ void FbTransaction::rollbackRetaining()
     FbStatus st;
     state.handle->rollbackRetaining(st.get());
     st.check();
+}
+
+void FbTransaction::abandon()
+{
+    FbTxState& state = *m_impl->state;
+    if (state.session)
+        state.session->notifyTransactionEnding(&state);
+    state.abandon();
 }

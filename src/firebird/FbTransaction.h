@@ -5,9 +5,9 @@
 
 class FbConnection;
 
-// A transaction on a connection with the engine's default parameters (snapshot,
-// read-write, wait). Statements that are open on it stay usable across the retaining
-// commit and rollback.
+// A transaction on a connection: snapshot, read-write, and by default waiting without limit
+// for rows that another transaction has locked (the engine's defaults). Statements that are
+// open on it stay usable across the retaining commit and rollback.
 class FbTransaction
 {
 public:
@@ -16,12 +16,21 @@ public:
     FbTransaction(const FbTransaction&) = delete;
     FbTransaction& operator=(const FbTransaction&) = delete;
 
+    // How long a statement waits for a row that another transaction has locked before it
+    // fails with a lock conflict: -1 without limit (the default), 0 not at all, else seconds.
+    // Takes effect at the next start().
+    void setLockTimeout(int seconds);
+    int lockTimeout() const { return m_lockTimeout; }
+
     void start();            // throws if the connection is closed or already active
     bool isActive() const;
     void commit();           // ends the transaction
     void rollback();         // ends the transaction
     void commitRetaining();  // keeps it active
     void rollbackRetaining();
+    // Ends the transaction whatever happens: rolls it back, and when that fails too, lets go
+    // of it (the engine rolls it back when the attachment ends). Never throws.
+    void abandon();
 
     FbConnection& connection() const { return m_connection; }
 
@@ -31,4 +40,5 @@ public:
 private:
     FbConnection& m_connection;
     std::unique_ptr<Impl> m_impl;
+    int m_lockTimeout = -1;
 };

@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 #include <QList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -72,10 +73,17 @@ TextCodec::TextCodec(const QString& codePage)
                          && QStringEncoder(name.constData()).isValid();
     if (!qtKnows && !isCp1252Name(codePage))
         throw FbError(QStringLiteral("Unknown code page \"%1\".").arg(codePage));
+    QByteArray ascii(0x80, Qt::Uninitialized);
+    for (int b = 0; b < 0x80; ++b)
+        ascii[b] = char(b);
+    // Still false here: decode() asks the converter.
+    m_asciiCompatible = decode(ascii) == QString::fromLatin1(ascii);
 }
 
 QString TextCodec::decode(const QByteArray& bytes) const
 {
+    if (m_asciiCompatible && std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder dec(m_codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (!dec.isValid())
         return decodeCp1252(bytes);

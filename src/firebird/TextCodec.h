@@ -15,4 +15,7 @@ public:
 
 private:
     QString m_codePage;
+    // Bytes 0x00..0x7F mean the ASCII characters in this page: text of such bytes only is
+    // decoded without asking the converter (the common case, and a large part of the cost).
+    bool m_asciiCompatible = false;
 };

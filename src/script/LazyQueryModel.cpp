@@ -3,6 +3,8 @@
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 
+#include <QElapsedTimer>
+
 LazyQueryModel::LazyQueryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 LazyQueryModel::~LazyQueryModel() = default;
@@ -14,16 +16,20 @@ bool LazyQueryModel::setQuery(std::unique_ptr<FbStatement> statement)
     if (keepColumns) {
         close();
         m_statement = std::move(statement);
+        m_rows.reset(*m_statement);
         fetchMore(QModelIndex());
         return true;
     }
     // New columns: the reset delivers them with the first batch of rows.
     beginResetModel();
     m_rows.clear();
+    m_shown = 0;
     m_columns = columns;
     m_statement = std::move(statement);
-    const Batch batch = fetchBatch();
-    m_rows = batch.rows;
+    if (m_statement)
+        m_rows.reset(*m_statement);
+    const Batch batch = fetchBatch(0);
+    m_shown = m_rows.rowCount();
     endResetModel();
     reportEnd(batch);
     return false;
@@ -32,11 +38,13 @@ bool LazyQueryModel::setQuery(std::unique_ptr<FbStatement> statement)
 void LazyQueryModel::close()
 {
     m_statement.reset();
-    if (m_rows.isEmpty())
+    if (m_shown == 0) {
+        m_rows.clearRows();
         return;
-    beginRemoveRows(QModelIndex(), 0, int(m_rows.size()) - 1);
-    m_rows.clear();
-    m_rows.squeeze();
+    }
+    beginRemoveRows(QModelIndex(), 0, m_shown - 1);
+    m_rows.clearRows();
+    m_shown = 0;
     endRemoveRows();
 }
 
@@ -45,13 +53,14 @@ void LazyQueryModel::clear()
     beginResetModel();
     m_statement.reset();
     m_rows.clear();
+    m_shown = 0;
     m_columns.clear();
     endResetModel();
 }
 
 int LazyQueryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int LazyQueryModel::columnCount(const QModelIndex& parent) const
@@ -61,9 +70,11 @@ int LazyQueryModel::columnCount(const QModelIndex& parent) const
 
 QVariant LazyQueryModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+    if (!index.isValid() || index.row() >= m_shown || index.column() >= m_columns.size())
         return QVariant();
-    const QVariant& value = m_rows.at(index.row()).at(index.column());
+    if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
+        return QVariant();
+    const QVariant value = m_rows.value(index.row(), index.column());
     if (role == Qt::DisplayRole) {
         if (value.isNull())
             return QVariant();
@@ -80,11 +91,9 @@ QVariant LazyQueryModel::data(const QModelIndex& index, int role) const
         }
         return value;
     }
-    if (role == Qt::TextAlignmentRole) {
-        const int type = value.typeId();
-        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    const int type = value.typeId();
+    if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     return QVariant();
 }
 
@@ -106,32 +115,32 @@ void LazyQueryModel::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || !m_statement)
         return;
-    const Batch batch = fetchBatch();
-    if (!batch.rows.isEmpty()) {
-        beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + batch.rows.size() - 1));
-        m_rows += batch.rows;
+    const Batch batch = fetchBatch(batchMilliseconds);
+    if (batch.rows > 0) {
+        beginInsertRows(QModelIndex(), m_shown, m_shown + batch.rows - 1);
+        m_shown += batch.rows;
         endInsertRows();
     }
     reportEnd(batch);
 }
 
-LazyQueryModel::Batch LazyQueryModel::fetchBatch()
+LazyQueryModel::Batch LazyQueryModel::fetchBatch(int milliseconds)
 {
     Batch batch;
     if (!m_statement)
         return batch;
-    batch.rows.reserve(batchSize);
-    const int columns = int(m_columns.size());
+    QElapsedTimer timer;
+    timer.start();
     try {
-        while (batch.rows.size() < batchSize) {
+        for (;;) {
             if (!m_statement->fetch()) {
                 batch.last = true;
                 break;
             }
-            QVector<QVariant> row(columns);
-            for (int c = 0; c < columns; ++c)
-                row[c] = m_statement->value(c);
-            batch.rows.append(std::move(row));
+            m_rows.append(*m_statement);
+            ++batch.rows;
+            if (batch.rows % batchSize == 0 && timer.elapsed() >= milliseconds)
+                break;
         }
     } catch (const FbError& error) {
         // The cursor is gone (its transaction ended or the connection was closed): keep
@@ -140,8 +149,10 @@ LazyQueryModel::Batch LazyQueryModel::fetchBatch()
         batch.failure = error.text();
     }
     // Views that react to the new rows already see whether more can be fetched.
-    if (batch.last)
+    if (batch.last) {
         m_statement.reset();
+        m_rows.squeeze();
+    }
     return batch;
 }
 

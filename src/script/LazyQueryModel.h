@@ -1,20 +1,27 @@
 #pragma once
 
+#include "firebird/PackedRows.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVariant>
-#include <QVector>
 #include <memory>
 
 class FbStatement;
 
 // The rows of an open query, fetched in batches as a view scrolls down, so that a large
-// result shows its first screen at once and memory grows only with the rows fetched.
+// result shows its first screen at once and memory grows only with the rows fetched. The
+// rows are held packed (PackedRows): a whole result takes little more memory than the
+// bytes of its values, and a value is converted only when a view asks for it.
 class LazyQueryModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // The first batch; a later one fetches at least as many rows, and goes on for up to
+    // batchMilliseconds, so that fetching a whole large result takes few rounds while the
+    // window stays responsive.
     static constexpr int batchSize = 256;
+    static constexpr int batchMilliseconds = 40;
 
     explicit LazyQueryModel(QObject* parent = nullptr);
     ~LazyQueryModel() override;
@@ -32,6 +39,8 @@ public:
     // Whether all rows of the result have been fetched.
     bool allFetched() const { return !m_statement; }
     QStringList columnNames() const { return m_columns; }
+    // The rows fetched so far.
+    const PackedRows& rows() const { return m_rows; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -49,15 +58,17 @@ signals:
 private:
     struct Batch
     {
-        QVector<QVector<QVariant>> rows;
+        int rows = 0;      // fetched into m_rows, not yet shown
         bool last = false; // the result ends with these rows (or the fetch failed)
         QString failure;   // the error of a failed fetch
     };
-    // Fetches up to batchSize rows; closes the cursor at the end of the result.
-    Batch fetchBatch();
+    // Fetches batchSize rows, and more for up to `milliseconds`; closes the cursor at the end
+    // of the result.
+    Batch fetchBatch(int milliseconds);
     void reportEnd(const Batch& batch);
 
     std::unique_ptr<FbStatement> m_statement;
     QStringList m_columns;
-    QVector<QVector<QVariant>> m_rows;
+    PackedRows m_rows;
+    int m_shown = 0; // rows the views know of
 };

@@ -5,6 +5,7 @@
 #include "firebird/FbTransaction.h"
 #include "base/Translation.h"
 #include "script/ScriptCommand.h"
+#include "script/TransactionControl.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -125,6 +126,10 @@ bool ScriptRunner::readScriptFile(const QString& path, QString& text, QString& e
 void ScriptRunner::execute(const QString& sql)
 {
     FbStatement statement(m_transaction, sql);
+    // A COMMIT or ROLLBACK that ScriptCommand did not recognise by its words (a comment
+    // inside it) still keeps the transaction open; SET TRANSACTION is refused.
+    if (TransactionControl::runInstead(statement, m_transaction))
+        return;
     statement.execute();
     if (statement.hasCursor()) {
         while (statement.fetch()) { }

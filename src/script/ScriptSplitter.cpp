@@ -46,28 +46,66 @@ QStringView wordAt(QStringView text, qsizetype pos)
     return text.mid(pos, end - pos);
 }
 
-// For "SET TERM <new>" returns true and sets `newTerminator` (empty when missing).
-bool parseSetTerm(QStringView text, QString& newTerminator)
+bool startsComment(QStringView text, qsizetype pos)
 {
-    QStringView first = wordAt(text, 0);
+    return pos + 1 < text.size()
+        && ((text[pos] == u'/' && text[pos + 1] == u'*') || (text[pos] == u'-' && text[pos + 1] == u'-'));
+}
+
+// Skips blanks and comments from `pos` (an unclosed block comment runs to the end).
+qsizetype skipBlanksAndComments(QStringView text, qsizetype pos)
+{
+    for (;;) {
+        pos = skipBlanks(text, pos);
+        if (!startsComment(text, pos))
+            return pos;
+        if (text[pos] == u'/') {
+            const qsizetype close = text.indexOf(u"*/", pos + 2);
+            pos = close < 0 ? text.size() : close + 2;
+        } else {
+            while (pos < text.size() && text[pos] != u'\n' && text[pos] != u'\r')
+                ++pos;
+        }
+    }
+}
+
+struct SetTerm
+{
+    enum Kind { No, Valid, Missing, Trailing } kind = No;
+    QString terminator;
+};
+
+// Reads "SET TERM <new>" (also SET TERMINATOR), with comments allowed between the words.
+// Anything after the new terminator but blanks and comments makes it Trailing: most often
+// the SET TERM command's own terminator was forgotten and the next statement ran into it.
+SetTerm parseSetTerm(QStringView text)
+{
+    SetTerm result;
+    const QStringView first = wordAt(text, 0);
     if (first.compare(u"SET", Qt::CaseInsensitive) != 0)
-        return false;
-    qsizetype pos = skipBlanks(text, first.size());
+        return result;
+    qsizetype pos = skipBlanksAndComments(text, first.size());
     if (pos == first.size())
-        return false;
-    QStringView second = wordAt(text, pos);
+        return result;
+    const QStringView second = wordAt(text, pos);
     if (second.compare(u"TERM", Qt::CaseInsensitive) != 0
         && second.compare(u"TERMINATOR", Qt::CaseInsensitive) != 0)
-        return false;
+        return result;
     pos += second.size();
-    if (pos < text.size() && !isBlank(text[pos]))
-        return false; // "SET TERMX": not ours
-    pos = skipBlanks(text, pos);
+    if (pos < text.size() && !isBlank(text[pos]) && !startsComment(text, pos))
+        return result; // "SET TERMX": not ours
+    pos = skipBlanksAndComments(text, pos);
     qsizetype end = pos;
-    while (end < text.size() && !isBlank(text[end]))
+    while (end < text.size() && !isBlank(text[end]) && !startsComment(text, end))
         ++end;
-    newTerminator = text.mid(pos, end - pos).toString();
-    return true;
+    result.terminator = text.mid(pos, end - pos).toString();
+    if (result.terminator.isEmpty())
+        result.kind = SetTerm::Missing;
+    else if (skipBlanksAndComments(text, end) < text.size())
+        result.kind = SetTerm::Trailing;
+    else
+        result.kind = SetTerm::Valid;
+    return result;
 }
 
 class Scanner
@@ -245,15 +283,23 @@ bool Scanner::finishStatement()
     const qsizetype start = m_start;
     m_start = -1;
     QStringView text = m_text.mid(start, m_end - start);
-    QString newTerminator;
-    if (parseSetTerm(text, newTerminator)) {
-        if (newTerminator.isEmpty()) {
-            fail(_("SET TERM without a new terminator."), m_startLine, start);
-            m_result.errorStatement = text.toString();
-            return false;
-        }
-        m_terminator = newTerminator;
+    const SetTerm setTerm = parseSetTerm(text);
+    switch (setTerm.kind) {
+    case SetTerm::No:
+        break;
+    case SetTerm::Valid:
+        m_terminator = setTerm.terminator;
         return true;
+    case SetTerm::Missing:
+        fail(_("SET TERM without a new terminator."), m_startLine, start);
+        m_result.errorStatement = text.toString();
+        return false;
+    case SetTerm::Trailing:
+        fail(_("Unexpected text after SET TERM %1: is the terminator of the SET TERM command missing?")
+                 .arg(setTerm.terminator),
+             m_startLine, start);
+        m_result.errorStatement = text.toString();
+        return false;
     }
     m_result.statements.append(ScriptStatement{text.toString(), m_startLine, m_startColumn, int(start)});
     return true;

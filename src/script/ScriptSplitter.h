@@ -15,7 +15,8 @@ struct ScriptStatement
 };
 
 // The statements of a script in their order. When the script ends inside a string, a
-// quoted identifier or a block comment, or has a SET TERM without a new terminator,
+// quoted identifier or a block comment, or has a SET TERM without a new terminator or with
+// more than blanks and comments after it (its own terminator forgotten),
 // the statements before that point are listed and `errorText` says what is wrong;
 // `errorLine` is the line where the faulty part starts and `errorStatement` its text.
 struct ScriptSplitResult
@@ -30,7 +31,7 @@ struct ScriptSplitResult
 
 // Splits the text of a Firebird SQL script into statements at the terminator (";" at
 // first). `SET TERM <new> <current>` changes the terminator (any length, any case of the
-// keywords) and is consumed here. A terminator inside a single-quoted string, a
+// keywords, comments allowed between the words) and is consumed here. A terminator inside a single-quoted string, a
 // double-quoted identifier, a "--" line comment or a block comment does not end a
 // statement. Empty statements are dropped. A last statement without a terminator is
 // kept (it runs like the others). Windows and old Mac line ends and a leading byte

@@ -149,11 +149,11 @@ void SchemaUpgrade::CreatePropertyTables()
          "NAME ITEM_NAME NOT NULL, VAL VARCHAR(256), "
          "CONSTRAINT PK_TT_ACTION_PARAMS_1 PRIMARY KEY (TASK, STEP, NAME))"},
     };
-    bool created = false;
     for (const Table& table : tables) {
-        if (!TableExists(QString::fromLatin1(table.name))) {
+        const QString name = QString::fromLatin1(table.name);
+        if (!TableExists(name)) {
             txQuery q(QString::fromLatin1(table.ddl));
-            created = true;
+            m_createdTables.insert(name);
         }
     }
     // The clean-up at every open looks tool rows up by their action's VAR2; without an
@@ -163,11 +163,9 @@ void SchemaUpgrade::CreatePropertyTables()
                                        "and s.RDB$FIELD_NAME = ? and s.RDB$FIELD_POSITION = 0"),
                         {QStringLiteral("AKTION"), QStringLiteral("VAR2")})) {
         txQuery q(QStringLiteral("CREATE INDEX IX_AKTION_VAR2 ON AKTION (VAR2)"));
-        created = true;
     }
-    FbTransaction& main = m_db.taGraficInterface();
-    if (created && main.isActive())
-        main.commitRetaining();
+    // Nothing is committed here: the whole upgrade and clean-up are committed together at
+    // the end of the open, or rolled back when a later step fails.
 }
 
 void SchemaUpgrade::UpgradeColumns()
@@ -231,22 +229,30 @@ void SchemaUpgrade::SeedToolTypes()
 
 void SchemaUpgrade::CleanUp()
 {
-    static const char* const statements[] = {
-        "delete from SEQPART where part not in (select part from part)",
-        "delete from PARTCODE where part not in (select part from part)",
-        "delete from aktion_02 where Var2 not in (select var2 from aktion)",
-        "delete from Bolt b where exists (select bolt from bolts_position p where p.bolt = b.bolt and Ratio = 0)",
-        "delete from partgroup where part = 0",
-        "delete from TT_JOB_PARAMS where JOB not in (select part from part)",
-        "delete from TT_TASK_PARAMS where TASK not in (select bolt from bolt)",
-        "delete from TT_ACTION_PARAMS where TASK not in (select bolt from bolt)",
-        // rows of families deleted by earlier versions, which left them behind
-        "delete from PARTCODE c where not exists (select 1 from FT_FAMILIES f where f.GENERIC = c.GENERIC)",
-        "delete from PARTGROUP g where not exists (select 1 from FT_FAMILIES f where f.GENERIC = g.GENERIC)",
-        "delete from TOTALTYP t where not exists (select 1 from FT_FAMILIES f where f.GENERIC = t.GENERIC)",
+    struct Statement
+    {
+        const char* table; // the table it deletes from
+        const char* sql;
     };
-    for (const char* sql : statements) {
-        FbStatement st(m_db.taGraficInterface(), QString::fromLatin1(sql));
+    static const Statement statements[] = {
+        {"SEQPART", "delete from SEQPART where part not in (select part from part)"},
+        {"PARTCODE", "delete from PARTCODE where part not in (select part from part)"},
+        {"AKTION_02", "delete from aktion_02 where Var2 not in (select var2 from aktion)"},
+        {"BOLT", "delete from Bolt b where exists (select bolt from bolts_position p where p.bolt = b.bolt and Ratio = 0)"},
+        {"PARTGROUP", "delete from partgroup where part = 0"},
+        {"TT_JOB_PARAMS", "delete from TT_JOB_PARAMS where JOB not in (select part from part)"},
+        {"TT_TASK_PARAMS", "delete from TT_TASK_PARAMS where TASK not in (select bolt from bolt)"},
+        {"TT_ACTION_PARAMS", "delete from TT_ACTION_PARAMS where TASK not in (select bolt from bolt)"},
+        // rows of families deleted by earlier versions, which left them behind
+        {"PARTCODE", "delete from PARTCODE c where not exists (select 1 from FT_FAMILIES f where f.GENERIC = c.GENERIC)"},
+        {"PARTGROUP", "delete from PARTGROUP g where not exists (select 1 from FT_FAMILIES f where f.GENERIC = g.GENERIC)"},
+        {"TOTALTYP", "delete from TOTALTYP t where not exists (select 1 from FT_FAMILIES f where f.GENERIC = t.GENERIC)"},
+    };
+    for (const Statement& statement : statements) {
+        // A table created by this open is empty, and unknown to statements until the commit.
+        if (m_createdTables.contains(QString::fromLatin1(statement.table)))
+            continue;
+        FbStatement st(m_db.taGraficInterface(), QString::fromLatin1(statement.sql));
         st.execute();
     }
 }
@@ -381,13 +387,21 @@ bool SchemaUpgrade::StampDatabaseGuid()
     std::fclose(out);
 
     bool ok = true;
-    m_db.BeginTmpTransaction();
     try {
+        // The auxiliary transaction waits only briefly for the row: the main transaction of
+        // this session may hold it (an UPDATE of IDENT typed in the SQL window), and that
+        // lock is released only by the commit this stamp comes before.
+        m_db.BeginTmpTransaction();
         FbStatement st(m_db.TmpTransaction(), QStringLiteral("Update Ident set GUID = ?"));
         st.setText(0, stamp);
         st.execute();
     } catch (const FbError& error) {
-        m_db.prompt().showError(error.text());
+        // A lock conflict here is rarely another user: say what holds the row.
+        m_db.prompt().showError(error.isLockConflict()
+                                    ? _("The save stamp was not written: another transaction is changing the "
+                                        "row of IDENT (a statement of the SQL window that is not saved yet, or "
+                                        "another user). The changes are saved without the stamp.")
+                                    : error.text());
         ok = false;
     }
     m_db.EndTmpTransaction(ok);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 class TDBModule;
@@ -13,8 +14,8 @@ class SchemaUpgrade
 public:
     explicit SchemaUpgrade(TDBModule& db) : m_db(db) {}
 
-    // The whole upgrade and clean-up, ending with a save. Errors propagate (the open then
-    // fails as a corrupted database).
+    // The whole upgrade and clean-up, ending with a save, which commits them together. Errors
+    // propagate (the open then fails as a corrupted database and rolls everything back).
     void VerifyAndCleanDatabase();
 
     bool TableExists(const QString& table);
@@ -46,4 +47,5 @@ public:
 
 private:
     TDBModule& m_db;
+    QSet<QString> m_createdTables; // by CreatePropertyTables in this run
 };

@@ -25,6 +25,8 @@ TDBModule::TDBModule(const ProgramSettings& settings, const QString& programDir,
     m_connection.setDatabaseName(DatabaseName::fromConfiguredValue(settings.DATABASE, m_serverPrefix));
     m_connection.setCredentials(settings.USER, settings.PASSWORD);
     m_connection.setCodePage(settings.CODEPAGE);
+    // The save stamp never waits long for a row (see SchemaUpgrade::StampDatabaseGuid).
+    TmpTransaction().setLockTimeout(1);
     m_thumbnails = std::make_unique<ThumbnailCache>([this](int part) {
         StoredThumbnail stored;
         if (!m_connection.isOpen() || !taGraficInterface().isActive())
@@ -149,6 +151,10 @@ void TDBModule::OpenDatabase()
 
         m_connection.open();
         dbGraficInterfaceAfterConnect();
+        // A change of data that another user of the database is changing waits only so
+        // long, then fails with a lock conflict that says so (FbError), and the planner's
+        // other changes stay.
+        taGraficInterface().setLockTimeout(m_settings.LOCK_TIMEOUT);
         taGraficInterface().start();
         transactionStarted = true;
 
@@ -232,19 +238,21 @@ void TDBModule::BeginTmpTransaction()
 void TDBModule::EndTmpTransaction(bool commit)
 {
     FbTransaction& tmp = TmpTransaction();
-    if (!tmp.isActive())
-        return;
-    if (commit) {
+    if (tmp.isActive()) {
+        if (commit) {
+            try {
+                tmp.commit();
+                return;
+            } catch (const FbError& error) {
+                m_prompt.showError(error.text());
+            }
+        }
         try {
-            tmp.commit();
-            return;
-        } catch (const FbError& error) {
-            m_prompt.showError(error.text());
+            tmp.rollback();
+        } catch (const FbError&) {
         }
     }
-    try {
-        if (tmp.isActive())
-            tmp.rollback();
-    } catch (const FbError&) {
-    }
+    // Inactive in any case, also when the rollback failed (a lost connection): the next
+    // stamp starts it again.
+    tmp.abandon();
 }

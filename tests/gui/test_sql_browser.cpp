@@ -1,11 +1,17 @@
 #include "EditorTestFixture.h"
+#include "TestDatabase.h"
 
+#include "firebird/FbConnection.h"
 #include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 #include "script/LazyQueryModel.h"
 #include "script/ui/TfrmBrowser.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -293,6 +299,114 @@ TEST_F(SqlBrowserTest, DmlRunsInTheMainTransactionWithoutMarkingTheDatabaseModif
     EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = 901")), 0);
 }
 
+TEST_F(SqlBrowserTest, TypedTransactionControlKeepsTheSessionUsable)
+{
+    // COMMIT and ROLLBACK act on the main transaction and keep it open; SET TRANSACTION is
+    // refused. After each, a query, "save changes" and the stamp work as before.
+    enum Effect { Commit, Rollback, Refused };
+    struct Case
+    {
+        const char* typed;
+        Effect effect;
+    };
+    const Case cases[] = {
+        {"commit", Commit},
+        {"COMMIT WORK;", Commit},
+        {"commit retain", Commit},
+        {"/* saved */ commit", Commit},
+        {"commit -- now", Commit},
+        {"rollback", Rollback},
+        {"Rollback Work", Rollback},
+        {"rollback retain", Rollback},
+        {"set transaction", Refused},
+        {"SET TRANSACTION READ ONLY NO WAIT", Refused},
+        {"set /* x */ transaction", Refused},
+    };
+    openBrowser();
+    auto committed = [this](int generic) {
+        auto other = TestDatabase::connect(m_path);
+        other->defaultTransaction().start();
+        FbStatement st(other->defaultTransaction(),
+                       QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = %1").arg(generic));
+        st.execute();
+        const int n = st.fetch() ? st.integer(0) : -1;
+        st.close();
+        other->defaultTransaction().commit();
+        return n;
+    };
+    int generic = 900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ++generic;
+        prompt.clear();
+        execute(QStringLiteral("insert into FT_FAMILIES (GENERIC, NAME) values (%1, 'typed')").arg(generic));
+        expectReady();
+
+        execute(QString::fromLatin1(c.typed));
+        if (c.effect == Refused) {
+            EXPECT_EQ(browser().statusText(), QStringLiteral("error"));
+            ASSERT_EQ(prompt.shown().size(), 1);
+            EXPECT_EQ(prompt.shown().first().caption, QStringLiteral("Exception"));
+            EXPECT_TRUE(prompt.shown().first().text.startsWith(QStringLiteral("SET TRANSACTION is not supported")))
+                << prompt.shown().first().text.toStdString();
+            prompt.clear();
+        } else {
+            expectReady();
+        }
+        ASSERT_TRUE(db().taGraficInterface().isActive());
+        EXPECT_EQ(committed(generic), c.effect == Commit ? 1 : 0);
+
+        execute(QStringLiteral("select count(*) from FT_FAMILIES where GENERIC = %1").arg(generic));
+        expectReady();
+        EXPECT_EQ(column(0), QStringList{c.effect == Rollback ? QStringLiteral("0") : QStringLiteral("1")});
+
+        action("mnuSaveChanges")->trigger();
+        EXPECT_EQ(prompt.texts(), QStringList());
+        EXPECT_EQ(committed(generic), c.effect == Rollback ? 0 : 1);
+    }
+    // The closing commit works as well.
+    db().closeConnection();
+    EXPECT_EQ(prompt.texts(), QStringList());
+}
+
+TEST_F(SqlBrowserTest, SaveChangesAfterATypedUpdateOfTheStampRowDoesNotFreeze)
+{
+    // Opened where GUID.txt cannot be written: the open stamps nothing, so a typed UPDATE of
+    // IDENT goes through in the main transaction and holds the row the next stamp needs.
+    const QString guid = QFileInfo(m_path).dir().filePath(QStringLiteral("GUID.txt"));
+    QFile::remove(guid);
+    ASSERT_TRUE(QDir().mkdir(guid));
+    prompt.answerOpenFile(m_path);
+    action("mnuOpen")->trigger();
+    ASSERT_TRUE(db().isConnected());
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), QStringList{QStringLiteral("GUID save:  Error 21")});
+    prompt.clear();
+    ASSERT_TRUE(QDir().rmdir(guid));
+
+    openBrowser();
+    execute(QStringLiteral("update IDENT set GUID = 'typed'"));
+    expectReady();
+    QElapsedTimer timer;
+    timer.start();
+    action("mnuSaveChanges")->trigger();
+    EXPECT_LT(timer.elapsed(), 5000);
+    // The stamp could not be written and says so; the typed change is saved.
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1) << prompt.texts().join('|').toStdString();
+    prompt.clear();
+    auto other = TestDatabase::connect(m_path);
+    other->defaultTransaction().start();
+    {
+        FbStatement st(other->defaultTransaction(), QStringLiteral("select GUID from IDENT"));
+        st.execute();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.text(0), QStringLiteral("typed"));
+    }
+    other->defaultTransaction().commit();
+    // The next save stamps again.
+    action("mnuSaveChanges")->trigger();
+    EXPECT_EQ(prompt.texts(), QStringList());
+}
+
 TEST_F(SqlBrowserTest, ScriptRunsEveryStatementAndReportsSuccess)
 {
     openBrowser();
@@ -355,10 +469,19 @@ TEST_F(SqlBrowserTest, FilterBoxFiltersTheFetchedRows)
     auto* notice = child<QLabel>("lblFilterNotice");
     ASSERT_TRUE(filter->isVisible());
 
-    execute(numbersQuery(30));
-    QTest::keyClicks(filter, QStringLiteral("ROW 2"));
-    EXPECT_EQ(grid()->model()->rowCount(), 11); // row 2, row 20..29
-    EXPECT_FALSE(notice->isVisible());
+    {
+        // (The tester fetches more rows itself while a reset is reported: a result that is
+        // fetched whole at once.)
+        QAbstractItemModelTester tester(grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        execute(numbersQuery(30));
+        QTest::keyClicks(filter, QStringLiteral("ROW 2"));
+        EXPECT_EQ(grid()->model()->rowCount(), 11); // row 2, row 20..29
+        EXPECT_EQ(grid()->model()->index(1, 1).data().toString(), QStringLiteral("row 20"));
+        EXPECT_FALSE(notice->isVisible());
+        filter->setText(QStringLiteral("no such row"));
+        EXPECT_EQ(grid()->model()->rowCount(), 0);
+        filter->setText(QStringLiteral("row 2"));
+    }
 
     // Not all rows fetched yet: the filter says it sees only the fetched ones.
     execute(numbersQuery(10000));

@@ -96,3 +96,17 @@ std::unique_ptr<FbConnection> TestDatabase::connect(const QString& path)
     conn->open();
     return conn;
 }
+
+QStringList TestDatabase::queryRows(FbTransaction& transaction, const QString& sql)
+{
+    FbStatement st(transaction, sql);
+    st.execute();
+    QStringList result;
+    while (st.fetch()) {
+        QStringList fields;
+        for (int i = 0; i < st.columnCount(); ++i)
+            fields << st.text(i).trimmed();
+        result << fields.join(u'|');
+    }
+    return result;
+}

@@ -7,6 +7,7 @@
 #include <memory>
 
 class FbConnection;
+class FbTransaction;
 
 // Databases for tests, all inside one temporary directory that lives as long as this
 // object. create() makes a fresh empty station-style database (dialect 1, embedded engine);
@@ -32,6 +33,9 @@ public:
     static void execute(const QString& path, const QStringList& statements);
     // An open connection (user SYSDBA, code page windows-1252) to `path`.
     static std::unique_ptr<FbConnection> connect(const QString& path);
+    // The rows of a query in `transaction`, each as its fields' texts, trimmed and joined
+    // with '|'.
+    static QStringList queryRows(FbTransaction& transaction, const QString& sql);
 
     QString directory() const { return m_dir.path(); }
     // The path of the last database made by create() or freshCopy().

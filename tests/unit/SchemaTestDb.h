@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ScriptedPrompt.h"
+#include "base/ProgramSettings.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
+#include "station/TDBModule.h"
+#include "station/TdmDBExt.h"
 
 #include <QFile>
 #include <QString>
@@ -21,9 +25,11 @@ public:
     using Rows = std::vector<std::vector<int>>;
     using TextRows = std::vector<std::vector<std::string>>;
 
-    // Copies `templatePath` and attaches; check ok() (gtest assertions cannot leave a
-    // constructor).
-    explicit SchemaTestDb(const QString& templatePath)
+    // Copies `templatePath` and attaches; with `upgraded`, the copy is first opened and
+    // closed once through a session as the editor opens a database, so that the editor's own
+    // upgrade and clean-up have run on it. Check ok() (gtest assertions cannot leave a
+    // constructor) and, after an upgrade, openMessages().
+    explicit SchemaTestDb(const QString& templatePath, bool upgraded = false)
     {
         if (!m_dir.isValid())
             return;
@@ -31,6 +37,8 @@ public:
         if (!QFile::copy(templatePath, m_path))
             return;
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        if (upgraded && !openWithTheEditor())
+            return;
         m_db.setDatabaseName(m_path);
         m_db.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
         m_db.open();
@@ -48,6 +56,8 @@ public:
     }
 
     bool ok() const { return m_ok; }
+    // What the session showed while it upgraded the copy (nothing when all went well).
+    const QStringList& openMessages() const { return m_openMessages; }
     FbTransaction& tr() { return m_db.defaultTransaction(); }
 
     void exec(const QString& sql)
@@ -107,22 +117,23 @@ public:
         return st.fetch() ? st.text(0) : QString();
     }
 
-    // Brings the base level to what the editor adds when it opens a database: the
-    // property tables, AKTION_02.STATION and AKTION.DESC.
-    void addEditorUpgrade()
+private:
+    bool openWithTheEditor()
     {
-        execDdl(QStringLiteral("CREATE TABLE TT_JOB_PARAMS (JOB INTEGER NOT NULL, NAME ITEM_NAME NOT NULL, "
-                               "VAL VARCHAR(256), CONSTRAINT PK_TT_JOB_PARAMS_1 PRIMARY KEY (JOB, NAME))"));
-        execDdl(QStringLiteral("CREATE TABLE TT_TASK_PARAMS (TASK INTEGER NOT NULL, NAME ITEM_NAME NOT NULL, "
-                               "VAL VARCHAR(256), CONSTRAINT PK_TT_TASK_PARAMS_1 PRIMARY KEY (TASK, NAME))"));
-        execDdl(QStringLiteral("CREATE TABLE TT_ACTION_PARAMS (TASK INTEGER NOT NULL, STEP INTEGER NOT NULL, "
-                               "NAME ITEM_NAME NOT NULL, VAL VARCHAR(256), "
-                               "CONSTRAINT PK_TT_ACTION_PARAMS_1 PRIMARY KEY (TASK, STEP, NAME))"));
-        execDdl(QStringLiteral("ALTER TABLE AKTION_02 ADD STATION INTEGER DEFAULT 0 NOT NULL"));
-        execDdl(QStringLiteral("ALTER TABLE AKTION ADD DESC VARCHAR(255)"));
+        ScriptedPrompt prompt;
+        ProgramSettings settings;
+        TdmDBExt pool;
+        TDBModule session(settings, QStringLiteral(OGE_PROGRAM_DIR), prompt);
+        pool.bind(session);
+        session.setDatabaseName(session.serverPrefix() + m_path);
+        session.OpenDatabase();
+        const bool opened = session.isConnected();
+        session.closeConnection();
+        m_openMessages = prompt.texts();
+        return opened;
     }
 
-private:
+    QStringList m_openMessages;
     QTemporaryDir m_dir;
     QString m_path;
     FbConnection m_db;

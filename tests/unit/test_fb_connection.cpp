@@ -168,7 +168,11 @@ TEST_F(FbConnectionTest, UpdateConflictWithAnotherConnectionIsReported)
         exec(QStringLiteral("update ITEM set NAME = 'c' where ID = 1"));
         FAIL() << "expected an update conflict";
     } catch (const FbError& e) {
-        EXPECT_TRUE(e.text().contains(QLatin1String("update conflicts"), Qt::CaseInsensitive)) << e.text().toStdString();
+        // Told in plain words; the engine's text is kept beside it.
+        EXPECT_TRUE(e.isLockConflict());
+        EXPECT_TRUE(e.text().startsWith(QLatin1String("Another user is changing the same data"))) << e.text().toStdString();
+        EXPECT_TRUE(e.engineText().contains(QLatin1String("update conflicts"), Qt::CaseInsensitive))
+            << e.engineText().toStdString();
         EXPECT_EQ(e.gdsCode(), FbError::Deadlock);
         EXPECT_EQ(e.sqlCode(), -913);
     }

@@ -52,6 +52,12 @@ const LookupCase kLookupCases[] = {
     {"otherSectionNotSeen", "[A]\nk=1\n[B]\nk=2\n", "B", "k", "2"},
     {"unclosedSection", "[A\nk=1\n", "A", "k", "1"},
     {"utf8", "[A]\nk=Gr\xC3\xB6\xC3\x9F" "e\n", "A", "k", "Gr\xC3\xB6\xC3\x9F" "e"},
+    // Only ASCII blanks are trimmed, in the file and in the lookup: a no-break space (U+00A0)
+    // or an em space (U+2003) belongs to the name.
+    {"unicodeSpaceNamesFound", "[S\xE2\x80\x83]\nk\xC2\xA0=v\n", "S\xE2\x80\x83", "k\xC2\xA0", "v"},
+    {"unicodeSpaceNamesWithBlanks", "[ S\xE2\x80\x83 ]\n k\xC2\xA0 =v\n", "\tS\xE2\x80\x83 ", " k\xC2\xA0", "v"},
+    {"unicodeSpaceIsPartOfTheKey", "[S]\nk=v\n", "S", "k\xC2\xA0", nullptr},
+    {"unicodeSpaceIsPartOfTheSection", "[S]\nk=v\n", "S\xE2\x80\x83", "k", nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniLookup, ::testing::ValuesIn(kLookupCases),
@@ -65,6 +71,26 @@ TEST(IniFile, KeysInFileOrderFirstSpellingWins)
     EXPECT_EQ(ini.sections(), (QStringList{"S", "T"}));
     EXPECT_TRUE(ini.hasSection(QStringLiteral("t")));
     EXPECT_FALSE(ini.hasSection(QStringLiteral("U")));
+}
+
+TEST(IniFile, EveryListedNameIsFound)
+{
+    // Names that begin or end with spaces of every kind the parser and a lookup might treat
+    // differently.
+    const IniFile ini = IniFile::fromText(QString::fromUtf8(
+        "[\xC2\xA0Lead]\n\xE2\x80\x83k1=1\nk2\xE2\x80\x8A=2\n\t k3 \xC2\xA0 = 3\n"
+        "[Trail\xE3\x80\x80 ]\n\xE2\x80\xA8k4=4\nk5\xC2\x85\n[Plain]\nk6=6\n"));
+    ASSERT_EQ(ini.sections().size(), 3);
+    QStringList found;
+    for (const QString& section : ini.sections()) {
+        EXPECT_TRUE(ini.hasSection(section)) << section.toStdString();
+        for (const QString& key : ini.keys(section)) {
+            EXPECT_TRUE(ini.hasKey(section, key)) << section.toStdString() << "/" << key.toStdString();
+            found << ini.value(section, key, QStringLiteral("none"));
+        }
+    }
+    // k5 is a key without a value.
+    EXPECT_EQ(found, (QStringList{"1", "2", "3", "4", "none", "6"}));
 }
 
 TEST(IniFile, DecodesLatin1WhenNotUtf8)

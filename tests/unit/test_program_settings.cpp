@@ -130,6 +130,7 @@ protected:
         EXPECT_EQ(s.USER, QStringLiteral("sysdba"));
         EXPECT_EQ(s.PASSWORD, QStringLiteral("plumtrees"));
         EXPECT_EQ(s.CODEPAGE, QStringLiteral("windows-1252"));
+        EXPECT_EQ(s.LOCK_TIMEOUT, 5);
         EXPECT_TRUE(s.jobPropertyNames.isEmpty());
         EXPECT_TRUE(s.taskPropertyNames.isEmpty());
         EXPECT_TRUE(s.actionPropertyNames.isEmpty());
@@ -179,6 +180,7 @@ TEST_F(ProgramSettingsFile, ReadsGlobalKeysAndPropertySections)
         "USER=planner\n"
         "PASSWORD='se cret'\n"
         "CODEPAGE=windows-1250\n"
+        "LOCK_TIMEOUT=12\n"
         "[TASK PROPERTY NAMES]\n"
         "Torque Limit = float\n"
         "[Action Property Names]\n"
@@ -193,9 +195,21 @@ TEST_F(ProgramSettingsFile, ReadsGlobalKeysAndPropertySections)
     EXPECT_EQ(s.USER, QStringLiteral("planner"));
     EXPECT_EQ(s.PASSWORD, QStringLiteral("se cret"));
     EXPECT_EQ(s.CODEPAGE, QStringLiteral("windows-1250"));
+    EXPECT_EQ(s.LOCK_TIMEOUT, 12);
     EXPECT_TRUE(s.jobPropertyNames.isEmpty());
     EXPECT_EQ(s.taskPropertyNames, (PropertyNameMap{{"torque limit", 6}}));
     EXPECT_EQ(s.actionPropertyNames, (PropertyNameMap{{"colour", 1}}));
+}
+
+TEST_F(ProgramSettingsFile, LockTimeoutZeroOrDefault)
+{
+    const struct
+    {
+        const char* value;
+        int seconds;
+    } cases[] = {{"0", 0}, {"1", 1}, {"-1", 5}, {"soon", 5}, {"", 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(readWith(QByteArray("[GLOBAL]\nLOCK_TIMEOUT=") + c.value + "\n").LOCK_TIMEOUT, c.seconds) << c.value;
 }
 
 TEST_F(ProgramSettingsFile, EnvironmentOverridesUserAndPassword)

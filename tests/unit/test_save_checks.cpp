@@ -1,10 +1,15 @@
 #include "SessionFixture.h"
 
+#include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 #include "station/SchemaUpgrade.h"
 #include "station/txQuery.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <ostream>
 
 namespace {
@@ -167,6 +172,89 @@ TEST_F(SaveChecksTest, StampThatCannotBeWrittenIsReportedAndIdentStays)
         EXPECT_EQ(ident.text(0), QStringLiteral("before"));
     }
     db->EndTmpTransaction(false);
+}
+
+TEST_F(SaveChecksTest, StampRowHeldByTheMainTransactionDoesNotFreezeTheSave)
+{
+    // The stamp of the open could not be written (GUID.txt cannot be created beside the
+    // database), so the main transaction still sees the latest stamp row, and a statement of
+    // the SQL window (or a script without COMMIT) changes it there. The stamp's own
+    // transaction cannot have the row until the main one commits, which comes after the stamp.
+    const QString path = copyOf(QStringLiteral("basic.fdb"), QStringLiteral("held.fdb"));
+    const QString guid = QFileInfo(path).dir().filePath(QStringLiteral("GUID.txt"));
+    QFile::remove(guid);
+    ASSERT_TRUE(QDir().mkdir(guid));
+    ASSERT_TRUE(open(path));
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), QStringList{QStringLiteral("GUID save:  Error 21")});
+    prompt.clear();
+    ASSERT_TRUE(QDir().rmdir(guid));
+
+    exec(*db, QStringLiteral("update IDENT set GUID = 'typed'"));
+    exec(*db, QStringLiteral("insert into FT_FAMILIES (GENERIC, NAME) values (77, 'pending')"));
+    db->setDatabaseModified(true);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(db->SaveChanges());
+    EXPECT_LT(timer.elapsed(), 5000);
+    // The stamp's failure is shown, and the save goes on.
+    ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1) << prompt.texts().join('|').toStdString();
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).first().startsWith(
+        QStringLiteral("The save stamp was not written: another transaction is changing the row of IDENT")))
+        << prompt.texts().join('|').toStdString();
+    EXPECT_FALSE(db->databaseModified());
+    EXPECT_FALSE(db->TmpTransaction().isActive());
+    db->BeginTmpTransaction();
+    {
+        FbStatement read(db->TmpTransaction(),
+                         QStringLiteral("select (select GUID from IDENT), (select NAME from FT_FAMILIES where GENERIC = 77) "
+                                        "from RDB$DATABASE"));
+        read.execute();
+        ASSERT_TRUE(read.fetch());
+        EXPECT_EQ(read.text(0), QStringLiteral("typed"));
+        EXPECT_EQ(read.text(1), QStringLiteral("pending"));
+    }
+    db->EndTmpTransaction(true);
+
+    // With the row free again, the next save stamps as before.
+    prompt.clear();
+    EXPECT_TRUE(db->SaveChanges());
+    EXPECT_EQ(prompt.texts(), QStringList());
+}
+
+TEST_F(SaveChecksTest, AuxiliaryTransactionEndsInactiveAlsoWhenItsRollbackFails)
+{
+    // The session's attachment is cut from a second one: commit and rollback both fail.
+    db->BeginTmpTransaction();
+    int attachment = 0;
+    {
+        FbStatement id(db->TmpTransaction(), QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
+        id.execute();
+        ASSERT_TRUE(id.fetch());
+        attachment = id.integer(0);
+    }
+    {
+        FbConnection other;
+        other.setDatabaseName(db->databaseName());
+        other.setCredentials(settings.USER, settings.PASSWORD);
+        other.open();
+        other.defaultTransaction().start();
+        FbStatement cut(other.defaultTransaction(), QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = ?"));
+        cut.setInt(0, attachment);
+        cut.execute();
+        other.defaultTransaction().commit();
+        other.close();
+    }
+    db->EndTmpTransaction(true);
+    EXPECT_FALSE(db->TmpTransaction().isActive());
+    // The failed commit is shown; the next begin is not refused as "already active".
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1);
+    try {
+        db->BeginTmpTransaction();
+        ADD_FAILURE() << "a transaction started on a cut attachment";
+    } catch (const FbError& error) {
+        EXPECT_FALSE(error.text().contains(QStringLiteral("already active"))) << error.text().toStdString();
+    }
+    db->closeConnection();
 }
 
 TEST(GuidFile, LiesBesideTheDatabase)

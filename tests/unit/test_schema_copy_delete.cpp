@@ -1,6 +1,6 @@
 // COPY_PART and DEL_GROUP of the base schema, run through the client layer on a copy of
-// basic.fdb, both at the base level and after the objects the editor adds at open
-// (property tables, AKTION.DESC, AKTION_02.STATION).
+// basic.fdb, both at the base level and after the editor's upgrade at open has added its
+// objects (property tables, AKTION.DESC, AKTION_02.STATION).
 #include "SchemaTestDb.h"
 
 #include <QByteArray>
@@ -35,12 +35,10 @@ class CatalogDb : public SchemaTestDb
 {
 public:
     explicit CatalogDb(bool upgraded)
-        : SchemaTestDb(QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb")), m_upgraded(upgraded)
+        : SchemaTestDb(QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb"), upgraded), m_upgraded(upgraded)
     {
         if (!ok())
             return;
-        if (upgraded)
-            addEditorUpgrade();
         fill();
     }
 

@@ -123,17 +123,29 @@ TEST(BaseSchema, KeysColumnOrderAndProcedureParameters)
                         {"DEL_GROUP", "0", "DELCASCADE"}, {"GET_TOOLTYPE_INDEX", "1", "ID"}}));
 }
 
-TEST(BaseSchema, EditorUpgradeStatementsApply)
+TEST(BaseSchema, TheEditorsUpgradeAddsWhatItsStatementsUse)
 {
-    SchemaTestDb db(basicDb());
+    SchemaTestDb db(basicDb(), true);
     ASSERT_TRUE(db.ok());
-    db.addEditorUpgrade();
-    db.exec(sql("INSERT INTO TT_TOOLTYPE VALUES(6,'KEY INPUT',NULL,cast('Type=MANUAL;Level=10' as BLOB))"));
+    EXPECT_EQ(db.openMessages(), QStringList());
+    EXPECT_EQ(db.textRows(sql("select FID, NAME from TT_TOOLTYPE order by FID")),
+              (TextRows{{"6", "KEY INPUT"}, {"7", "MODBUS TOOLS"}, {"8", "BARCODE"}, {"9", "CUSTOM TOOL"}}));
     db.exec(sql("insert into AKTION_02 (VAR2,Tool,Program,Seq,Bit,Station) values (1,2,3,1,0,4)"));
+    db.exec(sql("insert into TT_JOB_PARAMS values(1,'name','value')"));
     db.exec(sql("insert into TT_TASK_PARAMS values(1,'name','value')"));
     db.exec(sql("insert into TT_ACTION_PARAMS values(1,0,'name','value')"));
+    db.exec(sql("insert into PARTCODE (PART, SEQ, CODE, GENERIC) values (1, 1, '"
+                "1234567890123456789012345678901234567890123456789012345678901234', 1)"));
     EXPECT_EQ(db.rows(sql("select VAR2, STATION from AKTION_02")), (Rows{{1, 4}}));
     EXPECT_EQ(db.textRows(sql("select * from TT_ACTION_PARAMS")), (TextRows{{"1", "0", "name", "value"}}));
+    EXPECT_EQ(db.scalar(sql("select char_length(CODE) from PARTCODE")), 64);
+    EXPECT_EQ(procedureCount(db, "ADD_AKTION"), 1);
+    EXPECT_EQ(procedureCount(db, "COPY_FAMILY_MOD"), 1);
+    FbStatement add(db.tr(), sql("execute procedure ADD_AKTION 1, 2, 2, 0, 'S1 final torque', 'desc'"));
+    add.execute();
+    ASSERT_TRUE(add.fetch());
+    EXPECT_EQ(db.textRows(QStringLiteral("select NAME, DESC from AKTION where AKTION = %1").arg(add.integer(0))),
+              (TextRows{{"S1 final torque", "desc"}}));
 }
 
 // ------------------------------------------------------------------ older-level fixture
@@ -154,29 +166,34 @@ TEST(OldFixture, CarriesRetiredObjects)
     EXPECT_EQ(columnCount(db, "AKTION_02", "STATION"), 0);
 }
 
-TEST(OldFixture, EveryCleanUpStatementFindsAnOrphan)
+// One count per kind of orphan that the clean-up at open removes.
+Rows orphanCounts(SchemaTestDb& db)
 {
-    SchemaTestDb db(oldDb());
-    ASSERT_TRUE(db.ok());
-    for (const char* statement :
-         {"delete from SEQPART where part not in (select part from part)",
-          "delete from PARTCODE where part not in (select part from part)",
-          "delete from aktion_02 where Var2 not in (select var2 from aktion)",
-          "delete from Bolt b where exists       (select bolt from bolts_position p where p.bolt = b.bolt and Ratio = 0)",
-          "delete from partgroup where part = 0"}) {
-        FbStatement st(db.tr(), QString::fromLatin1(statement));
-        st.execute();
-        EXPECT_EQ(st.affectedRows(), 1) << statement;
-    }
-    EXPECT_EQ(db.rows(sql("select  GENERIC, PART from PARTGROUP G                       "
-                          "where not exists (select p.part from part p where p.part = g.part)")),
-              (Rows{{1, 999}}));
-    db.exec(sql("execute procedure CHANGE_PARTSEQ_IN_FAMILY(1, 999, 0)"));
-    EXPECT_EQ(db.rows(sql("select PART, SEQ from PARTGROUP where GENERIC = 1 order by SEQ")), (Rows{{2, 1}, {1, 2}}));
-    // valid rows survive
-    EXPECT_EQ(db.rows(sql("select PART, ROOT, SEQ from SEQPART order by ROOT")), (Rows{{1, 0, 1}, {2, 1, 1}}));
-    EXPECT_EQ(db.rows(sql("select BOLT from BOLT")), (Rows{{20}}));
-    EXPECT_EQ(db.rows(sql("select VAR2 from AKTION_02")), (Rows{{70}}));
+    Rows counts;
+    for (const char* count : {
+             "select count(*) from SEQPART where PART not in (select PART from PART)",
+             "select count(*) from PARTCODE where PART not in (select PART from PART)",
+             "select count(*) from AKTION_02 where VAR2 not in (select VAR2 from AKTION)",
+             "select count(*) from BOLT b where exists (select BOLT from BOLTS_POSITION p "
+             "where p.BOLT = b.BOLT and RATIO = 0)",
+             "select count(*) from PARTGROUP where PART = 0",
+             "select count(*) from PARTGROUP g where g.PART <> 0 and not exists (select p.PART from PART p where p.PART = g.PART)"})
+        counts.push_back({db.scalar(QString::fromLatin1(count))});
+    return counts;
+}
+
+TEST(OldFixture, HoldsOneOrphanOfEachKindThatTheEditorsUpgradeRemoves)
+{
+    SchemaTestDb old(oldDb());
+    ASSERT_TRUE(old.ok());
+    EXPECT_EQ(orphanCounts(old), (Rows{{1}, {1}, {1}, {1}, {1}, {1}}));
+
+    SchemaTestDb upgraded(oldDb(), true);
+    ASSERT_TRUE(upgraded.ok());
+    EXPECT_EQ(upgraded.openMessages(), QStringList());
+    EXPECT_EQ(orphanCounts(upgraded), (Rows{{0}, {0}, {0}, {0}, {0}, {0}}));
+    EXPECT_EQ(procedureCount(upgraded, "COPY_FAMILY"), 0);
+    EXPECT_EQ(upgraded.scalar(sql("select count(*) from TT_TOOLTYPE where NAME = 'SALTUS'")), 0);
 }
 
 } // namespace

@@ -21,16 +21,7 @@ const QString fixtureScript = QStringLiteral(OGE_SOURCE_DIR "/tests/fixtures/scr
 // The rows of a query as lines of '|'-separated texts.
 QStringList rows(FbTransaction& tr, const QString& sql)
 {
-    FbStatement st(tr, sql);
-    st.execute();
-    QStringList result;
-    while (st.fetch()) {
-        QStringList fields;
-        for (int i = 0; i < st.columnCount(); ++i)
-            fields << st.text(i).trimmed();
-        result << fields.join(u'|');
-    }
-    return result;
+    return TestDatabase::queryRows(tr, sql);
 }
 
 int count(FbTransaction& tr, const QString& table)
@@ -118,19 +109,37 @@ TEST_F(ScriptRunnerTest, RunsStatementsInTheMainTransaction)
 
 TEST_F(ScriptRunnerTest, CommitAndRollbackActOnTheMainTransactionAndKeepItOpen)
 {
-    ScriptRunner runner(tr());
-    const ScriptResult result = runner.run(QStringLiteral(
-        "insert into T values (1, 'kept');\ncommit work;\n"
-        "insert into T values (2, 'undone');\nrollback;\n"
-        "insert into T values (3, 'pending');"));
-    ASSERT_TRUE(result.ok) << result.message().toStdString();
-    EXPECT_EQ(result.executed, 5);
-    ASSERT_TRUE(tr().isActive());
-    EXPECT_EQ(committedRows(), QStringList({QStringLiteral("1|kept")}));
-    EXPECT_EQ(rows(tr(), QStringLiteral("select A from T order by A")),
-              QStringList({QStringLiteral("1"), QStringLiteral("3")}));
-    tr().rollback();
-    EXPECT_EQ(committedRows(), QStringList({QStringLiteral("1|kept")}));
+    // The plain words, and with comments inside: the engine's reading of the statement
+    // counts, not only its first words.
+    const struct
+    {
+        const char* commit;
+        const char* rollback;
+        int first; // key of the first row
+    } cases[] = {{"commit work", "rollback", 1}, {"commit /* now */ work", "rollback -- all of it\nwork", 11}};
+    QStringList committed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commit);
+        ScriptRunner runner(tr());
+        const int k = c.first;
+        const ScriptResult result = runner.run(QStringLiteral("insert into T values (%1, 'kept');\n%2;\n"
+                                                              "insert into T values (%3, 'undone');\n%4;\n"
+                                                              "insert into T values (%5, 'pending');")
+                                                   .arg(k)
+                                                   .arg(QLatin1String(c.commit))
+                                                   .arg(k + 1)
+                                                   .arg(QLatin1String(c.rollback))
+                                                   .arg(k + 2));
+        ASSERT_TRUE(result.ok) << result.message().toStdString();
+        EXPECT_EQ(result.executed, 5);
+        ASSERT_TRUE(tr().isActive());
+        committed << QStringLiteral("%1|kept").arg(k);
+        EXPECT_EQ(committedRows(), committed);
+        EXPECT_EQ(rows(tr(), QStringLiteral("select A from T where A >= %1 order by A").arg(k)),
+                  QStringList({QString::number(k), QString::number(k + 2)}));
+        tr().rollbackRetaining();
+        EXPECT_EQ(committedRows(), committed);
+    }
 }
 
 TEST_F(ScriptRunnerTest, ErrorStopsTheScriptAndNamesStatementAndLine)
@@ -164,6 +173,19 @@ TEST_F(ScriptRunnerTest, UnterminatedStringRunsWhatPrecedesThenReportsIt)
     EXPECT_TRUE(result.errorText.contains(QStringLiteral("Unterminated string")));
     EXPECT_EQ(result.errorStatement, QStringLiteral("insert into T values (2, 'y);\ninsert into T values (3, z);"));
     EXPECT_EQ(count(tr(), QStringLiteral("T")), 1);
+}
+
+TEST_F(ScriptRunnerTest, SetTermWithItsTerminatorForgottenIsAnErrorNotALostStatement)
+{
+    ScriptRunner runner(tr());
+    const ScriptResult result = runner.run(QStringLiteral(
+        "insert into T values (1, 'before');\nset term ^\ninsert into T values (2, 'swallowed');\n"
+        "insert into T values (3, 'after')^\n"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorLine, 2);
+    EXPECT_TRUE(result.message().contains(QStringLiteral("line 2"))) << result.message().toStdString();
+    EXPECT_TRUE(result.message().contains(QStringLiteral("'swallowed'"))) << result.message().toStdString();
+    EXPECT_EQ(rows(tr(), QStringLiteral("select A from T order by A")), QStringList({QStringLiteral("1")}));
 }
 
 TEST_F(ScriptRunnerTest, TrailingStatementWithoutTerminatorRuns)
@@ -204,6 +226,7 @@ TEST_F(ScriptRunnerTest, ClientCommandsThatWouldSurpriseAreRefused)
         QStringLiteral("create database '%1/other.fdb'").arg(m_dir.path()),
         QStringLiteral("connect '%1' user 'SYSDBA'").arg(m_path),
         QStringLiteral("set transaction read only"),
+        QStringLiteral("set /* a comment */ transaction"),
         QStringLiteral("input '/etc/passwd'"),
         QStringLiteral("set sql dialect 3"),
     };

@@ -69,6 +69,12 @@ const SplitCase splitCases[] = {
     {"UnterminatedCommentInsideStatement", "A;\nselect 1\nfrom T /* x", {{"A", 1}}, 3},
     {"UnterminatedQString", "A;\nselect q'{x;' from T;", {{"A", 1}}, 2},
     {"SetTermWithoutTerminator", "A;\nset term ;\nB;", {{"A", 1}}, 2},
+    // Nothing but blanks and comments may follow the new terminator: more text means the
+    // SET TERM's own terminator was forgotten, and the statement after it would be lost.
+    {"SetTermWithItsTerminatorForgotten", "set term ^\nselect 1 from T;\nselect 2 from T^", {}, 1},
+    {"SetTermWithAWordAfterTheTerminator", "A;\n\nSET TERM ^ x;\nB^", {{"A", 1}}, 3},
+    {"SetTermCommentBeforeTheTerminator", "SET TERM /* x */ ^ ;\nA;B^", {{"A;B", 2}}},
+    {"SetTermCommentsEverywhere", "SET /* a */ TERM -- b\n ^ /* c */ ;\nA;B^", {{"A;B", 3}}},
 };
 
 class ScriptSplitterCases : public ::testing::TestWithParam<SplitCase>
@@ -116,6 +122,14 @@ TEST(ScriptSplitter, ErrorNamesTheUnterminatedPart)
     const ScriptSplitResult comment = ScriptSplitter::split(QStringLiteral("A;\n/* x"));
     EXPECT_TRUE(comment.errorText.contains(QStringLiteral("comment")));
     EXPECT_EQ(comment.errorStatement, QStringLiteral("/* x"));
+}
+
+TEST(ScriptSplitter, SetTermErrorShowsTheSwallowedText)
+{
+    const ScriptSplitResult result = ScriptSplitter::split(QStringLiteral("A;\nset term ^\nselect 1 from T;\nB^"));
+    ASSERT_TRUE(result.hasError());
+    EXPECT_TRUE(result.errorText.contains(QStringLiteral("SET TERM ^"))) << result.errorText.toStdString();
+    EXPECT_EQ(result.errorStatement, QStringLiteral("set term ^\nselect 1 from T"));
 }
 
 TEST(ScriptSplitter, StationDdlFixture)

@@ -52,3 +52,13 @@ TEST(TextCodec, EveryByteOfWindows1252Decodes)
     EXPECT_EQ(text.at(0x9F), QChar(0x0178));
     EXPECT_EQ(text.at(0xE4), QChar(0xE4));
 }
+
+TEST(TextCodec, PlainAsciiTextDecodesAsThePageSays)
+{
+    // ASCII bytes mean ASCII characters in most pages, but not in every one.
+    const QByteArray ascii("Plain text 0123 ;'\"");
+    for (const char* page : {"windows-1252", "windows-1250", "ISO-8859-1", "UTF-8"})
+        EXPECT_EQ(TextCodec(QString::fromLatin1(page)).decode(ascii), QString::fromLatin1(ascii)) << page;
+    EXPECT_EQ(TextCodec(QStringLiteral("UTF-16LE")).decode(QByteArray("AB")), QString(QChar(0x4241)));
+    EXPECT_EQ(TextCodec(QStringLiteral("windows-1252")).decode(QByteArray("a\x80")), QString::fromUtf8("a\u20ac"));
+}

@@ -7,7 +7,9 @@
 #include "base/ToolkitTexts.h"
 #include "base/Translation.h"
 #include "script/LazyQueryModel.h"
+#include "script/ResultFilterModel.h"
 #include "script/ScriptRunner.h"
+#include "script/TransactionControl.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -17,7 +19,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -75,10 +76,8 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     bottomLayout->addLayout(filterRow);
 
     m_model = new LazyQueryModel(this);
-    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy = new ResultFilterModel(this);
     m_proxy->setSourceModel(m_model);
-    m_proxy->setFilterKeyColumn(-1);
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("gridResult"));
     m_grid->setModel(m_proxy);
@@ -128,7 +127,7 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
         m_filterFetch->start();
     });
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_proxy->setFilterFixedString(text);
+        m_proxy->setFilterText(text);
         updateFilterNotice();
     });
     connect(m_model, &LazyQueryModel::rowsInserted, this, &TfrmBrowser::updateFilterNotice);
@@ -230,6 +229,12 @@ void TfrmBrowser::btnExecuteClick()
     std::unique_ptr<FbStatement> statement;
     try {
         statement = std::make_unique<FbStatement>(m_db->taGraficInterface(), text);
+        // COMMIT and ROLLBACK act on the main transaction and keep it open; SET TRANSACTION
+        // is refused.
+        if (TransactionControl::runInstead(*statement, m_db->taGraficInterface())) {
+            setStatus(_("ready"), QString());
+            return;
+        }
         if (!statement->hasCursor()) {
             statement->execute();
             setStatus(_("ready"), QString());

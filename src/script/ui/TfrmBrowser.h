@@ -12,9 +12,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTableView;
 class QTimer;
+class ResultFilterModel;
 class TDBModule;
 
 // The SQL browser: runs a typed statement or a script file in the session's main
@@ -64,6 +64,6 @@ private:
     QLabel* m_panel1 = nullptr;
     QLabel* m_panel2 = nullptr;
     LazyQueryModel* m_model = nullptr;
-    QSortFilterProxyModel* m_proxy = nullptr;
+    ResultFilterModel* m_proxy = nullptr;
     QTimer* m_filterFetch = nullptr;
 };
