@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorTestFixture.h"
+#include "SqlRows.h"
 
 #include "app/ui/EditorApp.h"
 #include "datasource/TPolymorphDataSource.h"
@@ -68,18 +69,7 @@ protected:
 
     QStringList sql(const QString& statement, const QVariantList& params = {})
     {
-        QStringList lines;
-        FbStatement st(db().taGraficInterface(), statement);
-        for (int i = 0; i < params.size(); ++i)
-            st.setValue(i, params.at(i));
-        st.execute();
-        while (st.fetch()) {
-            QStringList cells;
-            for (int c = 0; c < st.columnCount(); ++c)
-                cells << (st.isNull(c) ? QStringLiteral("<null>") : st.value(c).toString());
-            lines << cells.join(QLatin1Char('|'));
-        }
-        return lines;
+        return sqlRows(db().taGraficInterface(), statement, params);
     }
     void exec(const QString& statement) { FbStatement(db().taGraficInterface(), statement).execute(); }
     // The window filled again after changes made behind its back, as an open would.

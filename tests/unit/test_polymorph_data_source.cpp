@@ -1,4 +1,5 @@
 #include "SessionFixture.h"
+#include "SqlRows.h"
 #include "TestDatabase.h"
 
 #include "datasource/DataController.h"
@@ -117,19 +118,7 @@ protected:
         return -1;
     }
 
-    QStringList sql(const QString& statement)
-    {
-        QStringList lines;
-        FbStatement st(db->taGraficInterface(), statement);
-        st.execute();
-        while (st.fetch()) {
-            QStringList cells;
-            for (int c = 0; c < st.columnCount(); ++c)
-                cells << (st.isNull(c) ? QStringLiteral("<null>") : st.value(c).toString());
-            lines << cells.join(QLatin1Char('|'));
-        }
-        return lines;
-    }
+    QStringList sql(const QString& statement) { return sqlRows(db->taGraficInterface(), statement); }
     QStringList writes() { return sql(QStringLiteral("select TAB, OP, K from WRITES")); }
 
     std::unique_ptr<RowSet> params;

@@ -112,14 +112,7 @@ int GwkProgramPanel::rowOf(int tool, int program) const
 
 void GwkProgramPanel::postPendingEdits()
 {
-    m_view->commitPendingEdit();
-    RowSet& programs = m_db.qryGWK();
-    try {
-        programs.checkBrowseMode();
-    } catch (const FbError& error) {
-        programs.cancel();
-        m_prompt.showError(error.text());
-    }
+    m_view->postEdits(m_db.qryGWK(), m_prompt);
 }
 
 void GwkProgramPanel::NewProgram()

@@ -36,7 +36,7 @@ ParamsPanel::ParamsPanel(TDBModule& db, ToolsData& data, Prompt& prompt, QWidget
     const int widths[] = {150, 110, 140, 220, 50, 60, 60};
     for (int c = 0; c < 7; ++c)
         m_view->setColumnWidth(c, widths[c]);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->horizontalHeader()->setSectionResizeMode(ParamsDelegate::Description, QHeaderView::Stretch);
     connect(m_model, &RowSetModel::editRefused, this, [this](const QString& text) {
         QMetaObject::invokeMethod(this, [this, text] { m_prompt.showError(text); }, Qt::QueuedConnection);
     });
@@ -75,14 +75,7 @@ void ParamsPanel::open()
 
 void ParamsPanel::postPendingEdits()
 {
-    m_view->commitPendingEdit();
-    RowSet& params = m_data.qryParams();
-    try {
-        params.checkBrowseMode();
-    } catch (const FbError& error) {
-        params.cancel();
-        m_prompt.showError(error.text());
-    }
+    m_view->postEdits(m_data.qryParams(), m_prompt);
 }
 
 void ParamsPanel::NewParameter()

@@ -11,7 +11,8 @@ ScriptEdit::ScriptEdit(QWidget* parent) : QPlainTextEdit(parent)
     setTabChangesFocus(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(this, &QPlainTextEdit::textChanged, this, &QWidget::updateGeometry);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { setFixedHeight(sizeHint().height()); });
+    setFixedHeight(sizeHint().height());
 }
 
 void ScriptEdit::setScript(const QString& script)

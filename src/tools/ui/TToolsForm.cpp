@@ -20,6 +20,7 @@
 #include "tools/ui/ToolListView.h"
 #include "tools/ui/ToolTypeList.h"
 #include "tools/ui/ToolTypeRow.h"
+#include "tools/ui/ToolsGrid.h"
 
 #include <QMenu>
 #include <QResizeEvent>
@@ -314,12 +315,7 @@ void TToolsForm::PostPendingEdits()
 {
     m_types->commitPendingEdits();
     m_programs->postPendingEdits();
-    try {
-        m_db.qryToolType().checkBrowseMode();
-    } catch (const FbError& error) {
-        m_db.qryToolType().cancel();
-        m_prompt.showError(error.text());
-    }
+    ToolsGrid::postRows(m_db.qryToolType(), m_prompt);
     m_params->postPendingEdits();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 
 ToolListView::ToolListView(DataController* detail, ToolListModel* model, QWidget* parent)
     : ToolsGrid(parent), m_detail(detail), m_model(model)
@@ -12,7 +13,6 @@ ToolListView::ToolListView(DataController* detail, ToolListModel* model, QWidget
     setModel(model);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     verticalHeader()->hide();
     horizontalHeader()->setSectionsMovable(false);
@@ -27,20 +27,36 @@ ToolListView::ToolListView(DataController* detail, ToolListModel* model, QWidget
 
 void ToolListView::applyColumns()
 {
+    setUpdatesEnabled(false);
     for (int i = 0; i < m_detail->columnCount(); ++i) {
         const GridColumn& column = m_detail->column(i);
         setColumnHidden(i, !column.visible);
         if (column.visible)
             setColumnWidth(i, qMax(column.width, 24));
     }
+    setUpdatesEnabled(true);
     updateGeometry();
 }
 
 void ToolListView::fitColumnsToContent()
 {
-    for (int i = 0; i < m_detail->columnCount(); ++i)
-        if (m_detail->column(i).visible)
-            resizeColumnToContents(i);
+    // Measured from the texts with one font metrics: the style's size hints per cell cost
+    // far more, and a tool type can have many parameter columns.
+    const QFontMetrics cells(font());
+    const QFontMetrics captions(horizontalHeader()->font());
+    const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    const int captionMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8;
+    const int rows = m_model->rowCount();
+    setUpdatesEnabled(false);
+    for (int column = 0; column < m_detail->columnCount(); ++column) {
+        if (!m_detail->column(column).visible)
+            continue;
+        int width = captions.horizontalAdvance(m_detail->column(column).caption) + captionMargin;
+        for (int row = 0; row < rows; ++row)
+            width = qMax(width, cells.horizontalAdvance(m_model->index(row, column).data().toString()) + cellMargin);
+        setColumnWidth(column, width);
+    }
+    setUpdatesEnabled(true);
     updateGeometry();
 }
 

@@ -12,6 +12,7 @@
 #include "tools/ui/ToolTypeRow.h"
 
 #include <QMenu>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 ToolTypeList::ToolTypeList(TDBModule& db, ToolsData& data, Prompt& prompt, QWidget* parent)
@@ -130,7 +131,8 @@ void ToolTypeList::focusRow(int index)
         } catch (const FbError& error) {
             m_prompt.showError(error.text());
         }
-        ensureWidgetVisible(now, 0, 0);
+        // Scrolled down or up to the row, never sideways.
+        ensureVisible(horizontalScrollBar()->value(), now->y(), 0, 0);
     }
     emit focusedRowChanged(index);
 }

@@ -8,6 +8,7 @@
 #include "tools/ui/ScriptEdit.h"
 #include "tools/ui/ToolListView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -130,12 +131,15 @@ ToolTypeRow::~ToolTypeRow() = default;
 
 QString ToolTypeRow::name() const
 {
-    return m_name->text();
+    return m_fullName;
 }
 
 void ToolTypeRow::setName(const QString& name)
 {
-    m_name->setText(name);
+    m_fullName = name;
+    const int room = m_name->width() - m_name->contentsMargins().left() - m_name->contentsMargins().right();
+    m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, room));
+    m_name->setToolTip(name);
 }
 
 void ToolTypeRow::setScript(const QString& script)
@@ -166,6 +170,13 @@ void ToolTypeRow::setFocusedLook(bool focused)
     QPalette colours = m_name->palette();
     colours.setColor(QPalette::Window, focused ? Palette::captionGradient().darker(125) : Palette::captionGradient());
     m_name->setPalette(colours);
+    // The focused tool of another type is marked, not highlighted like the one in use.
+    QPalette rows = QApplication::palette(m_view);
+    if (!focused) {
+        rows.setColor(QPalette::Highlight, QColor(0xD8, 0xD8, 0xD8));
+        rows.setColor(QPalette::HighlightedText, Qt::black);
+    }
+    m_view->setPalette(rows);
 }
 
 int ToolTypeRow::focusedTool() const

@@ -55,6 +55,7 @@ protected:
 private:
     int m_typeId;
     QString m_scriptText;
+    QString m_fullName;
     bool m_expanded = false;
     int m_focusBeforeReset = 0;
     int m_rowBeforeReset = 0;

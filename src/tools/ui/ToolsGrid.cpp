@@ -1,5 +1,9 @@
 #include "tools/ui/ToolsGrid.h"
 
+#include "base/Prompt.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 
@@ -22,6 +26,22 @@ void ToolsGrid::commitPendingEdit()
         return;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void ToolsGrid::postEdits(RowSet& rows, Prompt& prompt)
+{
+    commitPendingEdit();
+    postRows(rows, prompt);
+}
+
+void ToolsGrid::postRows(RowSet& rows, Prompt& prompt)
+{
+    try {
+        rows.checkBrowseMode();
+    } catch (const FbError& error) {
+        rows.cancel();
+        prompt.showError(error.text());
+    }
 }
 
 void ToolsGrid::setHeaderColour(const QColor& colour)
