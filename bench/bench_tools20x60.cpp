@@ -2,14 +2,16 @@
 // and painting its tool list (offscreen).
 //
 // The station is basic.fdb plus tool type 20 with tools 1..20, 60 parameters (text and
-// number columns) and a value for every tool and parameter. Measured in one run, 21
+// number columns) and a value for every tool and parameter. Measured in one run, 31
 // alternating rounds after one warm-up, medians:
 // - the reference: the three plain queries that read those rows (all tools, the parameter
 //   definitions in their order, all values), every column of every row fetched;
 // - ours: ToolTypeList::expand on the type (its tool source attached: the parameter
 //   columns built and the tools and values loaded, the columns fitted to their content),
 //   the layout done and the tool type list painted as far as the window shows it.
-// The last output line is
+// Each round's ours is divided by the reference measured right after it (the machine's load
+// changes from moment to moment; a pair sees the same); the last output line is the median
+// of these ratios
 //   tools20x60 time_ratio=<ours/reference>
 // with the target time_ratio <= 2.
 //
@@ -48,7 +50,7 @@ namespace {
 constexpr int kType = 20;
 constexpr int kTools = 20;
 constexpr int kParams = 60;
-constexpr int kRounds = 21; // timings of a few milliseconds: many rounds, medians
+constexpr int kRounds = 31; // timings of a few milliseconds: many rounds, medians
 
 double median(std::vector<double> values)
 {
@@ -159,7 +161,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         ToolTypeList& types = *tools.toolTypes();
 
-        std::vector<double> ours, reference, attach;
+        std::vector<double> ours, reference, attach, paired;
         int rows = 0, columns = 0;
         for (int round = 0; round <= kRounds; ++round) {
             types.reload(); // a fresh row without a tool source
@@ -183,6 +185,7 @@ int main(int argc, char** argv)
             ours.push_back(ms);
             attach.push_back(attached);
             reference.push_back(referenceRound(db));
+            paired.push_back(ours.back() / reference.back());
         }
         std::printf("tool list: %d tools, %d columns (%d parameters)\n", rows, columns, columns - 4);
         {
@@ -215,7 +218,8 @@ int main(int argc, char** argv)
         std::printf("reference (three queries): median %.2f ms\n", median(reference));
         std::printf("ours: median %.2f ms (expanding with attach and fitting %.2f ms, layout and paint the rest)\n",
                     median(ours), median(attach));
-        std::printf("tools20x60 time_ratio=%.2f\n", median(ours) / median(reference));
+        std::printf("ratio of the medians %.2f\n", median(ours) / median(reference));
+        std::printf("tools20x60 time_ratio=%.2f\n", median(paired));
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

@@ -7,6 +7,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 
 namespace {
 
@@ -28,6 +29,24 @@ void ToolCellDelegate::attachMenu(QWidget* editor) const
     QMenu* menu = m_menu;
     connect(editor, &QWidget::customContextMenuRequested, editor,
             [editor, menu](const QPoint& pos) { menu->exec(editor->mapToGlobal(pos)); });
+}
+
+void ToolCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (selected)
+        painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return;
+    painter->save();
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(option.font);
+    const QRect room = option.rect.adjusted(4, 0, -4, 0);
+    painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                      option.fontMetrics.elidedText(text, Qt::ElideRight, room.width()));
+    painter->restore();
 }
 
 QWidget* ToolCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QHash>
 #include <QStyle>
 
 ToolListView::ToolListView(DataController* detail, ToolListModel* model, QWidget* parent)
@@ -40,11 +41,23 @@ void ToolListView::applyColumns()
 
 void ToolListView::fitColumnsToContent()
 {
-    // Measured from the texts with one font metrics: the style's size hints per cell cost
-    // far more, and a tool type can have many parameter columns.
+    // A tool type can have many parameter columns: a text's width is taken as the sum of
+    // its letters' widths (measured once each), which is never less than the text drawn
+    // with its kerning.
     const QFontMetrics cells(font());
     const QFontMetrics captions(horizontalHeader()->font());
-    const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    QHash<char16_t, int> advances;
+    const auto textWidth = [&](const QString& text) {
+        int width = 0;
+        for (const QChar c : text) {
+            auto known = advances.constFind(c.unicode());
+            if (known == advances.constEnd())
+                known = advances.insert(c.unicode(), cells.horizontalAdvance(c));
+            width += *known;
+        }
+        return width;
+    };
+    const int cellMargin = 8 + 2;
     const int captionMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8;
     const int rows = m_model->rowCount();
     setUpdatesEnabled(false);
@@ -53,7 +66,7 @@ void ToolListView::fitColumnsToContent()
             continue;
         int width = captions.horizontalAdvance(m_detail->column(column).caption) + captionMargin;
         for (int row = 0; row < rows; ++row)
-            width = qMax(width, cells.horizontalAdvance(m_model->index(row, column).data().toString()) + cellMargin);
+            width = qMax(width, textWidth(m_model->index(row, column).data().toString()) + cellMargin);
         setColumnWidth(column, width);
     }
     setUpdatesEnabled(true);
