@@ -18,16 +18,14 @@
 //   bench_tools20x60 [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
 
-#include "base/PrintingPrompt.h"
-#include "base/ProgramSettings.h"
+#include "BenchSession.h"
+
 #include "datasource/DataController.h"
 #include "datasource/TPolymorphDataSource.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
-#include "station/TDBModule.h"
-#include "station/TdmDBExt.h"
 #include "tools/ToolListModel.h"
 #include "tools/ToolsData.h"
 #include "tools/ui/TToolsForm.h"
@@ -143,18 +141,11 @@ int main(int argc, char** argv)
             makeStation(path);
         }
 
-        PrintingPrompt prompt;
-        ProgramSettings settings;
-        TdmDBExt pool;
-        TDBModule db(settings, QCoreApplication::applicationDirPath(), prompt);
-        pool.bind(db);
-        db.setDatabaseName(path);
-        db.OpenDatabase();
-        if (!db.isConnected()) {
-            std::fprintf(stderr, "the open failed\n");
+        BenchSession session(path);
+        if (!session.open())
             return 1;
-        }
-        TToolsForm tools(db, prompt, false);
+        TDBModule& db = session.db;
+        TToolsForm tools(db, session.prompt, false);
         tools.resize(1400, 900);
         tools.show();
         tools.InitToolsWindow();
