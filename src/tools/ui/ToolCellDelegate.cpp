@@ -40,12 +40,13 @@ void ToolCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
         return;
-    painter->save();
-    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->setFont(option.font);
+    // The columns are as wide as their texts: clipped at the cell's edge, not elided.
     const QRect room = option.rect.adjusted(4, 0, -4, 0);
-    painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
-                      option.fontMetrics.elidedText(text, Qt::ElideRight, room.width()));
+    const int baseline = room.top() + (room.height() + option.fontMetrics.ascent() - option.fontMetrics.descent()) / 2;
+    painter->save();
+    painter->setClipRect(room, Qt::IntersectClip);
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(QPoint(room.left(), baseline), text);
     painter->restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "datasource/DataController.h"
 #include "tools/ToolListModel.h"
+#include "tools/ui/ToolListHeader.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 ToolListView::ToolListView(DataController* detail, ToolListModel* model, QWidget* parent)
     : ToolsGrid(parent), m_detail(detail), m_model(model)
 {
+    setHorizontalHeader(new ToolListHeader(this));
     setModel(model);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -31,7 +33,8 @@ void ToolListView::applyColumns()
     setUpdatesEnabled(false);
     for (int i = 0; i < m_detail->columnCount(); ++i) {
         const GridColumn& column = m_detail->column(i);
-        setColumnHidden(i, !column.visible);
+        if (isColumnHidden(i) == column.visible)
+            setColumnHidden(i, !column.visible); // each change makes the header measure its captions
         if (column.visible)
             setColumnWidth(i, qMax(column.width, 24));
     }
