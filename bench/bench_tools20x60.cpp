@@ -1,0 +1,253 @@
+// Expanding a tool type with 20 tools and 60 parameters (1,200 values) in the tools window
+// and painting its tool list (offscreen).
+//
+// The station is basic.fdb plus tool type 20 with tools 1..20, 60 parameters (text and
+// number columns) and a value for every tool and parameter. Measured in one run, 31
+// alternating rounds after one warm-up, medians:
+// - the reference: the three plain queries that read those rows (all tools, the parameter
+//   definitions in their order, all values), every column of every row fetched;
+// - ours: ToolTypeList::expand on the type (its tool source attached: the parameter
+//   columns built and the tools and values loaded, the columns fitted to their content),
+//   the layout done and the tool type list painted as far as the window shows it.
+// Times are the measuring thread's processor time (the machine is shared; the wall clock is
+// printed too). Each round's ours is divided by the reference measured right after it; the
+// last output line is the median of these ratios
+//   tools20x60 time_ratio=<ours/reference>
+// with the target time_ratio <= 2.
+//
+//   bench_tools20x60 [basic.fdb [station.fdb]]
+// A given station.fdb is made when missing and kept, and used as it is when present.
+
+#include "BenchSession.h"
+
+#include "datasource/DataController.h"
+#include "datasource/TPolymorphDataSource.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
+#include "tools/ToolListModel.h"
+#include "tools/ToolsData.h"
+#include "tools/ui/TToolsForm.h"
+#include "tools/ui/ToolListView.h"
+#include "tools/ui/ToolTypeList.h"
+#include "tools/ui/ToolTypeRow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLayout>
+#include <QTemporaryDir>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kType = 20;
+constexpr int kTools = 20;
+constexpr int kParams = 60;
+constexpr int kRounds = 31; // timings of a few milliseconds: many rounds, medians
+
+// Wall-clock and this thread's processor time together. The machine is shared: the
+// processor time of the measuring thread is what the work itself costs (the embedded engine
+// runs the statements on the calling thread; nothing waits for the disk once the file is
+// cached), the wall clock also counts the time other processes take.
+class Stopwatch
+{
+public:
+    Stopwatch() { restart(); }
+    void restart()
+    {
+        m_wall.start();
+        m_cpu = cpuNow();
+    }
+    double wallMs() const { return double(m_wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return double(cpuNow() - m_cpu) / 1e6; }
+
+private:
+    static qint64 cpuNow()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+    QElapsedTimer m_wall;
+    qint64 m_cpu = 0;
+};
+
+struct Times
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void makeStation(const QString& path)
+{
+    FbConnection connection;
+    connection.setDatabaseName(path);
+    connection.open();
+    FbTransaction& tr = connection.defaultTransaction();
+    tr.start();
+    FbStatement(tr, QStringLiteral("insert into TT_TOOLTYPE (FID, NAME, DESCRIPTION, SCRIPT) "
+                                   "values (20, 'Spindeln', 'bench', 'Type=MANUAL')")).execute();
+    FbStatement tool(tr, QStringLiteral("insert into TOOL (TOOL, TYP, NAME, SHORT, PRG) values (?, 20, ?, ?, 0)"));
+    for (int t = 1; t <= kTools; ++t) {
+        tool.setInt(0, t);
+        tool.setText(1, QStringLiteral("Spindel %1").arg(t));
+        tool.setText(2, QStringLiteral("Spindel %1").arg(t));
+        tool.execute();
+    }
+    FbStatement param(tr, QStringLiteral("insert into TT_PARAMS (FID, TOOLTYPE_ID, PARAMTYPE, NAME, DESCRIPTION, SEQ, "
+                                         "STRLEN, SUBSET) values (?, 20, ?, ?, ?, ?, ?, '1')"));
+    for (int p = 1; p <= kParams; ++p) {
+        param.setInt(0, 100 + p);
+        param.setText(1, p % 3 == 0 ? QStringLiteral("Integer") : QStringLiteral("String"));
+        param.setText(2, QStringLiteral("P%1").arg(p));
+        param.setText(3, QStringLiteral("Parameter %1").arg(p));
+        param.setInt(4, p);
+        param.setInt(5, 12);
+        param.execute();
+    }
+    FbStatement value(tr, QStringLiteral("insert into TT_VALUES (PARAMID, TOOL_ID, VAL) values (?, ?, ?)"));
+    for (int p = 1; p <= kParams; ++p)
+        for (int t = 1; t <= kTools; ++t) {
+            value.setInt(0, 100 + p);
+            value.setInt(1, t);
+            value.setText(2, p % 3 == 0 ? QString::number(p * 100 + t) : QStringLiteral("v%1.%2").arg(p).arg(t));
+            value.execute();
+        }
+    tr.commit();
+    connection.close();
+}
+
+int readAll(TDBModule& db, const QString& sql)
+{
+    FbStatement st(db.taGraficInterface(), sql);
+    st.execute();
+    int rows = 0;
+    while (st.fetch()) {
+        for (int c = 0; c < st.columnCount(); ++c)
+            (void)st.value(c);
+        ++rows;
+    }
+    return rows;
+}
+
+Times referenceRound(TDBModule& db)
+{
+    Stopwatch watch;
+    const int tools = readAll(db, QStringLiteral("select * from TOOL"));
+    const int params = readAll(db, QStringLiteral("select *  from TT_PARAMS order by SEQ"));
+    const int values = readAll(db, QStringLiteral("select * from TT_VALUES"));
+    const Times times{watch.wallMs(), watch.cpuMs()};
+    if (tools != kTools || params < kParams || values != kTools * kParams)
+        std::fprintf(stderr, "reference read %d tools, %d parameters, %d values\n", tools, params, values);
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb");
+    QTemporaryDir dir;
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("tools20x60.fdb"));
+    try {
+        if (!QFile::exists(path)) {
+            if (!QFile::copy(base, path)) {
+                std::fprintf(stderr, "cannot copy %s\n", qPrintable(base));
+                return 1;
+            }
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            makeStation(path);
+        }
+
+        BenchSession session(path);
+        if (!session.open())
+            return 1;
+        TDBModule& db = session.db;
+        TToolsForm tools(db, session.prompt, false);
+        tools.resize(1400, 900);
+        tools.show();
+        tools.InitToolsWindow();
+        QCoreApplication::processEvents();
+        ToolTypeList& types = *tools.toolTypes();
+
+        std::vector<double> oursWall, oursCpu, referenceWall, referenceCpu, pairedWall, pairedCpu;
+        int rows = 0, columns = 0;
+        for (int round = 0; round <= kRounds; ++round) {
+            types.reload(); // a fresh row without a tool source
+            const int index = types.indexOfType(kType);
+            ToolTypeRow* row = types.row(index);
+            QCoreApplication::processEvents();
+
+            Stopwatch watch;
+            types.expand(index);
+            types.widget()->layout()->activate();
+            const QPixmap painted = types.viewport()->grab(); // what the window shows of it
+            const Times ours{watch.wallMs(), watch.cpuMs()};
+            rows = row->model()->rowCount();
+            columns = row->model()->columnCount();
+            if (painted.isNull())
+                std::fprintf(stderr, "nothing painted\n");
+            if (round == 0)
+                continue; // warms the engine's and the file's caches
+            const Times reference = referenceRound(db);
+            oursWall.push_back(ours.wall);
+            oursCpu.push_back(ours.cpu);
+            referenceWall.push_back(reference.wall);
+            referenceCpu.push_back(reference.cpu);
+            pairedWall.push_back(ours.wall / reference.wall);
+            pairedCpu.push_back(ours.cpu / reference.cpu);
+        }
+        std::printf("tool list: %d tools, %d columns (%d parameters)\n", rows, columns, columns - 4);
+        {
+            // Where the time goes: attaching alone, fitting the columns alone.
+            std::vector<double> attachOnly, fitOnly, paintOnly;
+            for (int round = 0; round < kRounds; ++round) {
+                types.reload();
+                const int index = types.indexOfType(kType);
+                ToolTypeRow* row = types.row(index);
+                QCoreApplication::processEvents();
+                QStringList errors;
+                Stopwatch watch;
+                AttachToolDataSource(row->detail(), kType, db.qryTool(), tools.data().qryParams(),
+                                     tools.data().qryValues(), {}, errors);
+                attachOnly.push_back(watch.cpuMs());
+                row->setExpanded(true);
+                types.focusRow(index);
+                watch.restart();
+                row->view()->fitColumnsToContent();
+                fitOnly.push_back(watch.cpuMs());
+                types.widget()->layout()->activate();
+                watch.restart();
+                types.viewport()->grab();
+                paintOnly.push_back(watch.cpuMs());
+            }
+            std::printf("breakdown (processor time): attaching %.2f ms, fitting the columns %.2f ms, painting %.2f ms\n",
+                        median(attachOnly), median(fitOnly), median(paintOnly));
+        }
+        std::printf("reference (three queries): median %.2f ms processor time, %.2f ms wall clock\n",
+                    median(referenceCpu), median(referenceWall));
+        std::printf("ours: median %.2f ms processor time, %.2f ms wall clock\n", median(oursCpu), median(oursWall));
+        std::printf("wall clock: median of the rounds' ratios %.2f\n", median(pairedWall));
+        std::printf("tools20x60 time_ratio=%.2f\n", median(pairedCpu));
+    } catch (const FbError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+        return 1;
+    }
+    return 0;
+}
