@@ -3,6 +3,7 @@
 #include "firebird/FbConnectionImpl.h"
 #include "firebird/FbStatus.h"
 #include "firebird/FbTransactionImpl.h"
+#include "firebird/FbXpb.h"
 
 namespace {
 
@@ -34,6 +35,16 @@ FbTransaction::~FbTransaction()
 
 void FbTransaction::start()
 {
+    begin(false);
+}
+
+void FbTransaction::startReadOnly()
+{
+    begin(true);
+}
+
+void FbTransaction::begin(bool readOnly)
+{
     FbTxState& state = *m_impl->state;
     if (state.handle)
         throw FbError(QStringLiteral("The transaction is already active."));
@@ -41,8 +52,17 @@ void FbTransaction::start()
     if (!conn || !conn->session || !conn->session->isOpen())
         throw FbError(QStringLiteral("The database connection is closed."));
     FbStatus st;
-    // No parameter block: the engine's defaults (snapshot, read-write, wait).
-    Firebird::ITransaction* handle = conn->session->attachment->startTransaction(st.get(), 0, nullptr);
+    Firebird::ITransaction* handle = nullptr;
+    if (readOnly) {
+        FbXpb tpb(FbXpb::Transaction);
+        tpb.addTag(isc_tpb_concurrency);
+        tpb.addTag(isc_tpb_read);
+        tpb.addTag(isc_tpb_wait);
+        handle = conn->session->attachment->startTransaction(st.get(), tpb.length(), tpb.buffer());
+    } else {
+        // No parameter block: the engine's defaults (snapshot, read-write, wait).
+        handle = conn->session->attachment->startTransaction(st.get(), 0, nullptr);
+    }
     st.check();
     state.handle = handle;
     state.session = conn->session;

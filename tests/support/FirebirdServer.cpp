@@ -27,6 +27,8 @@ QProcessEnvironment serverEnvironment(const QString& lockDir)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir);
+    // The server runs with the installed configuration, not the programs' Classic one.
+    env.remove(QStringLiteral("FIREBIRD"));
     env.remove(QStringLiteral("ISC_USER"));
     env.remove(QStringLiteral("ISC_PASSWORD"));
     return env;

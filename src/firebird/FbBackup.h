@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// A backup of a database in the engine's transportable format, made by the engine's service
+// manager while the database stays in use: the server's for "address:path", the embedded
+// engine's for a plain path. The backup reads one snapshot (committed work only) and runs
+// without garbage collection, so it changes nothing in the database. Its bytes are streamed
+// to this process, which writes them where it wants.
+class FbBackup
+{
+public:
+    using Sink = std::function<void(const QByteArray& bytes)>;
+
+    FbBackup(const QString& databaseName, const QString& user, const QString& password);
+
+    // Hands the backup to `sink` piece by piece, in order. Throws FbError with the engine's
+    // text when the backup fails; an exception thrown by `sink` ends the backup and passes on.
+    // Answers the number of bytes handed over.
+    qint64 run(const Sink& sink) const;
+
+private:
+    QString m_databaseName;
+    QString m_user;
+    QString m_password;
+};
