@@ -147,11 +147,22 @@ bool ExportPackage::writeOnce(const QString& stamp, const QString& partial, cons
     }
     {
         log(QStringLiteral("backing up %1").arg(m_databaseName));
-        PackageFile out(QDir(partial).filePath(backupFileName));
-        FbBackup(m_databaseName, m_user, m_password).run([&out](const QByteArray& bytes) { out.write(bytes); });
-        out.finish();
-        log(QStringLiteral("backup: %1 bytes").arg(out.size()));
-        sums = out.checksum() + QStringLiteral("  ") + backupFileName + QLatin1Char('\n') + sums;
+        const QString file = QDir(partial).filePath(backupFileName);
+        const FbBackup backup(m_databaseName, m_user, m_password);
+        QString checksum;
+        if (DatabaseName::withoutServerAddress(m_databaseName) == m_databaseName) {
+            // The embedded engine writes the file itself, as fast as its own tool.
+            backup.writeFile(file);
+            checksum = PackageFile::finishWritten(file);
+        } else {
+            // A server's engine could not write into the export folder: the bytes come here.
+            PackageFile out(file);
+            backup.run([&out](const QByteArray& bytes) { out.write(bytes); });
+            out.finish();
+            checksum = out.checksum();
+        }
+        log(QStringLiteral("backup: %1 bytes").arg(QFileInfo(file).size()));
+        sums = checksum + QStringLiteral("  ") + backupFileName + QLatin1Char('\n') + sums;
     }
     if (readStamp() != stamp)
         return false;

@@ -60,7 +60,7 @@ int ImportProgram::run(const QStringList& arguments)
         log.error(error.text());
         return Failure;
     } catch (const FbError& error) {
-        log.error(QStringLiteral("cannot read the database: ") + error.text());
+        log.error(QStringLiteral("the export failed: ") + error.text());
         return Failure;
     }
     if (request.mode == ImportCommandLine::importMode)

@@ -6,9 +6,11 @@
 
 #include <QFile>
 
+#include <memory>
+
 namespace {
 
-// Detaches from the service manager when the backup ends, also by an exception.
+// An attachment to the service manager, detached when the backup ends, also by an exception.
 class ServiceAttachment
 {
 public:
@@ -33,64 +35,68 @@ unsigned readLength(const unsigned char* p)
     return unsigned(p[0]) | (unsigned(p[1]) << 8);
 }
 
-} // namespace
-
-FbBackup::FbBackup(const QString& databaseName, const QString& user, const QString& password)
-    : m_databaseName(databaseName), m_user(user), m_password(password)
+[[noreturn]] void damagedAnswer()
 {
+    throw FbError(QStringLiteral("The backup service sent a damaged answer."));
 }
 
-qint64 FbBackup::run(const Sink& sink) const
+// Attaches to the service manager of the database's engine and starts the backup into `file`
+// ("stdout": handed to this process).
+std::unique_ptr<ServiceAttachment> startBackup(const QString& databaseName, const QString& user,
+                                               const QString& password, const QByteArray& file)
 {
-    const QString path = DatabaseName::withoutServerAddress(m_databaseName);
-    const QString server = m_databaseName.left(m_databaseName.size() - path.size()); // "address:" or empty
+    const QString path = DatabaseName::withoutServerAddress(databaseName);
+    const QString server = databaseName.left(databaseName.size() - path.size()); // "address:" or empty
     if (path.isEmpty())
         throw FbError(QStringLiteral("No database name is set."));
 
     FbXpb attach(FbXpb::ServiceAttachment);
-    if (!m_user.isEmpty())
-        attach.addString(isc_spb_user_name, m_user.toUtf8());
-    if (!m_password.isEmpty())
-        attach.addString(isc_spb_password, m_password.toUtf8());
+    if (!user.isEmpty())
+        attach.addString(isc_spb_user_name, user.toUtf8());
+    if (!password.isEmpty())
+        attach.addString(isc_spb_password, password.toUtf8());
     const QByteArray manager = QFile::encodeName(server) + "service_mgr";
     FbStatus st;
     Firebird::IService* handle =
         FbApi::provider()->attachServiceManager(st.get(), manager.constData(), attach.length(), attach.buffer());
     st.check();
-    ServiceAttachment service(handle);
+    auto service = std::make_unique<ServiceAttachment>(handle);
 
     FbXpb start(FbXpb::ServiceStart);
     start.addTag(isc_action_svc_backup);
     start.addString(isc_spb_dbname, QFile::encodeName(path));
-    start.addString(isc_spb_bkp_file, "stdout");
+    start.addString(isc_spb_bkp_file, file);
     start.addInt(isc_spb_options, isc_spb_bkp_no_garbage_collect);
-    service->start(st.get(), start.length(), start.buffer());
+    (*service)->start(st.get(), start.length(), start.buffer());
     st.check();
+    return service;
+}
 
-    // The service hands its output over in pieces of at most 64 KB; an empty piece that is
-    // neither truncated nor "not ready yet" is the end.
-    const unsigned char request[] = {isc_info_svc_to_eof};
+// Asks the running service for `item` until it has nothing more to give; hands each piece to
+// `piece`. The engine's error, when the service failed, arrives with the last answer.
+void drain(ServiceAttachment& service, unsigned char item, const std::function<void(const char*, unsigned)>& piece)
+{
+    const unsigned char request[] = {item};
     QByteArray buffer(65536 + 16, '\0');
     auto* const begin = reinterpret_cast<unsigned char*>(buffer.data());
     const unsigned char* const end = begin + buffer.size();
-    qint64 total = 0;
     for (;;) {
+        FbStatus st;
         service->query(st.get(), 0, nullptr, sizeof request, request, unsigned(buffer.size()), begin);
         st.check();
         bool more = false;
         const unsigned char* p = begin;
         while (p < end && *p != isc_info_end) {
             const unsigned char tag = *p++;
-            if (tag == isc_info_svc_to_eof) {
+            if (tag == item) {
                 if (end - p < 2)
-                    throw FbError(QStringLiteral("The backup service sent a damaged answer."));
+                    damagedAnswer();
                 const unsigned length = readLength(p);
                 p += 2;
                 if (length > unsigned(end - p))
-                    throw FbError(QStringLiteral("The backup service sent a damaged answer."));
+                    damagedAnswer();
                 if (length > 0) {
-                    sink(QByteArray(reinterpret_cast<const char*>(p), int(length)));
-                    total += length;
+                    piece(reinterpret_cast<const char*>(p), length);
                     more = true;
                 }
                 p += length;
@@ -101,6 +107,35 @@ qint64 FbBackup::run(const Sink& sink) const
             }
         }
         if (!more)
-            return total;
+            return;
     }
+}
+
+} // namespace
+
+FbBackup::FbBackup(const QString& databaseName, const QString& user, const QString& password)
+    : m_databaseName(databaseName), m_user(user), m_password(password)
+{
+}
+
+qint64 FbBackup::run(const Sink& sink) const
+{
+    std::unique_ptr<ServiceAttachment> service = startBackup(m_databaseName, m_user, m_password, "stdout");
+    qint64 total = 0;
+    drain(*service, isc_info_svc_to_eof, [&](const char* data, unsigned length) {
+        sink(QByteArray(data, int(length)));
+        total += length;
+    });
+    return total;
+}
+
+void FbBackup::writeFile(const QString& path) const
+{
+    std::unique_ptr<ServiceAttachment> service = startBackup(m_databaseName, m_user, m_password, QFile::encodeName(path));
+    // Without the verbose option the service says nothing until it ends; what it says then is
+    // an error, which also comes as the query's failure.
+    QByteArray said;
+    drain(*service, isc_info_svc_line, [&](const char* data, unsigned length) { said.append(data, int(length)).append('\n'); });
+    if (!said.trimmed().isEmpty())
+        throw FbError(QString::fromLocal8Bit(said).trimmed());
 }

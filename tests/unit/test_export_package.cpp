@@ -42,11 +42,11 @@ protected:
         ASSERT_TRUE(open(path));
     }
 
-    QString stamp()
+    // The stamp as committed (the session's snapshot predates the save's own transaction).
+    QString stamp() const
     {
-        FbStatement st(db->taGraficInterface(), QStringLiteral("select GUID from IDENT"));
-        st.execute();
-        return st.fetch() ? st.text(0).trimmed() : QString();
+        const QStringList rows = dumpDatabase(path).value(QStringLiteral("IDENT"));
+        return rows.isEmpty() ? QString() : rows.first().trimmed();
     }
 
     ExportPackage package() const { return ExportPackage(path, user, password, QStringLiteral("windows-1252")); }
@@ -134,8 +134,7 @@ TEST_F(ExportPackageTest, APackageIsWrittenOncePerSave)
     EXPECT_EQ(log.filter(QStringLiteral("exists already")).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
 
     // The next save is the next package.
-    ASSERT_TRUE(db->runShowingErrors(QStringLiteral("update IDENT set GUID = 'later save'")));
-    db->taGraficInterface().commitRetaining();
+    TestDatabase::execute(path, {QStringLiteral("update IDENT set GUID = 'later save'")});
     const ExportPackage::Result next = write();
     EXPECT_TRUE(next.written);
     EXPECT_NE(next.folder, first.folder);
@@ -144,8 +143,7 @@ TEST_F(ExportPackageTest, APackageIsWrittenOncePerSave)
 
 TEST_F(ExportPackageTest, ADatabaseNeverSavedHasNoPackage)
 {
-    ASSERT_TRUE(db->runShowingErrors(QStringLiteral("update IDENT set GUID = ''")));
-    db->taGraficInterface().commitRetaining();
+    TestDatabase::execute(path, {QStringLiteral("update IDENT set GUID = ''")});
     EXPECT_THROW(write(), ExportError);
     EXPECT_FALSE(QFileInfo::exists(package().exportFolder()));
 }

@@ -5,7 +5,6 @@
 
 #include "exporter/ExportPackage.h"
 #include "exporter/ImportCommandLine.h"
-#include "firebird/FbStatement.h"
 #include "support/DatabaseDump.h"
 #include "support/ImportProgramDir.h"
 #include "support/TmpfsMount.h"
@@ -34,12 +33,11 @@ protected:
         return path;
     }
 
-    QString packageOf(const QString& database)
+    // The package folder of the stamp as committed.
+    static QString packageOf(const QString& database)
     {
-        FbStatement st(db->taGraficInterface(), QStringLiteral("select GUID from IDENT"));
-        st.execute();
-        EXPECT_TRUE(st.fetch());
-        const QString name = ExportPackage::folderName(st.text(0));
+        const QStringList stamp = dumpDatabase(database).value(QStringLiteral("IDENT"));
+        const QString name = ExportPackage::folderName(stamp.value(0));
         return QDir(QFileInfo(database).absolutePath()).filePath(QStringLiteral("export/") + name);
     }
 
