@@ -1,12 +1,14 @@
 // The import program as a process of its own, as the editor starts it: on a database the
 // test keeps open with changes pending, with station folders of which one fails, with a
 // path of blanks and quotes, and with arguments it does not understand.
+#include "FirebirdServer.h"
 #include "SessionFixture.h"
 
 #include "exporter/ExportPackage.h"
 #include "exporter/ImportCommandLine.h"
 #include "support/DatabaseDump.h"
 #include "support/ImportProgramDir.h"
+#include "support/TestDatabase.h"
 #include "support/TmpfsMount.h"
 
 #include <QDir>
@@ -150,4 +152,26 @@ TEST_F(ImportProgramTest, AFullStationDiskFailsThatStationOnly)
     EXPECT_TRUE(result.errors.contains(QStringLiteral("(28)"))) << result.said();
     EXPECT_TRUE(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(result.output.contains(QStringLiteral("station 2 (%1): copied").arg(fine))) << result.said();
+}
+
+TEST_F(ImportProgramTest, ExportsADatabaseOfTheServerThroughTheServer)
+{
+    FirebirdServer server(settings.PASSWORD);
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "Firebird server not available: " << server.failure().toStdString();
+    const QString path = copyOf(QStringLiteral("basic.fdb"));
+    TestDatabase::execute(path, {QStringLiteral("update IDENT set GUID = 'saved on the server'")});
+    ASSERT_TRUE(FirebirdServer::giveToServer(path));
+    const QMap<QString, QStringList> saved = dumpDatabase(path);
+
+    // The server's process could not write into the export folder: the backup comes through
+    // the connection. User and password are the INI's defaults, which the server was given.
+    const ToolResult result = program.run({ImportCommandLine::argument(ImportCommandLine::importMode, QStringLiteral("127.0.0.1:") + path)});
+    ASSERT_EQ(result.exitCode, 0) << result.said();
+    const QString package = QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("export/saved-on-the-server"));
+    const QString restored = dirPath(QStringLiteral("restored.fdb"));
+    const ToolResult restore = runTool(QStringLiteral("gbak"), {QStringLiteral("-c"), QDir(package).filePath(QStringLiteral("station.fbk")), restored});
+    ASSERT_EQ(restore.exitCode, 0) << restore.said();
+    EXPECT_EQ(dumpDatabase(restored), saved);
+    EXPECT_FALSE(result.said().find("plumtrees") != std::string::npos);
 }
