@@ -7,6 +7,7 @@
 #include "firebird/FbConnection.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
+#include "support/TestDatabase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -84,11 +85,8 @@ protected:
 
     QJsonObject describe()
     {
-        FbConnection connection;
-        connection.setDatabaseName(path);
-        connection.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-        connection.open();
-        FbTransaction& tr = connection.defaultTransaction();
+        auto connection = TestDatabase::connect(path);
+        FbTransaction& tr = connection->defaultTransaction();
         tr.startReadOnly();
         const QJsonObject description = StationDescription(tr).build(QStringLiteral("the stamp"), QStringLiteral("demo.fdb"));
         tr.rollback();
