@@ -1,6 +1,7 @@
 #include "exporter/ExportPackage.h"
 
 #include "base/FileCopy.h"
+#include "exporter/BackupPipe.h"
 #include "exporter/ExportError.h"
 #include "exporter/PackageFile.h"
 #include "exporter/StationDescription.h"
@@ -151,9 +152,8 @@ bool ExportPackage::writeOnce(const QString& stamp, const QString& partial, cons
         const FbBackup backup(m_databaseName, m_user, m_password);
         QString checksum;
         if (DatabaseName::withoutServerAddress(m_databaseName) == m_databaseName) {
-            // The embedded engine writes the file itself, as fast as its own tool.
-            backup.writeFile(file);
-            checksum = PackageFile::finishWritten(file);
+            // The embedded engine writes the bytes itself, as fast as its own tool.
+            checksum = BackupPipe::write(backup, file);
         } else {
             // A server's engine could not write into the export folder: the bytes come here.
             PackageFile out(file);

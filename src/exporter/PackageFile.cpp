@@ -60,28 +60,3 @@ QString PackageFile::checksum() const
     return QString::fromLatin1(m_hash.result().toHex());
 }
 
-QString PackageFile::finishWritten(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw ExportError::system(QStringLiteral("cannot read"), path, errno);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray buffer(4 << 20, Qt::Uninitialized);
-    int error = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            error = errno;
-        if (n <= 0)
-            break;
-        hash.addData(QByteArrayView(buffer.constData(), n));
-    }
-    if (!error && ::fdatasync(fd) != 0)
-        error = errno;
-    ::close(fd);
-    if (error)
-        throw ExportError::system(QStringLiteral("cannot read"), path, error);
-    return QString::fromLatin1(hash.result().toHex());
-}

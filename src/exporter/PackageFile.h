@@ -21,9 +21,6 @@ public:
     // Lower-case hexadecimal SHA-256 of everything written.
     QString checksum() const;
 
-    // For a file that something else wrote: forces it to disk and answers its SHA-256.
-    static QString finishWritten(const QString& path);
-
 private:
     QString m_path;
     int m_fd = -1;

@@ -70,19 +70,34 @@ QJsonArray StationDescription::jobs()
         }
     }
 
+    // ABLAUF has no index on AKTION: read it once rather than join it.
+    QHash<int, int> sequenceNumbers;
+    {
+        FbStatement st(m_transaction, QStringLiteral("select AKTION, ABLAUF from ABLAUF where AKTION is not null and ABLAUF is not null"));
+        st.execute();
+        while (st.fetch()) {
+            const int action = st.integer(0);
+            if (!sequenceNumbers.contains(action) || st.integer(1) < sequenceNumbers.value(action))
+                sequenceNumbers.insert(action, st.integer(1));
+        }
+    }
     QHash<int, QList<Action>> actionsOfBolt;
     {
         const bool withDescription = hasColumn(QStringLiteral("AKTION"), QStringLiteral("DESC"));
-        FbStatement st(m_transaction, QStringLiteral("select A.AKTION, A.BOLT, A.NAME, A.STEP, A.VAR1, A.VAR2, L.ABLAUF%1 "
-                                                     "from AKTION A left join ABLAUF L on L.AKTION = A.AKTION "
-                                                     "order by A.BOLT, L.ABLAUF, A.STEP, A.AKTION")
-                                          .arg(withDescription ? QStringLiteral(", A.DESC") : QString()));
+        FbStatement st(m_transaction, QStringLiteral("select AKTION, BOLT, NAME, STEP, VAR1, VAR2%1 from AKTION "
+                                                     "order by BOLT, STEP, AKTION")
+                                          .arg(withDescription ? QStringLiteral(", DESC") : QString()));
         st.execute();
         while (st.fetch()) {
-            Action a{st.integer(0), st.integer(1), st.text(2), st.integer(3), st.integer(4), st.integer(5),
-                     value(st, 6), withDescription ? description(st, 7) : QString()};
+            const int action = st.integer(0);
+            Action a{action, st.integer(1), st.text(2), st.integer(3), st.integer(4), st.integer(5),
+                     sequenceNumbers.contains(action) ? QJsonValue(sequenceNumbers.value(action)) : QJsonValue(),
+                     withDescription ? description(st, 6) : QString()};
             actionsOfBolt[a.bolt].append(a);
         }
+        for (QList<Action>& actions : actionsOfBolt)
+            std::stable_sort(actions.begin(), actions.end(),
+                             [](const Action& a, const Action& b) { return sequenceOrder(a) < sequenceOrder(b); });
     }
 
     QHash<int, QJsonObject> operations;

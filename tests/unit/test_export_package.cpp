@@ -8,6 +8,7 @@
 #include "support/DatabaseDump.h"
 #include "support/ExternalTool.h"
 #include "support/TestDatabase.h"
+#include "support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -146,6 +147,32 @@ TEST_F(ExportPackageTest, ADatabaseNeverSavedHasNoPackage)
     TestDatabase::execute(path, {QStringLiteral("update IDENT set GUID = ''")});
     EXPECT_THROW(write(), ExportError);
     EXPECT_FALSE(QFileInfo::exists(package().exportFolder()));
+}
+
+TEST_F(ExportPackageTest, AFullDiskLeavesNoPackageAndTheDatabaseAsItWas)
+{
+    // The database on a disk with room for little more than itself.
+    const qint64 size = QFileInfo(path).size();
+    TmpfsMount disk(dirPath(QStringLiteral("small")), int(size / 1024) + 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.failure().toStdString();
+    db->closeConnection();
+    const QString onDisk = QDir(disk.folder()).filePath(QStringLiteral("line1.fdb"));
+    ASSERT_TRUE(QFile::copy(path, onDisk));
+    path = onDisk;
+    ASSERT_TRUE(open(path));
+    ASSERT_TRUE(db->SaveChanges());
+    const QMap<QString, QStringList> before = dumpDatabase(path);
+
+    try {
+        write();
+        ADD_FAILURE() << "the export did not fail";
+    } catch (const ExportError& error) {
+        EXPECT_TRUE(error.text().contains(QStringLiteral("(28)"))) << error.text().toStdString();
+    }
+    EXPECT_TRUE(QDir(package().exportFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(dumpDatabase(path), before);
+    EXPECT_TRUE(db->SaveChanges());
 }
 
 TEST(ExportPackageName, IsTheStampsLettersAndDigits)
