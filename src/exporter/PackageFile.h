@@ -4,7 +4,7 @@
 #include <QCryptographicHash>
 #include <QString>
 
-// A new file of the export package, written in pieces, with its SHA-256 computed on the way.
+// A new file of the export package, written in pieces, with its BLAKE2b-256 computed on the way.
 // finish() forces it to disk. A file not finished is removed when the object goes. Failures
 // throw ExportError with the system's text and code.
 class PackageFile
@@ -18,12 +18,12 @@ public:
     void write(const QByteArray& bytes);
     void finish();
     qint64 size() const { return m_size; }
-    // Lower-case hexadecimal SHA-256 of everything written.
+    // Lower-case hexadecimal BLAKE2b-256 of everything written.
     QString checksum() const;
 
 private:
     QString m_path;
     int m_fd = -1;
     qint64 m_size = 0;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QCryptographicHash m_hash{QCryptographicHash::Blake2b_256};
 };
