@@ -1,13 +1,15 @@
 // Exporting and copying a station database of 1,000 jobs with stored 800 x 600 thumbnails.
 //
 // Generates the database (StationGenerator) in a temporary folder and keeps it attached with a
-// change pending, as the editor does while the planner works. Then, in one run, three times
+// change pending, as the editor does while the planner works. Then, in one run, five times
 // each, alternating:
 // - the reference of the export: the engine's own backup tool, gbak -b, of the database;
 // - the export: the import program, [import=<database>] (backup, description, checksums);
 // - the reference of "save as": a plain file copy of the database (cp);
 // - "save as": the consistent copy the editor makes (DatabaseCopy).
-// Medians are compared. The last output line is
+// Each step starts after the writes of the step before have reached the disk. Medians are
+// compared. The export and "save as" force their files to disk before they end; the references
+// leave theirs to be written later. The last output line is
 //   export1000 time_ratio=<export/gbak> saveas_ratio=<save as/cp>
 // with targets of at most 1.5 for both.
 //
@@ -65,6 +67,12 @@ double timed(const std::function<bool()>& step)
     if (!step())
         return -1;
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Every step starts with the writes of the one before on the disk, so that none pays for another.
+void settle()
+{
+    QProcess::execute(QStringLiteral("sync"), {});
 }
 
 double median(std::vector<double> values)
@@ -129,13 +137,17 @@ int main(int argc, char** argv)
         QFile::remove(backup);
 
         std::vector<double> gbak, exports, cp, saveAs;
-        for (int round = 1; round <= 3; ++round) {
+        for (int round = 1; round <= 5; ++round) {
+            settle();
             gbak.push_back(timedRun(QStringLiteral("gbak"), {QStringLiteral("-b"), path, backup}));
             QFile::remove(backup);
+            settle();
             exports.push_back(timedRun(importProgram, {ImportCommandLine::argument(ImportCommandLine::importMode, path)}));
             QDir(exportDir).removeRecursively();
+            settle();
             cp.push_back(timedRun(QStringLiteral("cp"), {path, plainCopy}));
             QFile::remove(plainCopy);
+            settle();
             saveAs.push_back(timed([&] {
                 const DatabaseCopy::Result copied = DatabaseCopy::copy(path, user, password, savedAs);
                 if (!copied.ok())

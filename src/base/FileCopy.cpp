@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,10 +56,13 @@ int writeAll(int fd, const char* data, size_t size)
 int copyContent(int from, int to, off_t size)
 {
 #ifdef __linux__
-    // The kernel copies without passing the bytes through this process where it can.
+    // The kernel copies without passing the bytes through this process where it can, a piece
+    // at a time; each piece is sent on to the disk at once, so that the final flush has little
+    // left to wait for.
+    static constexpr off_t piece = 64 << 20;
     off_t done = 0;
     while (done < size) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(size - done), 0);
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(std::min(piece, size - done)), 0);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -68,6 +72,7 @@ int copyContent(int from, int to, off_t size)
         }
         if (n == 0)
             break; // the source got shorter; what follows reads to its end
+        ::sync_file_range(to, done, n, SYNC_FILE_RANGE_WRITE);
         done += n;
     }
     // What is left (all of it where the kernel could not copy) is copied by reading.

@@ -7,7 +7,7 @@
 // beside the database, named after the save stamp (table IDENT), holding
 //   station.fbk  a backup made by the engine (restorable with gbak -c),
 //   station.json the readable description of the configuration (StationDescription),
-//   B2SUMS       the checksums of both (BLAKE2b-256), in the form b2sum -c reads.
+//   SHA256SUMS   the checksums of both, in the form sha256sum -c reads.
 // The package is written under a temporary name and renamed when complete, so a folder with
 // the stamp's name is always a whole package; a package whose folder exists is not written
 // again. Description and backup are each read in one snapshot; should a save come between
@@ -19,7 +19,7 @@ public:
 
     static inline const QString backupFileName = QStringLiteral("station.fbk");
     static inline const QString descriptionFileName = QStringLiteral("station.json");
-    static inline const QString checksumFileName = QStringLiteral("B2SUMS");
+    static inline const QString checksumFileName = QStringLiteral("SHA256SUMS");
 
     ExportPackage(const QString& databaseName, const QString& user, const QString& password,
                   const QString& codePage);

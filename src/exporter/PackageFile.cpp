@@ -39,6 +39,15 @@ void PackageFile::write(const QByteArray& bytes)
         left -= size_t(n);
     }
     m_hash.addData(bytes);
+#ifdef __linux__
+    // Written pieces go on to the disk while the rest is written; finish() then waits less.
+    static constexpr qint64 piece = 64 << 20;
+    const qint64 end = m_size + bytes.size();
+    if (end / piece > m_size / piece) {
+        ::sync_file_range(m_fd, m_synced, end - m_synced, SYNC_FILE_RANGE_WRITE);
+        m_synced = end;
+    }
+#endif
     m_size += bytes.size();
 }
 
@@ -55,8 +64,10 @@ void PackageFile::finish()
     }
 }
 
-QString PackageFile::checksum() const
+QString PackageFile::checksum()
 {
-    return QString::fromLatin1(m_hash.result().toHex());
+    if (m_checksum.isEmpty())
+        m_checksum = m_hash.hexResult();
+    return m_checksum;
 }
 

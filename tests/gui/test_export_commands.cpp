@@ -175,7 +175,7 @@ TEST_F(ExportCommandsTest, TheImportProgramExportsWhileTheEditorHoldsTheDatabase
         120000);
     ASSERT_TRUE(done) << "no package in " << exportDir.toStdString();
     EXPECT_EQ(QFileInfo(package).absolutePath(), exportDir);
-    const ToolResult sums = runTool(QStringLiteral("b2sum"), {QStringLiteral("-c"), QStringLiteral("B2SUMS")}, package);
+    const ToolResult sums = runTool(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("SHA256SUMS")}, package);
     EXPECT_EQ(sums.exitCode, 0) << sums.said();
     QFile description(QDir(package).filePath(QStringLiteral("station.json")));
     ASSERT_TRUE(description.open(QIODevice::ReadOnly));

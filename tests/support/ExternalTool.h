@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// Runs a program (a Firebird tool, b2sum, the import program) to its end and gives back
+// Runs a program (a Firebird tool, sha256sum, the import program) to its end and gives back
 // what it said. The program inherits this process's environment, the engine mode included.
 struct ToolResult
 {

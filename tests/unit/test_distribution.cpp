@@ -39,7 +39,7 @@ protected:
         QDir(package).removeRecursively();
         ASSERT_TRUE(writeTestFile(QDir(package).filePath(QStringLiteral("station.fbk")), QByteArray(400 * 1024, 'b') + content));
         ASSERT_TRUE(writeTestFile(QDir(package).filePath(QStringLiteral("station.json")), "{\"stamp\": \"" + content + "\"}"));
-        ASSERT_TRUE(writeTestFile(QDir(package).filePath(QStringLiteral("B2SUMS")), "sums of " + content));
+        ASSERT_TRUE(writeTestFile(QDir(package).filePath(QStringLiteral("SHA256SUMS")), "sums of " + content));
     }
 
     Distribution::Station station(const QString& name, int number = 1)
@@ -51,7 +51,7 @@ protected:
     void expectPackageAt(const QString& stationFolder)
     {
         const QString copy = QDir(stationFolder).filePath(QFileInfo(package).fileName());
-        for (const QString& file : {QStringLiteral("station.fbk"), QStringLiteral("station.json"), QStringLiteral("B2SUMS")})
+        for (const QString& file : {QStringLiteral("station.fbk"), QStringLiteral("station.json"), QStringLiteral("SHA256SUMS")})
             EXPECT_EQ(contentOf(QDir(copy).filePath(file)), contentOf(QDir(package).filePath(file))) << file.toStdString();
     }
 

@@ -77,12 +77,12 @@ TEST_F(ExportPackageTest, HoldsTheLastSaveWhileTheEditorKeepsChangesPending)
     EXPECT_EQ(result.stamp, saved);
     EXPECT_EQ(result.folder, QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("export/") + ExportPackage::folderName(saved)));
     EXPECT_EQ(QDir(result.folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{QStringLiteral("B2SUMS"), QStringLiteral("station.fbk"), QStringLiteral("station.json")}));
+              (QStringList{QStringLiteral("SHA256SUMS"), QStringLiteral("station.fbk"), QStringLiteral("station.json")}));
     // Nothing else in the export folder but the package (no half-written one).
     EXPECT_EQ(QDir(package().exportFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QFileInfo(result.folder).fileName()});
 
-    const ToolResult sums = runTool(QStringLiteral("b2sum"), {QStringLiteral("-c"), QStringLiteral("B2SUMS")}, result.folder);
+    const ToolResult sums = runTool(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("SHA256SUMS")}, result.folder);
     EXPECT_EQ(sums.exitCode, 0) << sums.said();
 
     // The backup restores to a database that holds exactly the committed rows.

@@ -116,7 +116,7 @@ TEST_F(ImportProgramTest, DistributesToEveryStationAndReportsTheOneThatFailed)
     const QString package = packageOf(database);
     const QString name = QFileInfo(package).fileName();
     for (const QString& station : {one, three}) {
-        const ToolResult sums = runTool(QStringLiteral("b2sum"), {QStringLiteral("-c"), QStringLiteral("B2SUMS")}, QDir(station).filePath(name));
+        const ToolResult sums = runTool(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("SHA256SUMS")}, QDir(station).filePath(name));
         EXPECT_EQ(sums.exitCode, 0) << station.toStdString() << sums.said();
     }
     EXPECT_FALSE(QFileInfo::exists(two));
