@@ -14,3 +14,25 @@ find_program(XGETTEXT xgettext)
 file(MAKE_DIRECTORY ${OGE_PROGRAM_DIR})
 get_filename_component(_fb_real ${FIREBIRD_CLIENT_LIBRARY} REALPATH)
 file(CREATE_LINK ${_fb_real} ${OGE_PROGRAM_DIR}/libfbclient.so SYMBOLIC)
+
+# The engine configuration the editor and the import program share (src/firebird/EngineRoot.h):
+# a folder beside the programs with links to the installed engine's files and a firebird.conf
+# of our own that runs the embedded engine in the Classic mode, in which both programs can
+# attach one database file at the same time.
+find_path(FIREBIRD_ROOT_DIR plugins/libEngine12.so
+  PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/firebird/3.0 /usr/lib/firebird/3.0 /opt/firebird
+  NO_DEFAULT_PATH)
+if(FIREBIRD_ROOT_DIR)
+  set(_engine_root ${OGE_PROGRAM_DIR}/firebird)
+  file(MAKE_DIRECTORY ${_engine_root})
+  file(GLOB _engine_files RELATIVE ${FIREBIRD_ROOT_DIR} ${FIREBIRD_ROOT_DIR}/*)
+  foreach(_engine_file ${_engine_files})
+    if(NOT _engine_file STREQUAL "firebird.conf")
+      file(CREATE_LINK ${FIREBIRD_ROOT_DIR}/${_engine_file} ${_engine_root}/${_engine_file} SYMBOLIC)
+    endif()
+  endforeach()
+  configure_file(${CMAKE_SOURCE_DIR}/resources/firebird.conf ${_engine_root}/firebird.conf COPYONLY)
+else()
+  message(WARNING "The embedded engine's folder was not found: the editor and the import program "
+                  "cannot share a database file at the same time.")
+endif()

@@ -6,7 +6,7 @@ set(OGE_LAYERS
   "firebird"
   "pictures"
   "station"
-  "datasource,script"
+  "datasource,script,exporter"
   "sequence,tools"
   "jobeditor"
   "catalog"

@@ -3,57 +3,9 @@
 #include "firebird/FbConnectionImpl.h"
 #include "firebird/FbStatus.h"
 #include "firebird/FbTransaction.h"
+#include "firebird/FbXpb.h"
 
 #include <QFile>
-
-namespace {
-
-// Owns an XPB builder for the length of one call.
-class DpbBuilder
-{
-public:
-    DpbBuilder()
-    {
-        FbStatus st;
-        m_builder = FbApi::util()->getXpbBuilder(st.get(), Firebird::IXpbBuilder::DPB, nullptr, 0);
-        st.check();
-    }
-    ~DpbBuilder() { m_builder->dispose(); }
-    DpbBuilder(const DpbBuilder&) = delete;
-    DpbBuilder& operator=(const DpbBuilder&) = delete;
-
-    void addString(unsigned char tag, const QByteArray& value)
-    {
-        FbStatus st;
-        m_builder->insertString(st.get(), tag, value.constData());
-        st.check();
-    }
-    void addInt(unsigned char tag, int value)
-    {
-        FbStatus st;
-        m_builder->insertInt(st.get(), tag, value);
-        st.check();
-    }
-    unsigned length()
-    {
-        FbStatus st;
-        const unsigned n = m_builder->getBufferLength(st.get());
-        st.check();
-        return n;
-    }
-    const unsigned char* buffer()
-    {
-        FbStatus st;
-        const unsigned char* b = m_builder->getBuffer(st.get());
-        st.check();
-        return b;
-    }
-
-private:
-    Firebird::IXpbBuilder* m_builder = nullptr;
-};
-
-} // namespace
 
 FbConnection::FbConnection()
     : m_impl(std::make_unique<Impl>(*this))
@@ -93,7 +45,7 @@ static std::shared_ptr<FbSession> attach(const QString& name, const QString& use
 {
     if (name.isEmpty())
         throw FbError(QStringLiteral("No database name is set."));
-    DpbBuilder dpb;
+    FbXpb dpb(FbXpb::Attachment);
     if (!user.isEmpty())
         dpb.addString(isc_dpb_user_name, user.toUtf8());
     if (!password.isEmpty())

@@ -3,6 +3,7 @@
 #include "firebird/FbConnectionImpl.h"
 #include "firebird/FbStatus.h"
 #include "firebird/FbTransactionImpl.h"
+#include "firebird/FbXpb.h"
 
 #include <QByteArray>
 
@@ -56,6 +57,16 @@ FbTransaction::~FbTransaction()
 
 void FbTransaction::start()
 {
+    begin(false);
+}
+
+void FbTransaction::startReadOnly()
+{
+    begin(true);
+}
+
+void FbTransaction::begin(bool readOnly)
+{
     FbTxState& state = *m_impl->state;
     if (state.handle)
         throw FbError(QStringLiteral("The transaction is already active."));
@@ -63,11 +74,20 @@ void FbTransaction::start()
     if (!conn || !conn->session || !conn->session->isOpen())
         throw FbError(QStringLiteral("The database connection is closed."));
     FbStatus st;
-    // Without a limit no parameter block is needed: the engine's defaults are the same.
-    const QByteArray tpb = m_lockTimeout < 0 ? QByteArray() : parameterBlock(m_lockTimeout);
-    Firebird::ITransaction* handle = conn->session->attachment->startTransaction(
-        st.get(), static_cast<unsigned>(tpb.size()),
-        tpb.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(tpb.constData()));
+    Firebird::ITransaction* handle = nullptr;
+    if (readOnly) {
+        FbXpb tpb(FbXpb::Transaction);
+        tpb.addTag(isc_tpb_concurrency);
+        tpb.addTag(isc_tpb_read);
+        tpb.addTag(isc_tpb_wait);
+        handle = conn->session->attachment->startTransaction(st.get(), tpb.length(), tpb.buffer());
+    } else {
+        // Without a limit no parameter block is needed: the engine's defaults are the same.
+        const QByteArray tpb = m_lockTimeout < 0 ? QByteArray() : parameterBlock(m_lockTimeout);
+        handle = conn->session->attachment->startTransaction(
+            st.get(), static_cast<unsigned>(tpb.size()),
+            tpb.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(tpb.constData()));
+    }
     st.check();
     state.handle = handle;
     state.session = conn->session;

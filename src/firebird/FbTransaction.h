@@ -23,6 +23,8 @@ public:
     int lockTimeout() const { return m_lockTimeout; }
 
     void start();            // throws if the connection is closed or already active
+    // A snapshot that only reads: it sees what was committed when it started and writes nothing.
+    void startReadOnly();
     bool isActive() const;
     void commit();           // ends the transaction
     void rollback();         // ends the transaction
@@ -38,6 +40,8 @@ public:
     Impl* impl() const { return m_impl.get(); }
 
 private:
+    void begin(bool readOnly);
+
     FbConnection& m_connection;
     std::unique_ptr<Impl> m_impl;
     int m_lockTimeout = -1;

@@ -1,10 +1,14 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "firebird/EngineRoot.h"
+
 // One application object for all window tests, on Qt's offscreen platform.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The engine mode of the programs, so that a test can hold a database the import program reads.
+    EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

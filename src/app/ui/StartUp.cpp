@@ -8,6 +8,7 @@
 #include "app/ui/TMainForm.h"
 #include "base/Multilanguagesupport.h"
 #include "base/Translation.h"
+#include "firebird/EngineRoot.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -40,6 +41,8 @@ int StartUp::run(int argc, char** argv)
     app.setPrompt(&prompt);
 
     const QString programDir = programDirectory();
+    // Before the first database call: the engine mode the import program shares.
+    EngineRoot::select(programDir);
     if (!claimSingleInstance(prompt, programDir))
         return 0;
 

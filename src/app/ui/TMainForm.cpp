@@ -10,6 +10,7 @@
 #include "base/Multilanguagesupport.h"
 #include "base/Translation.h"
 #include "script/ui/TfrmBrowser.h"
+#include "exporter/ImportCommandLine.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -33,7 +34,7 @@ QString menuText(const QString& text)
 
 TMainForm::TMainForm(Prompt& prompt, const QString& programDir, const QStringList& arguments,
                      QWidget* parent)
-    : QMainWindow(parent), m_prompt(prompt)
+    : QMainWindow(parent), m_prompt(prompt), m_programDir(programDir)
 {
     SetUpLanguage(programDir);
     setObjectName(QStringLiteral("MainForm"));
@@ -146,6 +147,15 @@ void TMainForm::buildMenus()
         if (m_browser)
             m_browser->exec();
     });
+    connect(m_saveAs, &QAction::triggered, this, &TMainForm::SaveDatabaseAs);
+    connect(m_exportChanges, &QAction::triggered, this, [this] {
+        if (m_db)
+            StartImportProgram(ImportCommandLine::importMode, m_db->databaseName());
+    });
+    connect(m_distributeJobs, &QAction::triggered, this, [this] {
+        if (m_db)
+            StartImportProgram(ImportCommandLine::distributeMode, m_db->databaseName());
+    });
 }
 
 void TMainForm::rebuildRecentMenu()
@@ -229,27 +239,34 @@ void TMainForm::OpenChosenDatabase(const QString& path, bool fromRecentList, int
 {
     if (fromRecentList)
         PostPendingEdits();
+    if (switchDatabase(path)) {
+        if (fromRecentList) {
+            m_recent.moveToTop(recentIndex);
+            rebuildRecentMenu();
+        } else {
+            AddRecentDatabase(path);
+        }
+    }
+    ShowDatabaseTitle();
+}
+
+bool TMainForm::switchDatabase(const QString& path)
+{
     m_tabs->setEnabled(false);
     m_sqlScript->setEnabled(false);
     for (TabPage* page : {m_families, m_jobs, m_tools})
         if (page)
             page->databaseClosing();
-    if (m_db) {
-        m_db->closeConnection();
-        m_db->setDatabaseName(m_db->serverPrefix() + path);
-        m_db->OpenDatabase();
-        if (m_db->isConnected()) {
-            if (fromRecentList) {
-                m_recent.moveToTop(recentIndex);
-                rebuildRecentMenu();
-            } else {
-                AddRecentDatabase(path);
-            }
-            m_tabs->setEnabled(true);
-            m_sqlScript->setEnabled(true);
-        }
-    }
-    ShowDatabaseTitle();
+    if (!m_db)
+        return false;
+    m_db->closeConnection();
+    m_db->setDatabaseName(m_db->serverPrefix() + path);
+    m_db->OpenDatabase();
+    if (!m_db->isConnected())
+        return false;
+    m_tabs->setEnabled(true);
+    m_sqlScript->setEnabled(true);
+    return true;
 }
 
 void TMainForm::AddRecentDatabase(const QString& path)

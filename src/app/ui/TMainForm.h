@@ -45,6 +45,10 @@ public:
     void ShowDatabaseTitle();
     void saveChangesClick();
     void openClick();
+    // "Export changes (local)" and "distribute jobs": hand the database to the import program.
+    void StartImportProgram(const QString& mode, const QString& databaseName);
+    // "save as": a copy of the database's committed state, then work goes on in the copy.
+    void SaveDatabaseAs();
 
     // SessionHooks
     void loadCatalogLists() override;
@@ -59,12 +63,15 @@ private:
     void rebuildRecentMenu();
     void tabChanged(int index);
     void enterTab(int index);
+    // Closes the current database and opens `path` (with the server prefix); true when open.
+    bool switchDatabase(const QString& path);
     void closeDatabaseOnExit();
     void releasePictures();
     TabPage* pageOf(int activeTab) const;
     static int activeTabOfIndex(int index);
 
     Prompt& m_prompt;
+    QString m_programDir;
     TDBModule* m_db = nullptr;
     TfrmBrowser* m_browser = nullptr;
     bool m_serviceMode = false;

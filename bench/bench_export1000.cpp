@@ -1,0 +1,174 @@
+// Exporting and copying a station database of 1,000 jobs with stored 800 x 600 thumbnails.
+//
+// Generates the database (StationGenerator) in a temporary folder and keeps it attached with a
+// change pending, as the editor does while the planner works. Then, in one run, five times
+// each, alternating:
+// - the reference of the export: the engine's own backup tool, gbak -b, of the database;
+// - the export: the import program, [import=<database>] (backup, description, checksums);
+// - the reference of "save as": a plain file copy of the database (cp);
+// - "save as": the consistent copy the editor makes (DatabaseCopy).
+// Each step starts after the writes of the step before have reached the disk. Medians are
+// compared. The export and "save as" force their files to disk before they end; the references
+// leave theirs to be written later. The last output line is
+//   export1000 time_ratio=<export/gbak> saveas_ratio=<save as/cp>
+// with targets of at most 1.5 for both.
+//
+//   bench_export1000 [basic.fdb [station.fdb]]
+// basic.fdb defaults to the one beside the program's build. A given station.fdb is made when
+// missing and kept, and used as it is when present.
+
+#include "StationGenerator.h"
+
+#include "exporter/ImportCommandLine.h"
+#include "firebird/DatabaseCopy.h"
+#include "firebird/EngineRoot.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString user = QStringLiteral("SYSDBA");
+const QString password = QStringLiteral("masterkey");
+
+// Runs a program to its end; milliseconds, or -1 when it failed.
+double timedRun(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAll().constData());
+        return -1;
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double timed(const std::function<bool()>& step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!step())
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Every step starts with the writes of the one before on the disk, so that none pays for another.
+void settle()
+{
+    QProcess::execute(QStringLiteral("sync"), {});
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void runAlone(FbConnection& connection, const QString& sql)
+{
+    FbTransaction tr(connection);
+    tr.start();
+    FbStatement(tr, sql).execute();
+    tr.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The engine mode of the editor and the import program.
+    EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
+    QGuiApplication app(argc, argv);
+    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb");
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("station1000.fdb"));
+    const QString importProgram = ImportCommandLine::programPath(QStringLiteral(OGE_PROGRAM_DIR));
+    try {
+        if (!QFileInfo::exists(path)) {
+            QElapsedTimer timer;
+            timer.start();
+            const StationGenerator::Result made = StationGenerator::generate(base, path);
+            std::printf("generated %d jobs in %d groups, %.1f s\n", made.jobs, made.groups, timer.elapsed() / 1000.0);
+        }
+        std::printf("station %s: %.1f MB\n", qPrintable(path), QFileInfo(path).size() / 1048576.0);
+
+        // The editor's session: the database saved once, then a change pending.
+        FbConnection editor;
+        editor.setDatabaseName(path);
+        editor.setCredentials(user, password);
+        editor.open();
+        runAlone(editor, QStringLiteral("update IDENT set GUID = 'bench export 1000'"));
+        FbTransaction& pending = editor.defaultTransaction();
+        pending.start();
+        FbStatement(pending, QStringLiteral("update FT_FAMILIES set NAME = NAME")).execute();
+
+        const QString exportDir = QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("export"));
+        const QString backup = dir.filePath(QStringLiteral("reference.fbk"));
+        const QString plainCopy = dir.filePath(QStringLiteral("plain.fdb"));
+        const QString savedAs = dir.filePath(QStringLiteral("saved-as.fdb"));
+        QDir(exportDir).removeRecursively();
+
+        // Once each to fill the file cache.
+        timedRun(QStringLiteral("gbak"), {QStringLiteral("-b"), path, backup});
+        QFile::remove(backup);
+
+        std::vector<double> gbak, exports, cp, saveAs;
+        for (int round = 1; round <= 5; ++round) {
+            settle();
+            gbak.push_back(timedRun(QStringLiteral("gbak"), {QStringLiteral("-b"), path, backup}));
+            QFile::remove(backup);
+            settle();
+            exports.push_back(timedRun(importProgram, {ImportCommandLine::argument(ImportCommandLine::importMode, path)}));
+            QDir(exportDir).removeRecursively();
+            settle();
+            cp.push_back(timedRun(QStringLiteral("cp"), {path, plainCopy}));
+            QFile::remove(plainCopy);
+            settle();
+            saveAs.push_back(timed([&] {
+                const DatabaseCopy::Result copied = DatabaseCopy::copy(path, user, password, savedAs);
+                if (!copied.ok())
+                    std::fprintf(stderr, "save as failed: %d %s\n", copied.errorCode, qPrintable(copied.detail));
+                return copied.ok();
+            }));
+            QFile::remove(savedAs);
+            std::printf("round %d: gbak -b %.0f ms, export %.0f ms, cp %.0f ms, save as %.0f ms\n", round, gbak.back(),
+                        exports.back(), cp.back(), saveAs.back());
+            if (gbak.back() < 0 || exports.back() < 0 || cp.back() < 0 || saveAs.back() < 0)
+                return 1;
+        }
+        pending.rollback();
+        editor.close();
+
+        const double g = median(gbak), e = median(exports), c = median(cp), s = median(saveAs);
+        std::printf("medians: gbak -b %.0f ms, export %.0f ms, cp %.0f ms, save as %.0f ms\n", g, e, c, s);
+        std::printf("export1000 time_ratio=%.3f saveas_ratio=%.3f\n", e / g, s / c);
+    } catch (const FbError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+        return 1;
+    }
+    return 0;
+}

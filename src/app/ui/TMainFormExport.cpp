@@ -1,0 +1,62 @@
+// The main window's commands that hand the database on: export and distribution through the
+// import program, and "save as".
+
+#include "app/ui/TMainForm.h"
+
+#include "base/Prompt.h"
+#include "base/Translation.h"
+#include "exporter/ImportCommandLine.h"
+#include "firebird/DatabaseCopy.h"
+#include "firebird/DatabaseName.h"
+#include "station/TDBModule.h"
+#include "base/ProgramSettings.h"
+
+#include <QAction>
+#include <QFileInfo>
+
+void TMainForm::StartImportProgram(const QString& mode, const QString& databaseName)
+{
+    const int error = ImportCommandLine::start(m_programDir, mode, databaseName);
+    if (error != 0)
+        m_prompt.showError(QStringLiteral("Start '%1' error (%2) ").arg(ImportCommandLine::programFileName()).arg(error));
+    // Changes saved from now on are exported by the next run, which needs another save.
+    setExportCommandsEnabled(false);
+}
+
+void TMainForm::SaveDatabaseAs()
+{
+    if (!m_db)
+        return;
+    const QString source = DatabaseName::withoutServerAddress(m_db->databaseName());
+    if (!QFileInfo(source).isFile())
+        return;
+    QString target = m_prompt.chooseSaveFile(QStringLiteral("save as"), QFileInfo(source).absolutePath(),
+                                             {_("Database (*.fdb)")});
+    if (target.isEmpty())
+        return;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".fdb");
+    if (DatabaseCopy::sameFile(source, target)) {
+        m_prompt.showError(_("The database cannot be saved onto its own file. Choose another file name."));
+        return;
+    }
+
+    // The copy holds what was committed; changes still pending stay with this database and are
+    // committed to it when it closes below.
+    const DatabaseCopy::Result copied =
+        DatabaseCopy::copy(m_db->databaseName(), m_db->settings().USER, m_db->settings().PASSWORD, target);
+    if (!copied.ok()) {
+        QString text = QStringLiteral("Copy database failed. Error (%1) ").arg(copied.errorCode);
+        if (!copied.detail.isEmpty())
+            text += QLatin1Char('\n') + copied.detail;
+        m_prompt.showError(text);
+        return;
+    }
+
+    PostPendingEdits();
+    if (switchDatabase(target)) {
+        AddRecentDatabase(target);
+        setExportCommandsEnabled(true);
+    }
+    ShowDatabaseTitle();
+}

@@ -1,0 +1,76 @@
+#include "exporter/ImportCommandLine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cerrno>
+
+namespace ImportCommandLine {
+
+QString argument(const QString& mode, const QString& databaseName)
+{
+    return QStringLiteral("[%1=%2]").arg(mode, databaseName);
+}
+
+QString programFileName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("ZarnImp.exe");
+#else
+    return QStringLiteral("ZarnImp");
+#endif
+}
+
+QString programPath(const QString& programDir)
+{
+    return QDir(programDir).filePath(programFileName());
+}
+
+int start(const QString& programDir, const QString& mode, const QString& databaseName)
+{
+    const QString program = programPath(programDir);
+    const QFileInfo file(program);
+    if (!file.exists())
+        return ENOENT;
+    if (!file.isFile() || !file.isExecutable())
+        return EACCES;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({argument(mode, databaseName)});
+    return process.startDetached() ? 0 : -1;
+}
+
+Request parse(const QStringList& arguments)
+{
+    Request request;
+    const QString text = arguments.join(QLatin1Char(' '));
+    if (!text.startsWith(QLatin1Char('[')) || !text.endsWith(QLatin1Char(']')))
+        return request;
+    const int equals = text.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return request;
+    const QString mode = text.mid(1, equals - 1);
+    QString name = text.mid(equals + 1, text.size() - equals - 2);
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        name = name.mid(1, name.size() - 2);
+    if ((mode != importMode && mode != distributeMode) || name.trimmed().isEmpty())
+        return request;
+    request.mode = mode;
+    request.databaseName = name;
+    return request;
+}
+
+QString usage()
+{
+    return QStringLiteral(
+        "usage: %1 \"[import=<database>]\" | \"[distribute=<database>]\"\n"
+        "  import      writes the export package of the database's last save into the folder\n"
+        "              export beside the database (backup, description, checksums)\n"
+        "  distribute  does the same and copies the package to every folder listed in section\n"
+        "              DISTRIBUTE (STATION1, STATION2, ...) of %2.ini\n"
+        "  <database>  a file path, or address:path for a database on a server\n")
+        .arg(programFileName(), QStringLiteral("ZarnImp"));
+}
+
+} // namespace ImportCommandLine

@@ -1,0 +1,87 @@
+#include "exporter/ImportProgram.h"
+
+#include "base/IniFile.h"
+#include "base/ProgramSettings.h"
+#include "exporter/Distribution.h"
+#include "exporter/ExportError.h"
+#include "exporter/ExportPackage.h"
+#include "exporter/ImportCommandLine.h"
+#include "exporter/ImportLog.h"
+#include "firebird/DatabaseName.h"
+#include "firebird/FbError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTextStream>
+
+ImportProgram::ImportProgram(const QString& programDir, QTextStream& out, QTextStream& err)
+    : m_programDir(programDir), m_out(out), m_err(err)
+{
+}
+
+int ImportProgram::run(const QStringList& arguments)
+{
+    const ImportCommandLine::Request request = ImportCommandLine::parse(arguments);
+    if (!request.isValid()) {
+        m_err << ImportCommandLine::usage() << Qt::flush;
+        return Usage;
+    }
+    ImportLog log(m_out, m_err);
+    const QString iniPath = programIniPath(ImportCommandLine::programPath(m_programDir));
+    const ProgramSettings settings = ProgramSettings::read(iniPath, m_programDir);
+    log.info(QStringLiteral("%1 of %2").arg(request.mode, request.databaseName));
+
+    const QString path = DatabaseName::withoutServerAddress(request.databaseName);
+    if (path == request.databaseName && !QFileInfo(path).isFile()) {
+        log.error(QStringLiteral("the database %1 does not exist").arg(path));
+        return Failure;
+    }
+    const ExportPackage package(request.databaseName, settings.USER, settings.PASSWORD, settings.CODEPAGE);
+    const QString exportDir = package.exportFolder();
+    if (!QDir().mkpath(exportDir)) {
+        log.error(QStringLiteral("cannot create the folder %1").arg(exportDir));
+        return Failure;
+    }
+    if (!log.attachFile(QDir(exportDir).filePath(logFileName)))
+        log.error(QStringLiteral("cannot write the log file in %1").arg(exportDir));
+
+    QLockFile lock(QDir(exportDir).filePath(lockFileName));
+    lock.setStaleLockTime(0); // only a lock of a process that is gone is taken over
+    if (!lock.tryLock(30 * 60 * 1000)) {
+        log.error(QStringLiteral("another export of this database does not end"));
+        return Failure;
+    }
+
+    ExportPackage::Result result;
+    try {
+        result = package.write([&log](const QString& line) { log.info(line); });
+    } catch (const ExportError& error) {
+        log.error(error.text());
+        return Failure;
+    } catch (const FbError& error) {
+        log.error(QStringLiteral("the export failed: ") + error.text());
+        return Failure;
+    }
+    if (request.mode == ImportCommandLine::importMode)
+        return Success;
+
+    const QList<Distribution::Station> stations = Distribution::stations(IniFile::load(iniPath), m_programDir);
+    if (stations.isEmpty()) {
+        log.error(QStringLiteral("section DISTRIBUTE of %1 names no station folder").arg(iniPath));
+        return Failure;
+    }
+    int failed = 0;
+    for (const Distribution::Station& station : stations) {
+        const Distribution::Outcome outcome = Distribution::copyTo(result.folder, station);
+        const QString line = QStringLiteral("station %1 (%2): %3").arg(station.number).arg(station.folder, outcome.message);
+        if (outcome.ok) {
+            log.info(line);
+        } else {
+            log.error(line);
+            ++failed;
+        }
+    }
+    log.info(QStringLiteral("distributed to %1 of %2 stations").arg(stations.size() - failed).arg(stations.size()));
+    return failed == 0 ? Success : Failure;
+}

@@ -1,0 +1,281 @@
+// "Export changes (local)", "distribute jobs" and "save as" in the main window: when they can
+// run, what the import program is given, and what "save as" leaves behind in each outcome.
+#include "EditorTestFixture.h"
+
+#include "exporter/ImportCommandLine.h"
+#include "firebird/FbStatement.h"
+#include "support/DatabaseDump.h"
+#include "support/ExternalTool.h"
+#include "support/TmpfsMount.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <iostream>
+
+namespace {
+
+// The arguments a program directory's stand-in import program was started with, one a line
+// after their count; empty until it has run.
+QStringList recordedArguments(const QString& programDir)
+{
+    QFile file(QDir(programDir).filePath(QStringLiteral("arguments.txt")));
+    if (!QTest::qWaitFor([&] { return file.exists() && file.size() > 0; }, 10000) || !file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    lines.removeLast(); // after the last line break
+    file.remove();
+    return lines;
+}
+
+} // namespace
+
+class ExportCommandsTest : public EditorTest
+{
+protected:
+    enum ImportProgram { None, StandIn, Built };
+
+    // An editor whose program directory is a folder of its own: the build's engine, language
+    // files and client library (links), and the import program as asked.
+    void startWith(ImportProgram importProgram)
+    {
+        ASSERT_TRUE(m_programDir.isValid());
+        const QDir built(QStringLiteral(OGE_PROGRAM_DIR));
+        for (const QString& name : {QStringLiteral("libfbclient.so"), QStringLiteral("tables"), QStringLiteral("firebird")})
+            ASSERT_TRUE(QFile::link(built.filePath(name), programDir(name)));
+        const QString program = ImportCommandLine::programPath(m_programDir.path());
+        if (importProgram == StandIn) {
+            QFile script(program);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/arguments.tmp\"\n"
+                         "mv \"$(dirname \"$0\")/arguments.tmp\" \"$(dirname \"$0\")/arguments.txt\"\n");
+            script.close();
+            ASSERT_TRUE(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        } else if (importProgram == Built) {
+            ASSERT_TRUE(QFile::copy(built.filePath(ImportCommandLine::programFileName()), program));
+        }
+        m_app = std::make_unique<EditorApp>(prompt, m_programDir.path(), QStringList{QStringLiteral("editor")}, iniPath());
+        m_app->mainForm().show();
+    }
+
+    QString programDir(const QString& name = QString()) const { return QDir(m_programDir.path()).filePath(name); }
+
+    void openDatabase(const QString& path)
+    {
+        main().OpenChosenDatabase(path, false);
+        ASSERT_TRUE(db().isConnected()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+    }
+
+    void expectExportCommands(bool enabled)
+    {
+        EXPECT_EQ(action("mnuExportChanges")->isEnabled(), enabled);
+        EXPECT_EQ(action("mnuDistributeJobs")->isEnabled(), enabled);
+    }
+
+    // A change made in the session and not saved.
+    void makePendingChange()
+    {
+        ASSERT_TRUE(db().runShowingErrors(QStringLiteral("insert into FT_FAMILIES (GENERIC, NAME) values (9001, 'pending family')")));
+    }
+
+    static bool holdsPendingChange(const QString& path)
+    {
+        return !dumpDatabase(path).value(QStringLiteral("FT_FAMILIES")).filter(QStringLiteral("pending family")).isEmpty();
+    }
+
+    QTemporaryDir m_programDir;
+};
+
+TEST_F(ExportCommandsTest, ExportRunsOnceAfterEachSaveWithTheDatabaseName)
+{
+    startWith(StandIn);
+    const QString path = copyOf(QStringLiteral("basic.fdb"));
+    openDatabase(path);
+    // Right after opening there is nothing saved to export.
+    expectExportCommands(false);
+
+    action("mnuSaveChanges")->trigger();
+    expectExportCommands(true);
+    action("mnuExportChanges")->trigger();
+    EXPECT_EQ(recordedArguments(programDir()), (QStringList{QStringLiteral("1"), QStringLiteral("[import=") + path + QLatin1Char(']')}));
+    expectExportCommands(false);
+
+    action("mnuSaveChanges")->trigger();
+    action("mnuDistributeJobs")->trigger();
+    EXPECT_EQ(recordedArguments(programDir()), (QStringList{QStringLiteral("1"), QStringLiteral("[distribute=") + path + QLatin1Char(']')}));
+    expectExportCommands(false);
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ExportCommandsTest, TheNameGoesToTheImportProgramAsHeldWithItsServerAddress)
+{
+    startWith(StandIn);
+    const struct {
+        QString mode;
+        QString name;
+    } cases[] = {
+        {ImportCommandLine::importMode, QStringLiteral("127.0.0.1:D:\\data\\line1.fdb")},
+        {ImportCommandLine::distributeMode, QStringLiteral("127.0.0.1:D:\\data\\line1.fdb")},
+        {ImportCommandLine::distributeMode, QStringLiteral("/data/line 1/it's \"here\".fdb")},
+    };
+    for (const auto& c : cases) {
+        main().StartImportProgram(c.mode, c.name);
+        EXPECT_EQ(recordedArguments(programDir()),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("[%1=%2]").arg(c.mode, c.name)}));
+    }
+}
+
+TEST_F(ExportCommandsTest, AnImportProgramThatCannotStartIsReportedAndTheCommandsStillEnd)
+{
+    startWith(None);
+    openDatabase(copyOf(QStringLiteral("basic.fdb")));
+    action("mnuSaveChanges")->trigger();
+    action("mnuExportChanges")->trigger();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+              QStringList{QStringLiteral("Start '%1' error (2) ").arg(ImportCommandLine::programFileName())});
+    expectExportCommands(false);
+
+    // A file that is not a program.
+    {
+        QFile notAProgram(ImportCommandLine::programPath(programDir()));
+        ASSERT_TRUE(notAProgram.open(QIODevice::WriteOnly));
+    }
+    prompt.clear();
+    action("mnuSaveChanges")->trigger();
+    action("mnuDistributeJobs")->trigger();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+              QStringList{QStringLiteral("Start '%1' error (13) ").arg(ImportCommandLine::programFileName())});
+    expectExportCommands(false);
+}
+
+TEST_F(ExportCommandsTest, TheImportProgramExportsWhileTheEditorHoldsTheDatabase)
+{
+    startWith(Built);
+    const QString path = copyOf(QStringLiteral("demo.fdb"));
+    openDatabase(path);
+    action("mnuSaveChanges")->trigger();
+    makePendingChange();
+    action("mnuExportChanges")->trigger();
+
+    // The program's log tells when the package is complete.
+    const QString exportDir = QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("export"));
+    QString package;
+    const bool done = QTest::qWaitFor(
+        [&] {
+            QFile log(QDir(exportDir).filePath(QStringLiteral("ZarnImp.log")));
+            if (!log.open(QIODevice::ReadOnly))
+                return false;
+            const QRegularExpressionMatch written =
+                QRegularExpression(QStringLiteral("package (.*) written")).match(QString::fromUtf8(log.readAll()));
+            package = written.captured(1);
+            return written.hasMatch();
+        },
+        120000);
+    ASSERT_TRUE(done) << "no package in " << exportDir.toStdString();
+    EXPECT_EQ(QFileInfo(package).absolutePath(), exportDir);
+    const ToolResult sums = runTool(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("SHA256SUMS")}, package);
+    EXPECT_EQ(sums.exitCode, 0) << sums.said();
+    QFile description(QDir(package).filePath(QStringLiteral("station.json")));
+    ASSERT_TRUE(description.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(description.readAll().contains("pending family"));
+    // The editor goes on with its work.
+    EXPECT_TRUE(db().isConnected());
+    EXPECT_TRUE(db().SaveChanges());
+    EXPECT_TRUE(holdsPendingChange(path));
+}
+
+TEST_F(ExportCommandsTest, SaveAsReplacesAnExistingFileAndGoesOnInTheCopy)
+{
+    startWith(StandIn);
+    const QString path = copyOf(QStringLiteral("basic.fdb"));
+    const QString copy = m_dir.filePath(QStringLiteral("copy.fdb"));
+    {
+        QFile existing(copy);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("an older file");
+    }
+    openDatabase(path);
+    makePendingChange();
+
+    prompt.answerSaveFile(copy);
+    action("mnuSaveAs")->trigger();
+
+    ASSERT_TRUE(db().isConnected()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompt.lastFilters(), QStringList{QStringLiteral("Database (*.fdb)")});
+    EXPECT_EQ(prompt.lastDirectory(), QFileInfo(path).absolutePath());
+    EXPECT_EQ(db().databaseName(), copy);
+    EXPECT_EQ(main().windowTitle(), main().baseTitle() + QStringLiteral(" - ") + copy);
+    EXPECT_EQ(main().recentDatabases(), (QStringList{copy, path}));
+    expectExportCommands(true);
+    // The changes pending at the copy went into the old database when it closed, not into the copy.
+    EXPECT_TRUE(holdsPendingChange(path));
+    EXPECT_FALSE(holdsPendingChange(copy));
+    main().OpenChosenDatabase(path, false); // lets go of the copy for the engine's check
+    const ToolResult validation = runTool(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), copy});
+    EXPECT_EQ(validation.exitCode, 0) << validation.said();
+    EXPECT_TRUE((validation.output + validation.errors).trimmed().isEmpty()) << validation.said();
+}
+
+TEST_F(ExportCommandsTest, SaveAsThatDoesNotCopyLeavesEverythingAsItWas)
+{
+    startWith(StandIn);
+    const QString path = copyOf(QStringLiteral("basic.fdb"));
+    openDatabase(path);
+    ASSERT_TRUE(db().SaveChanges()); // the save stamp's file exists from here on
+    makePendingChange();
+    const QString title = main().windowTitle();
+    const QStringList recent = main().recentDatabases();
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+
+    const QString full = m_dir.filePath(QStringLiteral("full"));
+    TmpfsMount disk(full, 256);
+    const struct {
+        const char* what;
+        QString answer;
+        QString error; // empty: nothing said
+    } cases[] = {
+        {"cancelled", QString(), QString()},
+        {"onto itself", path, QStringLiteral("The database cannot be saved onto its own file. Choose another file name.")},
+        {"full disk", QDir(full).filePath(QStringLiteral("copy.fdb")), QStringLiteral("Copy database failed. Error (28) ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QString::fromUtf8(c.what) == QStringLiteral("full disk") && !disk.isMounted()) {
+            std::cout << "[ SKIPPED  ] the full-disk case: " << disk.failure().toStdString() << std::endl;
+            continue;
+        }
+        prompt.clear();
+        prompt.answerSaveFile(c.answer);
+        action("mnuSaveAs")->trigger();
+        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        EXPECT_TRUE(db().isConnected());
+        EXPECT_EQ(db().databaseName(), path);
+        EXPECT_TRUE(db().databaseModified());
+        EXPECT_EQ(main().windowTitle(), title);
+        EXPECT_EQ(main().recentDatabases(), recent);
+        expectExportCommands(false);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), files);
+        // The pending change is still pending: neither saved nor lost.
+        EXPECT_FALSE(holdsPendingChange(path));
+        EXPECT_TRUE(db().SaveChanges() && holdsPendingChange(path));
+        ASSERT_TRUE(db().runShowingErrors(QStringLiteral("delete from FT_FAMILIES where GENERIC = 9001")));
+        db().taGraficInterface().commitRetaining();
+        makePendingChange();
+    }
+    if (disk.isMounted()) {
+        EXPECT_TRUE(QDir(full).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+TEST_F(ExportCommandsTest, SaveAsAddsTheExtensionANameLacks)
+{
+    startWith(StandIn);
+    openDatabase(copyOf(QStringLiteral("basic.fdb")));
+    prompt.answerSaveFile(m_dir.filePath(QStringLiteral("line2")));
+    action("mnuSaveAs")->trigger();
+    EXPECT_EQ(db().databaseName(), m_dir.filePath(QStringLiteral("line2.fdb")));
+    EXPECT_TRUE(db().isConnected());
+}
