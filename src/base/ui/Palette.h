@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-// The few fixed colours of the catalog views, kept in one place.
+// The few fixed colours of the views, kept in one place.
 namespace Palette {
 
 // Name cells of groups (the light blue of an active caption's gradient) and of jobs (the
@@ -13,5 +13,14 @@ inline QColor job() { return QColor(0xFF, 0xFF, 0xE1); }
 inline QColor sequence() { return QColor(0xC0, 0xDC, 0xC0); }
 // Text of error lines.
 inline QColor errorText() { return QColor(0xC0, 0x00, 0x00); }
+
+// The stages of a tightening step in the sequence frame's "Task seq." cells: pre-torque
+// on the pale yellow of tooltips, final torque lime green, check torque the light blue of
+// an active caption's gradient.
+inline QColor preTorque() { return QColor(0xFF, 0xFF, 0xE1); }
+inline QColor finalTorque() { return QColor(0x00, 0xFF, 0x00); }
+inline QColor checkTorque() { return QColor(0xB9, 0xD1, 0xEA); }
+// The sequence frame's panel around its columns.
+inline QColor sequenceFrame() { return QColor(0xA0, 0xA0, 0xA4); }
 
 } // namespace Palette
