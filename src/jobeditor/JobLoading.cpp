@@ -166,8 +166,11 @@ void JobModel::CloseJob(int modalResult)
         if (transaction.isActive()) {
             if (modalResult == 1)
                 transaction.commitRetaining();
-            else
+            else {
                 transaction.rollbackRetaining();
+                // Nothing is pending any more: the work since the last commit is undone.
+                m_db.setDatabaseModified(false);
+            }
         }
     } catch (const FbError&) {
         // The caller's own commit reports what is wrong with the transaction.

@@ -28,7 +28,9 @@ TEST_F(JobLoadSave, LoadingDeletesTheStoredSequenceAndCancellingBringsEveryRowBa
         EXPECT_TRUE(actionIdsOf(part).isEmpty()) << part;
         EXPECT_TRUE(toolRowsOf(part).isEmpty()) << part;
         EXPECT_GT(left().recordCount(), 0) << part;
+        EXPECT_TRUE(db->databaseModified());
         model->CloseJob(2);
+        EXPECT_FALSE(db->databaseModified()) << "nothing left to save after the rollback";
         EXPECT_EQ(left().recordCount(), 0);
         EXPECT_TRUE(model->boltMarkers().empty());
     }

@@ -1,0 +1,205 @@
+// The job editor as a window: its layout, opening, saving and cancelling, the bolt list,
+// the operation buttons, the property lists and changing the picture.
+#include "JobEditorFixture.h"
+
+#include "base/Translation.h"
+#include "firebird/RowSet.h"
+#include "jobeditor/MarkerGeometry.h"
+#include "jobeditor/ui/BoltList.h"
+#include "jobeditor/ui/OperationsGrid.h"
+#include "pictures/ThumbnailCache.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+class EditorWindow : public JobEditorTest
+{
+public:
+    QPushButton* button(const char* name) { return editor->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    int count(const QString& sql, const QVariantList& params = {}) { return rows(sql, params).value(0).toInt(); }
+    int actionsOf(int part)
+    {
+        return count(QStringLiteral("select count(*) from AKTION A join BOLT B on B.BOLT = A.BOLT where B.PART = ?"), {part});
+    }
+};
+
+TEST_F(EditorWindow, TheWindowHasItsSizesColumnsAndA4To3Picture)
+{
+    EXPECT_EQ(editor->size(), QSize(1046, 712));
+    EXPECT_EQ(editor->minimumSize(), QSize(865, 637));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Tightening job editor"));
+    const int part = jobByPicture("lagerbock");
+    ASSERT_TRUE(editor->PrepareJob(part, QStringLiteral("Lagerbock")));
+    editor->show();
+    QApplication::processEvents();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("bolting configuration:  Lagerbock"));
+    EXPECT_EQ(editor->findChild<QWidget*>(QStringLiteral("leftColumn"))->width(), 270);
+    EXPECT_EQ(editor->findChild<QWidget*>(QStringLiteral("rightColumn"))->width(), 257);
+    const QWidget* area = editor->findChild<QWidget*>(QStringLiteral("imageArea"));
+    EXPECT_EQ(panel().geometry(), MarkerGeometry::imagePanelRect(area->width(), area->height()));
+    EXPECT_LE(qAbs(panel().width() * 3 - panel().height() * 4), 4);
+    EXPECT_TRUE(editor->boltList()->isColumnHidden(2)) << "PS only with position encoders";
+    editor->resize(865, 637);
+    QApplication::processEvents();
+    EXPECT_EQ(panel().geometry(), MarkerGeometry::imagePanelRect(area->width(), area->height()));
+    // The markers follow the panel.
+    const tSST& r = recordAt(0);
+    EXPECT_EQ(marker(r).width(), panel().width() / r.sizeDivisor);
+}
+
+TEST_F(EditorWindow, CancelRollsBackAndSaveWritesTheJob)
+{
+    const int part = jobByPicture("pumpenflansch");
+    const int actions = actionsOf(part);
+    openJob(part);
+    EXPECT_EQ(actionsOf(part), 0);
+    button("btnCancel")->click();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), 2);
+    EXPECT_EQ(actionsOf(part), actions);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Tightening job editor"));
+
+    openJob(part);
+    recordAt(0).name = QStringLiteral("P1");
+    button("btnSave")->click();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), 1);
+    EXPECT_EQ(actionsOf(part), actions);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from BOLT where PART = ? and NAME = 'P1'"), {part}), 1);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(EditorWindow, AFailedCheckIsShownAndTheEditorStaysOpen)
+{
+    const int part = jobByPicture("halter_rechts");
+    openJob(part);
+    const tSST& first = recordAt(0);
+    left().setOperation(left().findRecord(first.bolt, 0), 0);
+    button("btnSave")->click();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+              QStringList{QStringLiteral("%1:%2 : ").arg(model().BoltNumber(first.bolt)).arg(first.name)
+                          + _("Tool for final torque is not defined!")});
+    EXPECT_EQ(actionsOf(part), 0) << "nothing written";
+}
+
+TEST_F(EditorWindow, AJobThatCannotBeReadAnswers7AndKeepsItsStoredSequence)
+{
+    const int part = jobByPicture("motorhalter");
+    const int op = rows(QStringLiteral("select min(A.VAR1) from AKTION A join BOLT B on B.BOLT = A.BOLT where B.PART = ?"),
+                        {part}).value(0).toInt();
+    for (const char* sql : {"update AKTION_01 set VAR1 = 40000 where VAR1 = ?", "update AKTION set VAR1 = 40000, VAR2 = 40000 where VAR1 = ?",
+                            "update AKTION_02 set VAR2 = 40000 where VAR2 = ?"})
+        exec(QString::fromLatin1(sql), {op});
+    db->SaveChanges();
+    const int actions = actionsOf(part);
+    EXPECT_EQ(editor->OpenJob(part, QStringLiteral("Motorhalter")), 7);
+    ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1);
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).first().contains(QStringLiteral("40000")));
+    EXPECT_EQ(actionsOf(part), actions);
+    EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(EditorWindow, TheBoltListSelectsMarkersRenamesAndReorders)
+{
+    const int part = jobByPicture("getriebedeckel"); // six bolts
+    openJob(part);
+    BoltList* list = editor->boltList();
+    const int row = 3;
+    list->setCurrentIndex(list->model()->index(row, 1));
+    const int bolt = model().bolts().valueAt(row, QStringLiteral("BOLT")).toInt();
+    EXPECT_EQ(model().selectedBolt(), bolt);
+    EXPECT_EQ(model().currentMarker(), model().record(bolt));
+
+    EXPECT_TRUE(list->model()->setData(list->model()->index(row, 1), QStringLiteral("Deckel 4")));
+    EXPECT_EQ(model().record(bolt)->name, QStringLiteral("Deckel 4"));
+    EXPECT_EQ(model().taskProperties().value(model().taskRows().name), QStringLiteral("Deckel 4"));
+
+    // Dragging the fourth row onto the first makes its bolt number 1.
+    const QRect from = list->visualRect(list->model()->index(row, 1));
+    const QRect to = list->visualRect(list->model()->index(0, 1));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from.center());
+    QTest::mouseMove(list->viewport(), to.center());
+    EXPECT_TRUE(list->rowDragShown());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to.center());
+    EXPECT_FALSE(list->rowDragActive());
+    EXPECT_EQ(model().BoltNumber(bolt), 1);
+    EXPECT_EQ(rows(QStringLiteral("select SEQ from BOLT where BOLT = ?"), {bolt}), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(model().bolts().currentRow(), row) << "the dragged row's former place keeps the focus";
+}
+
+TEST_F(EditorWindow, OperationButtonsAskAndRefuseAsTheyShould)
+{
+    openJob(jobByPicture("halter_rechts"));
+    OperationList& ops = model().operations();
+    const int before = ops.count();
+    button("btnNewOperation")->click();
+    ASSERT_EQ(ops.count(), before + 1);
+    EXPECT_EQ(ops.focusedRow(), before);
+    button("btnAddRework")->click();
+    button("btnAddRework")->click();
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("Loosen operation already exists!"));
+    ops.row(before).focusedTool = 0;
+    button("btnDeleteOperation")->click();
+    EXPECT_EQ(prompt.lastText(), _("First delete loosen operation!"));
+    ops.row(before).focusedTool = 1;
+    prompt.answerCancel();
+    button("btnDeleteOperation")->click();
+    EXPECT_EQ(ops.row(before).toolCount(), 2);
+    prompt.answerOk();
+    button("btnDeleteOperation")->click();
+    EXPECT_EQ(ops.row(before).toolCount(), 1);
+    prompt.answerOk();
+    button("btnDeleteOperation")->click();
+    EXPECT_EQ(prompt.lastText(), _("delete tool and operation?"));
+    EXPECT_EQ(ops.count(), before);
+}
+
+TEST_F(EditorWindow, TaskAndActionPropertiesFollowTheirRules)
+{
+    settings.taskPropertyNames.insert(QStringLiteral("anzahl"), 3);
+    editor = std::make_unique<TEditForm>(*db, prompt, settings);
+    openJob(jobByPicture("lagerbock"));
+    const tSST& r = recordAt(0);
+    editor->boltList()->setCurrentIndex(editor->boltList()->model()->index(model().BoltNumber(r.bolt) - 1, 1));
+    PropertyList& tasks = model().taskProperties();
+    const int count = tasks.rowOf(QStringLiteral("anzahl"));
+    EXPECT_TRUE(tasks.setData(tasks.index(count, PropertyList::ValueColumn), QStringLiteral(" 42 ")));
+    EXPECT_EQ(r.taskProperties.value(QStringLiteral("anzahl")), QStringLiteral("42"));
+    EXPECT_FALSE(tasks.setData(tasks.index(count, PropertyList::ValueColumn), QStringLiteral("4.2")));
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("invalid integer!"));
+    EXPECT_EQ(r.taskProperties.value(QStringLiteral("anzahl")), QStringLiteral("42"));
+    EXPECT_EQ(tasks.value(tasks.rowOf(QStringLiteral("schraube"))), QStringLiteral("M12x40 10.9"));
+    // Every stage of this job is used, so every operation row can be edited.
+    for (int row : model().taskRows().operation)
+        EXPECT_TRUE(tasks.rows().at(row).editable);
+
+    // No step focused: an action property cannot be entered.
+    PropertyList& actions = model().actionProperties();
+    EXPECT_FALSE(actions.setData(actions.index(0, PropertyList::ValueColumn), QStringLiteral("x")));
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("No focused action! Press 'ESC' button."));
+}
+
+TEST_F(EditorWindow, ChangingThePictureStoresItWithState0)
+{
+    const int part = jobByPicture("halter_links");
+    openJob(part);
+    const QString longName = dirPath(QString(33, QLatin1Char('a')) + QStringLiteral(".png"));
+    QImage(80, 60, QImage::Format_RGB32).save(longName);
+    prompt.answerOpenFile(longName);
+    button("btnChangeImage")->click();
+    EXPECT_EQ(prompt.lastText(), _("File name must be shortened to 32 characters."));
+
+    const QString file = dirPath(QStringLiteral("neu.png"));
+    QImage red(80, 60, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.save(file);
+    prompt.answerOpenFile(file);
+    button("btnChangeImage")->click();
+    EXPECT_EQ(rows(QStringLiteral("select IMAGE_CRC from PART where PART = ?"), {part}), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(panel().jobImage(), db->thumbnailCache().picture(part));
+    EXPECT_EQ(QColor(panel().jobImage().pixel(400, 300)), QColor(Qt::red));
+}
