@@ -92,7 +92,7 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
     setItemDelegate(new OperationDelegate(operations, this));
     setUniformRowHeights(false);
     setRootIsDecorated(true);
-    setIndentation(14);
+    setIndentation(12);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
@@ -101,14 +101,14 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignCenter);
-    const int widths[OperationList::ColumnCount] = {36, 130, 52, 52, 52, 52, 52, 52, 46, 0};
-    for (int c = 0; c < OperationList::ColumnCount; ++c)
-        setColumnWidth(c, widths[c]);
-    setColumnHidden(OperationList::NumberColumn, true);
+    applyColumns();
 
     connect(&operations, &OperationList::entryRefused, this, [this](const QString& text) { m_prompt.showError(text); });
     connect(&operations, &OperationList::expansionChanged, this, &OperationsGrid::syncExpansion);
-    connect(&operations, &QAbstractItemModel::modelReset, this, [this] { attachToolViews(); });
+    connect(&operations, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        attachToolViews();
+    });
     connect(&operations, &QAbstractItemModel::rowsInserted, this, [this] { attachToolViews(); });
     connect(&operations, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& first) {
         if (OperationList::isDetail(first))
@@ -136,6 +136,18 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
         if (!OperationList::isDetail(index) && index.column() == OperationList::ButtonColumn)
             emit operationPickRequested(index.row());
     });
+}
+
+void OperationsGrid::applyColumns()
+{
+    const int widths[OperationList::ColumnCount] = {24, 100, 40, 40, 40, 40, 40, 40, 40, 0};
+    // Every caption readable, in every language.
+    const QFontMetrics metrics(header()->font());
+    for (int c = 0; c < OperationList::ColumnCount; ++c) {
+        const QString caption = m_operations.headerData(c, Qt::Horizontal).toString();
+        setColumnWidth(c, qMax(widths[c], caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption) + 14));
+    }
+    setColumnHidden(OperationList::NumberColumn, true);
 }
 
 QTableView* OperationsGrid::toolView(int row) const

@@ -34,6 +34,7 @@ signals:
     void programEditRequested(int row, int toolRow);
 
 private:
+    void applyColumns();
     void attachToolViews();
     QTableView* makeToolView(int row);
     void syncExpansion(int row, bool expanded);

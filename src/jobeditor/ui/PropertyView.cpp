@@ -68,6 +68,6 @@ PropertyView::PropertyView(PropertyList& list, Prompt& prompt, QWidget* parent) 
     verticalHeader()->setDefaultSectionSize(20);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSectionResizeMode(PropertyList::PropertyColumn, QHeaderView::Interactive);
-    setColumnWidth(PropertyList::PropertyColumn, 120);
+    setColumnWidth(PropertyList::PropertyColumn, 135);
     connect(&list, &PropertyList::entryRefused, this, [&prompt](const QString& message) { prompt.showError(message); });
 }

@@ -33,8 +33,10 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
     return b;
 }
 
-// The height of the strip under the picture: the operations grid and its buttons.
+// The least height of the strip under the picture: the operations grid and its buttons.
+// The strip takes whatever height the picture, as wide as the centre, leaves.
 constexpr int operationStripHeight = 190;
+constexpr int centreSpacing = 4;
 
 } // namespace
 
@@ -132,9 +134,11 @@ QWidget* TEditForm::buildCentre()
 {
     auto* centre = new QWidget(this);
     centre->setObjectName(QStringLiteral("centre"));
+    centre->installEventFilter(this);
+    m_centre = centre;
     auto* layout = new QVBoxLayout(centre);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(centreSpacing);
 
     m_imageArea = new QWidget(centre);
     m_imageArea->setObjectName(QStringLiteral("imageArea"));
@@ -160,6 +164,7 @@ QWidget* TEditForm::buildCentre()
     auto* strip = new QWidget(centre);
     strip->setObjectName(QStringLiteral("operationStrip"));
     strip->setFixedHeight(operationStripHeight);
+    m_strip = strip;
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(0, 0, 0, 0);
     m_operationsGrid = new OperationsGrid(m_model->operations(), m_prompt, m_settings, strip);
@@ -230,6 +235,7 @@ QWidget* TEditForm::buildRightColumn()
     splitter->addWidget(bottom);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({420, 280});
     layout->addWidget(splitter);
     return column;
 }
@@ -249,6 +255,10 @@ bool TEditForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_imageArea && event->type() == QEvent::Resize)
         layoutImagePanel();
+    if (watched == m_centre && event->type() == QEvent::Resize) {
+        const int pictureHeight = int(m_centre->width() * 0.75);
+        m_strip->setFixedHeight(qMax(operationStripHeight, m_centre->height() - centreSpacing - pictureHeight));
+    }
     return QDialog::eventFilter(watched, event);
 }
 

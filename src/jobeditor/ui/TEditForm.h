@@ -92,6 +92,8 @@ private:
     BoltList* m_boltList = nullptr;
     PropertyView* m_taskView = nullptr;
     QComboBox* m_stageSelector = nullptr;
+    QWidget* m_centre = nullptr;
+    QWidget* m_strip = nullptr;
     QWidget* m_imageArea = nullptr;
     ImagePanel* m_imagePanel = nullptr;
     QFrame* m_jobPanel = nullptr;
