@@ -14,6 +14,7 @@
 #include "jobeditor/ui/TToolPrgForm.h"
 #include "script/ui/TfrmBrowser.h"
 #include "tools/ui/TToolsForm.h"
+#include "tools/ui/ToolsPage.h"
 
 EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringList& arguments,
                      const QString& programIniPath)
@@ -29,7 +30,7 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     QWidget* main = m_mainForm.get();
     m_editForm = std::make_unique<TEditForm>(*m_dbModule, prompt, *m_settings, main);
     m_toolPrgForm = std::make_unique<TToolPrgForm>(main);
-    m_toolsForm = std::make_unique<TToolsForm>();
+    m_toolsForm = std::make_unique<TToolsForm>(*m_dbModule, prompt, m_mainForm->serviceMode());
     m_nameDialog = std::make_unique<TNameDialogForm>(main);
     m_nameDialog->setFinder([db = m_dbModule.get()](const QString& name) { return db->FindPartByShortName(name); });
     m_copyGroupForm = std::make_unique<TCopyGroupForm>(main);
@@ -40,7 +41,7 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     auto* jobs = new JobsPage(*m_dbModule, prompt, *m_nameDialog, *m_editForm);
     new JobsPageExtras(*jobs, *m_dbModule, *m_nameDialog, *m_copyGroupForm, m_mainForm.get());
     families->setEditJob([jobs](int part) { jobs->EditJob(part); });
-    m_mainForm->setPages(families, jobs, new TabPage);
+    m_mainForm->setPages(families, jobs, new ToolsPage(*m_toolsForm));
 }
 
 EditorApp::~EditorApp()

@@ -2,12 +2,128 @@
 
 // Layer tools: the Tools tab (tools, tool types, parameters, programs, operations overview).
 
-#include <QWidget>
+#include "tools/tTightOperation.h"
+#include "tools/tToolOperation.h"
 
-// The tools window: tools, tool types, parameters, programs and the operations overview.
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+class GwkProgramPanel;
+class OperationsOverviewPanel;
+class ParamsPanel;
+class Prompt;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class TDBModule;
+class ToolTypeList;
+class ToolTypeRow;
+class ToolsData;
+
+// The tools window ("Tightening tools and programs"): the tool types, each expandable to
+// its tools with their parameter values, on the left; on the right, for the focused tool,
+// its GWK programs or the overview of tightening operations, as the tool type's script
+// says; the parameter definitions at the bottom when the LEVEL option is on. Every change
+// is written at once into the session's transaction.
+//
+// It lives in the main window's Tools tab and is lent to the job editor's picker, which
+// switches it to pick mode (SetToolsEditable(false), pickMode 1 for a tool and program,
+// 2 for an operation); a double click on a tool (mode 1) or an operation (mode 2) then
+// asks to accept the pick (pickAccepted).
 class TToolsForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TToolsForm(QWidget* parent = nullptr);
+    TToolsForm(TDBModule& db, Prompt& prompt, bool privilegedMode, QWidget* parent = nullptr);
+    ~TToolsForm() override;
+
+    // Fills the window for the database just opened.
+    void InitToolsWindow();
+    // Reads the script of the tool type row (the focused one for -1) and switches the
+    // right-hand panel to its programs or to the overview.
+    void ShowToolType(int index = -1);
+    // Focuses the tool type and the tool with that number; false when no list holds it.
+    bool FocusTool(int tool);
+    // The channels 1..20 that no listed tool uses, ascending.
+    QList<int> FreeChannelNumbers() const;
+    // Normal mode (true) or pick mode (false); both read the operations overview again.
+    void SetToolsEditable(bool on);
+    // The kind, name and program text of a tool and program, as the job editor shows them;
+    // empty texts for a tool no list holds.
+    tToolOperation ToolDescription(int tool, int program) const;
+    // Takes the focused GWK program (GWK types) or the focused operation of the overview
+    // into `result`; false when there is nothing to take.
+    bool ExtractPick(tTightOperation& result) const;
+    void RefreshOperationsOverview();
+    void ApplyOperationsFilter();
+    // Ends edits in progress and posts pending changes of the tool, program, tool type and
+    // parameter lists.
+    void PostPendingEdits();
+
+    // Commands of the popup menus.
+    void NewTool();
+    void DeleteTool();
+    void NewToolType();
+    void DeleteToolType();
+
+    bool isGwkType() const { return m_isGwkType; }
+    bool isProgramNumberType() const { return m_isProgramNumberType; }
+    int operationTypeFilter() const { return m_operationTypeFilter; }
+    void setOperationTypeFilter(int filter);
+    int pickMode() const { return m_pickMode; }
+    void setPickMode(int mode) { m_pickMode = mode; }
+    int focusedTool() const { return m_focusedTool; }
+    // The PROGRAM of the focused GWK program; invalid when there is none.
+    QVariant selectedProgram() const { return m_selectedProgram; }
+    void setParamsPanelVisible(bool visible);
+    // The parameter panel shown exactly when the LEVEL option is on.
+    void showParamsPanelAsConfigured();
+    bool paramsPanelVisible() const;
+
+    ToolTypeList* toolTypes() const { return m_types; }
+    ParamsPanel* paramsPanel() const { return m_params; }
+    GwkProgramPanel* programPanel() const { return m_programs; }
+    OperationsOverviewPanel* overviewPanel() const { return m_overview; }
+    QStackedWidget* rightPanel() const { return m_right; }
+    // The tool list's popup ("new tool", "delete tool"); the picker disables it.
+    QMenu* partList() const { return m_partList; }
+    ToolsData& data() const { return *m_data; }
+
+signals:
+    void pickAccepted();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void toolTypeFocused(int index);
+    void toolFocused(int index);
+    void scriptEdited(int index, const QString& script);
+    void rebuildToolType(int typeId);
+    void toolCellDoubleClicked();
+    ToolTypeRow* rowHoldingTool(int tool, int* record) const;
+
+    TDBModule& m_db;
+    Prompt& m_prompt;
+    std::unique_ptr<ToolsData> m_data;
+
+    bool m_isGwkType = false;
+    bool m_isProgramNumberType = false;
+    int m_operationTypeFilter = 0;
+    int m_pickMode = 0;
+    int m_focusedTool = 0;
+    QVariant m_selectedProgram;
+    bool m_initializing = false;
+
+    QSplitter* m_vertical = nullptr;
+    QSplitter* m_horizontal = nullptr;
+    ToolTypeList* m_types = nullptr;
+    QStackedWidget* m_right = nullptr;
+    GwkProgramPanel* m_programs = nullptr;
+    OperationsOverviewPanel* m_overview = nullptr;
+    ParamsPanel* m_params = nullptr;
+    QMenu* m_partList = nullptr;
+    QMenu* m_typeMenu = nullptr;
 };

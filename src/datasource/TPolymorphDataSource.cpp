@@ -1,0 +1,235 @@
+#include "datasource/TPolymorphDataSource.h"
+
+#include "base/Translation.h"
+#include "datasource/DataController.h"
+#include "datasource/RecordSourceError.h"
+#include "datasource/ToolCellValues.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+
+namespace {
+
+const QString kTool = QStringLiteral("TOOL");
+const QString kTyp = QStringLiteral("TYP");
+const QString kName = QStringLiteral("NAME");
+const QString kParameterMarker = QStringLiteral("FID");
+
+// Runs a change of the current row of `rows`; a failure drops the pending change before
+// it reaches the caller, so the data set is never left half edited.
+template <typename Change>
+void changeRow(RowSet& rows, Change change)
+{
+    try {
+        change();
+        rows.post();
+    } catch (...) {
+        try {
+            rows.cancel();
+        } catch (const FbError&) {
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+TPolymorphDataSource::TPolymorphDataSource(RowSet& toolData, RowSet& paramData, RowSet& valueData, int toolTypeId)
+    : m_toolData(toolData), m_paramData(paramData), m_valueData(valueData), m_toolTypeId(toolTypeId)
+{
+}
+
+TPolymorphDataSource::~TPolymorphDataSource() = default;
+
+int TPolymorphDataSource::GetRecordHandle(int recordIndex) const
+{
+    if (recordIndex < 0 || recordIndex >= int(m_records.size()))
+        throw RecordSourceError(_("RecordIndex out of bounds (TPolymorphDataSource)"));
+    auto it = m_records.begin();
+    std::advance(it, recordIndex);
+    return it->first;
+}
+
+QVariant TPolymorphDataSource::GetValue(int recordHandle, int itemHandle) const
+{
+    const auto record = m_records.find(recordHandle);
+    if (record == m_records.end())
+        return {};
+    const auto cell = record->second.find(itemHandle);
+    return cell == record->second.end() ? QVariant() : cell->second;
+}
+
+QString TPolymorphDataSource::itemName(int itemHandle) const
+{
+    const auto it = m_itemNames.find(itemHandle);
+    return it == m_itemNames.end() ? QString() : it->second;
+}
+
+int TPolymorphDataSource::handleOfField(const QString& field) const
+{
+    for (const auto& [handle, name] : m_itemNames)
+        if (handle <= 0 && name.compare(field, Qt::CaseInsensitive) == 0)
+            return handle;
+    return 0;
+}
+
+int TPolymorphDataSource::toolOf(int recordHandle) const
+{
+    const int handle = handleOfField(kTool);
+    return handle == 0 ? 0 : GetValue(recordHandle, handle).toInt();
+}
+
+bool TPolymorphDataSource::hasTool(int tool) const
+{
+    if (!m_toolData.isOpen())
+        m_toolData.open();
+    return m_toolData.locate(kTool, tool);
+}
+
+void TPolymorphDataSource::SetValue(int recordHandle, int itemHandle, const QVariant& value)
+{
+    const auto found = m_records.find(recordHandle);
+    if (found == m_records.end())
+        return;
+    Record& record = found->second;
+    const int tool = toolOf(recordHandle);
+    const QVariant stored = GetValue(recordHandle, itemHandle);
+
+    if (itemHandle <= 0) {
+        const QString field = itemName(itemHandle);
+        // A tool is never moved to another tool type here: its TYP cell keeps its value.
+        if (field.isEmpty() || field.compare(kTyp, Qt::CaseInsensitive) == 0)
+            return;
+        const QVariant typed = ToolCellValues::likeField(value, m_toolData, field);
+        if (ToolCellValues::same(stored, typed) || !hasTool(tool))
+            return;
+        writeToolField(tool, field, typed);
+        record[itemHandle] = typed;
+        // A new number ties the record to the values stored for that number.
+        if (itemHandle == handleOfField(kTool))
+            reloadParameterCells(record, typed.toInt());
+        return;
+    }
+
+    const QVariant text = ToolCellValues::parameterText(value);
+    if (ToolCellValues::same(stored, text))
+        return;
+    writeParameterValue(tool, itemHandle, text.toString());
+    record[itemHandle] = text;
+}
+
+void TPolymorphDataSource::writeToolField(int tool, const QString& field, const QVariant& value)
+{
+    Q_UNUSED(tool); // the caller located its row
+    changeRow(m_toolData, [&] {
+        m_toolData.edit();
+        m_toolData.setValue(field, value);
+    });
+}
+
+void TPolymorphDataSource::writeParameterValue(int tool, int paramId, const QString& text)
+{
+    RowSet& values = m_valueData;
+    if (!values.isOpen())
+        values.open();
+    const QVariant val = text.isEmpty() ? QVariant() : QVariant(text);
+    if (values.locate({QStringLiteral("PARAMID"), QStringLiteral("TOOL_ID")}, {paramId, tool})) {
+        changeRow(values, [&] {
+            values.edit();
+            values.setValue(QStringLiteral("VAL"), val);
+        });
+    } else {
+        changeRow(values, [&] {
+            values.append();
+            values.setValue(QStringLiteral("PARAMID"), paramId);
+            values.setValue(QStringLiteral("VAL"), val);
+            values.setValue(QStringLiteral("TOOL_ID"), tool);
+        });
+    }
+}
+
+void TPolymorphDataSource::reloadParameterCells(Record& record, int tool)
+{
+    for (auto it = record.begin(); it != record.end();)
+        it = it->first > 0 ? record.erase(it) : std::next(it);
+    if (!m_valueData.isOpen())
+        return;
+    const int paramColumn = m_valueData.columnIndex(QStringLiteral("PARAMID"));
+    const int toolColumn = m_valueData.columnIndex(QStringLiteral("TOOL_ID"));
+    const int valColumn = m_valueData.columnIndex(QStringLiteral("VAL"));
+    for (int row = 0; row < m_valueData.rowCount(); ++row) {
+        if (m_valueData.valueAt(row, toolColumn).toInt() != tool)
+            continue;
+        const int paramId = m_valueData.valueAt(row, paramColumn).toInt();
+        if (paramId > 0 && itemName(paramId) == kParameterMarker)
+            record[paramId] = m_valueData.valueAt(row, valColumn);
+    }
+}
+
+int TPolymorphDataSource::InsertRecord(int beforeRecordHandle)
+{
+    const bool known = m_records.count(beforeRecordHandle) > 0;
+    const int tool = toolOf(beforeRecordHandle);
+    if (!m_toolData.isOpen())
+        m_toolData.open();
+    if (known && m_toolData.locate(kTool, tool))
+        m_toolData.insert();
+    else
+        m_toolData.append();
+    return newRecordFromCurrentTool();
+}
+
+int TPolymorphDataSource::AppendRecord()
+{
+    if (!m_toolData.isOpen())
+        m_toolData.open();
+    m_toolData.append();
+    return newRecordFromCurrentTool();
+}
+
+bool TPolymorphDataSource::numberTakenByAnotherRow(const QVariant& number) const
+{
+    const int column = m_toolData.columnIndex(kTool);
+    for (int row = 0; row < m_toolData.rowCount(); ++row)
+        if (row != m_toolData.currentRow() && ToolCellValues::same(m_toolData.valueAt(row, column), number))
+            return true;
+    return false;
+}
+
+int TPolymorphDataSource::newRecordFromCurrentTool()
+{
+    // Tools are renumbered to their channels, so the generator may hand out a number that
+    // a tool already has: the new row draws again until its number is free.
+    for (int draws = 0; numberTakenByAnotherRow(m_toolData.value(kTool)) && draws < 1000; ++draws) {
+        m_toolData.cancel();
+        m_toolData.append();
+    }
+    const int key = m_nextRecordKey++;
+    Record record;
+    changeRow(m_toolData, [&] {
+        // The new row carries its number from the generator already.
+        if (const int handle = handleOfField(kTool))
+            record[handle] = m_toolData.value(kTool);
+        m_toolData.setValue(kTyp, m_toolTypeId);
+        if (const int handle = handleOfField(kTyp))
+            record[handle] = m_toolTypeId;
+        const QString unknown = QStringLiteral("unbekannt");
+        m_toolData.setValue(kName, unknown);
+        if (const int handle = handleOfField(kName))
+            record[handle] = unknown;
+    });
+    m_records[key] = record;
+    DataChanged();
+    return key;
+}
+
+void TPolymorphDataSource::DeleteRecord(int recordHandle)
+{
+    const auto found = m_records.find(recordHandle);
+    if (found == m_records.end())
+        return;
+    if (!hasTool(toolOf(recordHandle)))
+        return; // the row went away by other means: the record stays
+    m_toolData.remove();
+    m_records.erase(found);
+    DataChanged();
+}

@@ -1,0 +1,26 @@
+#include "tools/ToolListModel.h"
+
+#include "datasource/DataController.h"
+#include "datasource/TPolymorphDataSource.h"
+
+int ToolListModel::columnOfField(const QString& field) const
+{
+    DataController* detail = controller();
+    const auto* source = detail ? dynamic_cast<const TPolymorphDataSource*>(detail->source()) : nullptr;
+    if (!source)
+        return -1;
+    const int handle = source->handleOfField(field);
+    return handle == 0 ? -1 : detail->columnOfItemHandle(handle);
+}
+
+bool ToolListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!RecordSourceModel::setData(index, value, role))
+        return false;
+    if (index.column() == columnOfField(QStringLiteral("SHORT"))) {
+        const int name = columnOfField(QStringLiteral("NAME"));
+        if (name >= 0)
+            return RecordSourceModel::setData(this->index(index.row(), name), value, role);
+    }
+    return true;
+}

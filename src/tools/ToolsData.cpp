@@ -1,0 +1,99 @@
+#include "tools/ToolsData.h"
+
+#include "station/TDBModule.h"
+#include "station/txQuery.h"
+
+namespace {
+
+bool changed(const RowSet& ds, const char* column)
+{
+    const QString name = QLatin1String(column);
+    const QVariant before = ds.oldValue(name);
+    const QVariant now = ds.value(name);
+    if (before.isNull() || now.isNull())
+        return before.isNull() != now.isNull();
+    return before.toString() != now.toString();
+}
+
+} // namespace
+
+ToolsData::ToolsData(TDBModule& db)
+    : m_db(db), m_params(db.transactionSource(), QStringLiteral("qryParams")),
+      m_values(db.transactionSource(), QStringLiteral("qryValues"))
+{
+    using E = RowSet::Event;
+    m_params.setSql(QStringLiteral("select *  from TT_PARAMS order by SEQ"));
+    m_params.setTable({QStringLiteral("TT_PARAMS"), {QStringLiteral("FID")},
+                       {QStringLiteral("FID"), QStringLiteral("TOOLTYPE_ID"), QStringLiteral("PARAMTYPE"),
+                        QStringLiteral("NAME"), QStringLiteral("DESCRIPTION"), QStringLiteral("SEQ"),
+                        QStringLiteral("STRLEN"), QStringLiteral("SUBSET")},
+                       QStringLiteral("PARAMS_GEN"), QStringLiteral("FID")});
+    m_params.on(E::BeforePost, [this](RowSet& ds) { paramsBeforePost(ds); });
+    m_params.on(E::AfterPost, [this](RowSet& ds) { paramsAfterPost(ds); });
+    m_params.on(E::BeforeDelete, [this](RowSet& ds) { paramsBeforeDelete(ds); });
+    m_params.on(E::AfterDelete, [this](RowSet& ds) { paramsAfterDelete(ds); });
+
+    m_values.setSql(QStringLiteral("select * from TT_VALUES"));
+    m_values.setTable({QStringLiteral("TT_VALUES"), {QStringLiteral("PARAMID"), QStringLiteral("TOOL_ID")},
+                       {QStringLiteral("PARAMID"), QStringLiteral("TOOL_ID"), QStringLiteral("VAL")}, {}, {}});
+    // Values and tool types are changed here too: closing asks about them like any change.
+    m_values.on(E::AfterPost, [&db](RowSet&) { db.DBChangeEvent(); });
+    db.qryToolType().on(E::AfterPost, [&db](RowSet&) { db.DBChangeEvent(); });
+}
+
+void ToolsData::paramsBeforePost(RowSet& ds)
+{
+    const QString type = QStringLiteral("TOOLTYPE_ID");
+    const bool appended = ds.state() == RowSet::State::Insert;
+    if (!appended) {
+        const QVariant before = ds.oldValue(type);
+        if (!before.isNull() && (ds.value(type).isNull() || ds.value(type).toInt() != before.toInt()))
+            ds.setValue(type, before); // a parameter stays with its tool type
+    }
+    m_needsRebuild = appended || changed(ds, "NAME") || changed(ds, "SEQ") || changed(ds, "SUBSET")
+                     || changed(ds, "PARAMTYPE");
+}
+
+void ToolsData::paramsAfterPost(RowSet& ds)
+{
+    const QVariant type = ds.value(QStringLiteral("TOOLTYPE_ID"));
+    const bool rebuild = m_needsRebuild;
+    m_needsRebuild = false;
+    m_db.DBChangeEvent();
+    if (!type.isNull() && rebuild && m_rebuild)
+        m_rebuild(type.toInt());
+}
+
+void ToolsData::paramsBeforeDelete(RowSet& ds)
+{
+    m_deletedType = ds.integer(QStringLiteral("TOOLTYPE_ID"));
+}
+
+void ToolsData::paramsAfterDelete(RowSet& ds)
+{
+    Q_UNUSED(ds);
+    m_db.DBChangeEvent();
+    const int type = m_deletedType;
+    m_deletedType = 0;
+    if (m_rebuild)
+        m_rebuild(type);
+}
+
+bool ToolsData::ToolIsUsed(int tool)
+{
+    txQuery q(QString::asprintf("select program from aktion_02  where tool = %d", tool));
+    return !q.eof();
+}
+
+bool ToolsData::ProgramIsUsed(int program)
+{
+    txQuery q(QString::asprintf("select a.PROGRAM from GWK g, AKTION_02 a where g.TOOL = a.TOOL and a.PROGRAM = %d",
+                                program));
+    return !q.eof();
+}
+
+void ToolsData::closeAll()
+{
+    m_params.close();
+    m_values.close();
+}

@@ -1,0 +1,147 @@
+// TToolsForm: the commands of the popup menus and the script edits.
+#include "tools/ui/TToolsForm.h"
+
+#include "base/Prompt.h"
+#include "base/Translation.h"
+#include "datasource/RecordSourceError.h"
+#include "datasource/TPolymorphDataSource.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+#include "station/TDBModule.h"
+#include "tools/ToolListModel.h"
+#include "tools/ToolScript.h"
+#include "tools/ToolsData.h"
+#include "tools/ui/ToolListView.h"
+#include "tools/ui/ToolTypeList.h"
+#include "tools/ui/ToolTypeRow.h"
+
+void TToolsForm::NewTool()
+{
+    const QList<int> free = FreeChannelNumbers();
+    if (free.isEmpty()) {
+        m_prompt.showMessage(_("Tool limits(20) exceeded!"));
+        return;
+    }
+    const int channel = free.first();
+    const int index = m_types->focusedIndex();
+    ToolTypeRow* row = m_types->row(index);
+    if (!row)
+        return;
+    if (!row->source())
+        m_types->expand(index);
+    TPolymorphDataSource* source = row->source();
+    if (!source)
+        return;
+    m_types->commitPendingEdits();
+    try {
+        source->AppendRecord();
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    if (!row->isExpanded())
+        m_types->expand(index);
+    ToolListModel* model = row->model();
+    const int last = model->rowCount() - 1;
+    // The type cell is set as a person would (the list keeps the type), then the channel,
+    // which renumbers the new tool.
+    model->setData(model->index(last, model->columnOfField(QStringLiteral("TYP"))), row->typeId());
+    model->setData(model->index(last, model->columnOfField(QStringLiteral("TOOL"))), channel);
+    const QModelIndex first = model->index(last, model->columnOfField(QStringLiteral("TOOL")));
+    row->view()->setCurrentIndex(first);
+    row->view()->setFocus();
+    row->view()->edit(first);
+}
+
+void TToolsForm::DeleteTool()
+{
+    ToolTypeRow* row = m_types->focusedRow();
+    if (!row || !row->source() || !row->view()->currentIndex().isValid())
+        return; // no tool is focused
+    m_types->commitPendingEdits();
+    try {
+        if (ToolsData::ToolIsUsed(m_focusedTool)) {
+            m_prompt.showMessage(_("Can't delete the tool that is used in active tightening operation!"));
+            return;
+        }
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    if (!m_prompt.confirmOkCancel(_("Delete record?")))
+        return;
+    const int record = row->model()->recordHandle(row->view()->currentIndex().row());
+    try {
+        row->source()->DeleteRecord(record);
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+    } catch (const RecordSourceError& error) {
+        m_prompt.showError(error.text());
+    }
+}
+
+void TToolsForm::NewToolType()
+{
+    const int id = m_db.NextToolTypeIndex();
+    if (id == 0)
+        return;
+    RowSet& types = m_db.qryToolType();
+    try {
+        types.checkBrowseMode();
+        types.append();
+        types.setValue(QStringLiteral("FID"), id);
+        types.setValue(QStringLiteral("NAME"), QStringLiteral("???"));
+        types.setValue(QStringLiteral("DESCRIPTION"), QStringLiteral("0"));
+        types.setValue(QStringLiteral("SCRIPT"), _("empty"));
+        types.post();
+    } catch (const FbError& error) {
+        types.cancel();
+        m_prompt.showError(error.text());
+        return;
+    }
+    m_types->appendCurrentType();
+    m_types->focusRow(m_types->count() - 1);
+}
+
+void TToolsForm::DeleteToolType()
+{
+    const int index = m_types->focusedIndex();
+    if (index < 0)
+        return;
+    if (!m_prompt.confirmOkCancel(_("Delete record?")))
+        return;
+    RowSet& types = m_db.qryToolType();
+    try {
+        types.setCurrentRow(index);
+        types.remove();
+    } catch (const FbError&) {
+        types.cancel();
+        return; // refused: the type stays
+    }
+    m_types->removeRow(index);
+    m_types->focusRow(qMin(index, m_types->count() - 1));
+    ShowToolType();
+}
+
+void TToolsForm::scriptEdited(int index, const QString& script)
+{
+    ToolTypeRow* row = m_types->row(index);
+    if (!row)
+        return;
+    const QString stored = ToolScript::storedScript(script, _("empty"));
+    RowSet& types = m_db.qryToolType();
+    try {
+        types.setCurrentRow(index);
+        types.edit();
+        types.setValue(QStringLiteral("SCRIPT"), stored);
+        types.post();
+    } catch (const FbError& error) {
+        types.cancel();
+        row->setScript(row->script()); // shows the stored script again
+        m_prompt.showError(error.text());
+        return;
+    }
+    row->setScript(stored);
+    if (index == m_types->focusedIndex())
+        ShowToolType(index);
+}

@@ -1,0 +1,96 @@
+#include "tools/ui/ToolCellDelegate.h"
+
+#include "datasource/RecordSourceModel.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+const char* const kChannelEditor = "channelEditor";
+const char* const kBooleanEditor = "booleanEditor";
+
+} // namespace
+
+ToolCellDelegate::ToolCellDelegate(int channelColumn, ChannelChoices choices, QObject* parent)
+    : QStyledItemDelegate(parent), m_channelColumn(channelColumn), m_choices(std::move(choices))
+{
+}
+
+void ToolCellDelegate::attachMenu(QWidget* editor) const
+{
+    if (!m_menu)
+        return;
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    QMenu* menu = m_menu;
+    connect(editor, &QWidget::customContextMenuRequested, editor,
+            [editor, menu](const QPoint& pos) { menu->exec(editor->mapToGlobal(pos)); });
+}
+
+QWidget* ToolCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    const QString type = index.data(RecordSourceModel::ValueTypeRole).toString();
+    QWidget* editor = nullptr;
+    if (index.column() == m_channelColumn) {
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QLatin1String(kChannelEditor));
+        const int current = index.data(Qt::EditRole).toInt();
+        for (int channel : m_choices ? m_choices(current) : QList<int>{current})
+            combo->addItem(QString::number(channel), channel);
+        editor = combo;
+    } else if (type == QLatin1String("Boolean")) {
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QLatin1String(kBooleanEditor));
+        combo->addItems({QString(), QStringLiteral("True"), QStringLiteral("False")});
+        editor = combo;
+    } else {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        if (type == QLatin1String("Integer"))
+            line->setValidator(new QIntValidator(line));
+        else if (type == QLatin1String("Smallint"))
+            line->setValidator(new QIntValidator(-32768, 32767, line));
+        else if (type == QLatin1String("Float") || type == QLatin1String("Currency")) {
+            auto* numbers = new QDoubleValidator(line);
+            numbers->setLocale(QLocale::c());
+            numbers->setNotation(QDoubleValidator::StandardNotation);
+            line->setValidator(numbers);
+        }
+        const int maxLength = index.data(RecordSourceModel::MaxLengthRole).toInt();
+        if (maxLength > 0)
+            line->setMaxLength(maxLength);
+        editor = line;
+    }
+    Q_UNUSED(option);
+    attachMenu(editor);
+    return editor;
+}
+
+void ToolCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const QString text = index.data(Qt::EditRole).toString();
+        const int at = combo->findText(text, Qt::MatchFixedString);
+        combo->setCurrentIndex(qMax(0, at));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void ToolCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    if (combo && combo->objectName() == QLatin1String(kChannelEditor)) {
+        model->setData(index, combo->currentData().toInt());
+        return;
+    }
+    if (combo) {
+        model->setData(index, combo->currentText());
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}

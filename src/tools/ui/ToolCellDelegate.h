@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <functional>
+
+class QMenu;
+
+// The cell editors of a tool list: the channel cell offers a fixed drop-down of the
+// tool's own number followed by the free channels; parameter cells take what their value
+// type allows (whole numbers, numbers with a point, True/False, text up to its length).
+// The tool list's popup menu is on the editors too.
+class ToolCellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using ChannelChoices = std::function<QList<int>(int current)>;
+
+    ToolCellDelegate(int channelColumn, ChannelChoices choices, QObject* parent = nullptr);
+    void setEditorMenu(QMenu* menu) { m_menu = menu; }
+    void setChannelColumn(int column) { m_channelColumn = column; }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    void attachMenu(QWidget* editor) const;
+
+    int m_channelColumn;
+    ChannelChoices m_choices;
+    QMenu* m_menu = nullptr;
+};

@@ -1,0 +1,73 @@
+#include "tools/ui/ToolListView.h"
+
+#include "datasource/DataController.h"
+#include "tools/ToolListModel.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+
+ToolListView::ToolListView(DataController* detail, ToolListModel* model, QWidget* parent)
+    : ToolsGrid(parent), m_detail(detail), m_model(model)
+{
+    setModel(model);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(false);
+    setSortingEnabled(false);
+    connect(model, &QAbstractItemModel::modelReset, this, &ToolListView::applyColumns);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &QWidget::updateGeometry);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &QWidget::updateGeometry);
+    applyColumns();
+}
+
+void ToolListView::applyColumns()
+{
+    setUpdatesEnabled(false);
+    for (int i = 0; i < m_detail->columnCount(); ++i) {
+        const GridColumn& column = m_detail->column(i);
+        setColumnHidden(i, !column.visible);
+        if (column.visible)
+            setColumnWidth(i, qMax(column.width, 24));
+    }
+    setUpdatesEnabled(true);
+    updateGeometry();
+}
+
+void ToolListView::fitColumnsToContent()
+{
+    // Measured from the texts with one font metrics: the style's size hints per cell cost
+    // far more, and a tool type can have many parameter columns.
+    const QFontMetrics cells(font());
+    const QFontMetrics captions(horizontalHeader()->font());
+    const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    const int captionMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8;
+    const int rows = m_model->rowCount();
+    setUpdatesEnabled(false);
+    for (int column = 0; column < m_detail->columnCount(); ++column) {
+        if (!m_detail->column(column).visible)
+            continue;
+        int width = captions.horizontalAdvance(m_detail->column(column).caption) + captionMargin;
+        for (int row = 0; row < rows; ++row)
+            width = qMax(width, cells.horizontalAdvance(m_model->index(row, column).data().toString()) + cellMargin);
+        setColumnWidth(column, width);
+    }
+    setUpdatesEnabled(true);
+    updateGeometry();
+}
+
+QSize ToolListView::sizeHint() const
+{
+    int width = 2 * frameWidth();
+    for (int i = 0; i < horizontalHeader()->count(); ++i)
+        if (!isColumnHidden(i))
+            width += columnWidth(i);
+    int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height();
+    for (int row = 0; row < model()->rowCount(); ++row)
+        height += rowHeight(row) > 0 ? rowHeight(row) : verticalHeader()->defaultSectionSize();
+    return {width, height};
+}

@@ -1,0 +1,213 @@
+#include "tools/ui/ToolTypeList.h"
+
+#include "base/Prompt.h"
+#include "datasource/TPolymorphDataSource.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+#include "station/TDBModule.h"
+#include "tools/ToolListModel.h"
+#include "tools/ToolsData.h"
+#include "tools/ui/ScriptEdit.h"
+#include "tools/ui/ToolListView.h"
+#include "tools/ui/ToolTypeRow.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+ToolTypeList::ToolTypeList(TDBModule& db, ToolsData& data, Prompt& prompt, QWidget* parent)
+    : QScrollArea(parent), m_db(db), m_data(data), m_prompt(prompt)
+{
+    setObjectName(QStringLiteral("ToolTypeView"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::StyledPanel);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("toolTypeRows"));
+    m_layout = new QVBoxLayout(m_content);
+    m_layout->setContentsMargins(2, 2, 2, 2);
+    m_layout->setSpacing(2);
+    m_layout->addStretch();
+    setWidget(m_content);
+}
+
+void ToolTypeList::reload()
+{
+    for (ToolTypeRow* row : std::as_const(m_rows))
+        delete row;
+    m_rows.clear();
+    m_focused = -1;
+    RowSet& types = m_db.qryToolType();
+    if (!types.isOpen())
+        return;
+    const int fid = types.columnIndex(QStringLiteral("FID"));
+    const int name = types.columnIndex(QStringLiteral("NAME"));
+    const int script = types.columnIndex(QStringLiteral("SCRIPT"));
+    types.fetchAll();
+    for (int r = 0; r < types.rowCount(); ++r)
+        addRow(types.valueAt(r, fid).toInt(), types.valueAt(r, name).toString(), types.valueAt(r, script).toString());
+}
+
+ToolTypeRow* ToolTypeList::appendCurrentType()
+{
+    RowSet& types = m_db.qryToolType();
+    return addRow(types.integer(QStringLiteral("FID")), types.text(QStringLiteral("NAME")),
+                  types.text(QStringLiteral("SCRIPT")));
+}
+
+ToolTypeRow* ToolTypeList::addRow(int typeId, const QString& name, const QString& script)
+{
+    auto* row = new ToolTypeRow(typeId, m_content);
+    row->setName(name);
+    row->setScript(script);
+    row->setScriptVisible(m_scriptVisible);
+    row->scriptEdit()->setCommandMenu(m_typeMenu);
+    row->model()->setEditable(m_editable);
+    auto* delegate = new ToolCellDelegate(-1, [this](int current) { return m_choices ? m_choices(current) : QList<int>{current}; }, row);
+    delegate->setEditorMenu(m_toolMenu);
+    row->view()->setItemDelegate(delegate);
+    row->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(row->view(), &QWidget::customContextMenuRequested, row, [this, row](const QPoint& pos) {
+        if (m_toolMenu)
+            m_toolMenu->exec(row->view()->viewport()->mapToGlobal(pos));
+    });
+    connect(row->model(), &QAbstractItemModel::modelReset, delegate, [row, delegate] {
+        delegate->setChannelColumn(row->model()->columnOfField(QStringLiteral("TOOL")));
+    });
+    connect(row->model(), &RecordSourceModel::editRefused, this, [this](const QString& text) {
+        // Shown after the editor closed, so that the box does not make it commit again.
+        QMetaObject::invokeMethod(this, [this, text] { m_prompt.showError(text); }, Qt::QueuedConnection);
+    });
+    connect(row, &ToolTypeRow::activated, this, [this, row] { focusRow(int(m_rows.indexOf(row))); });
+    connect(row, &ToolTypeRow::expandToggled, this, [this, row](bool expand) {
+        const int index = int(m_rows.indexOf(row));
+        expand ? this->expand(index) : collapse(index);
+    });
+    connect(row, &ToolTypeRow::focusedToolChanged, this, [this, row] {
+        const int index = int(m_rows.indexOf(row));
+        if (index == m_focused)
+            emit focusedToolChanged(index);
+    });
+    connect(row->view(), &ToolsGrid::dataCellDoubleClicked, this, &ToolTypeList::toolCellDoubleClicked);
+    connect(row->scriptEdit(), &ScriptEdit::edited, this,
+            [this, row](const QString& script) { emit scriptEdited(int(m_rows.indexOf(row)), script); });
+    m_layout->insertWidget(int(m_rows.size()), row);
+    m_rows.append(row);
+    return row;
+}
+
+void ToolTypeList::removeRow(int index)
+{
+    ToolTypeRow* gone = row(index);
+    if (!gone)
+        return;
+    m_rows.removeAt(index);
+    gone->deleteLater();
+    gone->hide();
+    if (m_focused == index)
+        m_focused = -1;
+    else if (m_focused > index)
+        --m_focused;
+}
+
+int ToolTypeList::indexOfType(int typeId) const
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i)->typeId() == typeId)
+            return i;
+    return -1;
+}
+
+void ToolTypeList::focusRow(int index)
+{
+    if (index < -1 || index >= m_rows.size() || index == m_focused)
+        return;
+    if (ToolTypeRow* before = row(m_focused))
+        before->setFocusedLook(false);
+    m_focused = index;
+    if (ToolTypeRow* now = row(index)) {
+        now->setFocusedLook(true);
+        try {
+            m_db.qryToolType().setCurrentRow(index);
+        } catch (const FbError& error) {
+            m_prompt.showError(error.text());
+        }
+        // Scrolled down or up to the row, never sideways.
+        ensureVisible(horizontalScrollBar()->value(), now->y(), 0, 0);
+    }
+    emit focusedRowChanged(index);
+}
+
+void ToolTypeList::attach(ToolTypeRow* row)
+{
+    if (row->source())
+        return;
+    QStringList errors;
+    AttachToolDataSource(row->detail(), row->typeId(), m_db.qryTool(), m_data.qryParams(), m_data.qryValues(), {},
+                         errors);
+    showErrors(errors);
+}
+
+void ToolTypeList::expand(int index)
+{
+    ToolTypeRow* target = row(index);
+    if (!target)
+        return;
+    attach(target);
+    target->setExpanded(true);
+    focusRow(index);
+    if (target->model()->rowCount() > 0)
+        target->view()->fitColumnsToContent();
+}
+
+void ToolTypeList::collapse(int index)
+{
+    if (ToolTypeRow* target = row(index))
+        target->setExpanded(false);
+}
+
+void ToolTypeList::rebuildType(int typeId)
+{
+    ToolTypeRow* target = row(indexOfType(typeId));
+    if (!target || !target->source())
+        return;
+    QStringList errors;
+    RebuildToolDataSource(target->detail(), errors);
+    showErrors(errors);
+}
+
+void ToolTypeList::setScriptVisible(bool visible)
+{
+    m_scriptVisible = visible;
+    for (ToolTypeRow* row : std::as_const(m_rows))
+        row->setScriptVisible(visible);
+}
+
+void ToolTypeList::setToolsEditable(bool editable)
+{
+    m_editable = editable;
+    for (ToolTypeRow* row : std::as_const(m_rows)) {
+        row->model()->setEditable(editable);
+        if (row->isExpanded() && row->model()->rowCount() > 0)
+            row->view()->fitColumnsToContent();
+    }
+}
+
+void ToolTypeList::setMenus(QMenu* toolMenu, QMenu* typeMenu)
+{
+    m_toolMenu = toolMenu;
+    m_typeMenu = typeMenu;
+}
+
+void ToolTypeList::commitPendingEdits()
+{
+    for (ToolTypeRow* row : std::as_const(m_rows)) {
+        row->view()->commitPendingEdit();
+        row->scriptEdit()->finishEditing();
+    }
+}
+
+void ToolTypeList::showErrors(const QStringList& errors)
+{
+    for (const QString& text : errors)
+        m_prompt.showError(text);
+}
