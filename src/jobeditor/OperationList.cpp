@@ -1,6 +1,7 @@
 #include "jobeditor/OperationList.h"
 
 #include "base/Translation.h"
+#include "datasource/DataController.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
 #include "jobeditor/JobError.h"
@@ -43,6 +44,15 @@ OperationRow& OperationList::appendRow(int number, const QString& name)
     OperationRow& added = *row;
     m_rows.push_back(std::move(row));
     endInsertRows();
+    // A tool row added or removed changes the height of the operation's detail row.
+    connect(&added.tools(), &DataController::recordsChanged, this, [this, &added] {
+        for (int i = 0; i < count(); ++i) {
+            if (m_rows[i].get() == &added) {
+                const QModelIndex detail = detailIndex(i);
+                emit dataChanged(detail, detail);
+            }
+        }
+    });
     return added;
 }
 
@@ -180,6 +190,8 @@ int OperationList::newOperation()
     setFocusedRow(position);
     for (int i = 0; i < count(); ++i)
         setExpanded(i, i == position);
+    if (!row.tools().source())
+        throw JobError(QStringLiteral("CustomDataSource Error!"));
     row.focusedTool = row.appendToolRow(1, QVariant(), QVariant(), 0, 0);
     UpdateOperationName(name, QString());
     return position;

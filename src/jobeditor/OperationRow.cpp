@@ -1,25 +1,66 @@
 #include "jobeditor/OperationRow.h"
 
+#include "base/Translation.h"
+#include "datasource/DataController.h"
+#include "datasource/TTableProvider.h"
+
 #include <cfenv>
 #include <cmath>
 
-OperationRow::OperationRow() = default;
+namespace {
+
+GridColumn toolColumn(const QString& caption, int width, const QString& valueType, bool editable = true)
+{
+    GridColumn column;
+    column.caption = caption;
+    column.width = width;
+    column.valueType = valueType;
+    column.editable = editable;
+    column.headerCentred = true;
+    return column;
+}
+
+} // namespace
+
+OperationRow::OperationRow() : m_tools(std::make_unique<DataController>())
+{
+    const QString integer = QStringLiteral("Integer");
+    m_tools->beginUpdate();
+    m_tools->addColumn(toolColumn(QString(), 20, QString(), false));  // the "..." button
+    GridColumn seq = toolColumn(QStringLiteral("SEQ"), 30, integer, false);
+    seq.visible = false;
+    m_tools->addColumn(seq);
+    m_tools->addColumn(toolColumn(_("Tool"), 120, integer, false));     // picked with the button
+    m_tools->addColumn(toolColumn(QStringLiteral("Type"), 60, QString(), false));
+    m_tools->addColumn(toolColumn(_("Prg."), 110, integer, false));     // chosen with the tool's own editor
+    m_tools->addColumn(toolColumn(_("Socket"), 110, integer));
+    m_tools->addColumn(toolColumn(_("Station"), 110, integer));
+    m_tools->setSource(std::make_unique<TTableProvider>(m_tools.get(), true));
+    m_tools->endUpdate();
+}
 
 OperationRow::~OperationRow() = default;
 
+TTableProvider& OperationRow::provider() const
+{
+    return static_cast<TTableProvider&>(*m_tools->source());
+}
+
 int OperationRow::toolCount() const
 {
-    return int(m_toolRows.size());
+    return provider().GetRecordCount();
 }
 
 QVariant OperationRow::toolCell(int index, ToolColumn column) const
 {
-    return m_toolRows.at(index).at(column);
+    const TTableProvider& p = provider();
+    return p.GetValue(p.GetRecordHandle(index), column);
 }
 
 void OperationRow::setToolCell(int index, ToolColumn column, const QVariant& value)
 {
-    m_toolRows.at(index).at(column) = value;
+    TTableProvider& p = provider();
+    p.SetValue(p.GetRecordHandle(index), column, value);
 }
 
 ToolRow OperationRow::toolRow(int index) const
@@ -31,21 +72,22 @@ ToolRow OperationRow::toolRow(int index) const
 int OperationRow::appendToolRow(const QVariant& seq, const QVariant& tool, const QVariant& program,
                                 const QVariant& socket, const QVariant& station)
 {
-    const int index = toolCount();
-    std::array<QVariant, ToolColumnCount> row;
-    row[ToolSeq] = seq;
-    row[ToolTool] = tool;
-    row[ToolType] = index == 0 ? QStringLiteral("process") : QStringLiteral("rework");
-    row[ToolProgram] = program;
-    row[ToolSocket] = socket;
-    row[ToolStation] = station;
-    m_toolRows.push_back(row);
+    TTableProvider& p = provider();
+    const int index = p.GetRecordCount();
+    const int key = p.AppendRecord();
+    p.SetValue(key, ToolSeq, seq);
+    p.SetValue(key, ToolTool, tool);
+    p.SetValue(key, ToolType, index == 0 ? QStringLiteral("process") : QStringLiteral("rework"));
+    p.SetValue(key, ToolProgram, program);
+    p.SetValue(key, ToolSocket, socket);
+    p.SetValue(key, ToolStation, station);
     return index;
 }
 
 void OperationRow::removeToolRow(int index)
 {
-    m_toolRows.erase(m_toolRows.begin() + index);
+    TTableProvider& p = provider();
+    p.DeleteRecord(p.GetRecordHandle(index));
 }
 
 double OperationRow::roundedTarget(const QVariant& value)

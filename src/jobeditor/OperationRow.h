@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QVariant>
-#include <array>
-#include <vector>
+#include <memory>
+
+class DataController;
+class TTableProvider;
 
 // The values of one tool row of an operation; empty cells count as 0.
 struct ToolRow
@@ -16,11 +18,11 @@ struct ToolRow
 };
 
 // One operation of the open job: its number (AKTION_01.VAR1), name, torque and angle
-// targets with their limits, the check flag, and its tool rows. The process row comes
-// first, a rework row second.
+// targets with their limits, the check flag, and its tool rows, held by a table provider
+// behind the operation's detail level. The process row comes first, a rework row second.
 struct OperationRow
 {
-    // The cells of a tool row.
+    // The detail level's columns; column i carries item handle i.
     enum ToolColumn { ToolButton, ToolSeq, ToolTool, ToolType, ToolProgram, ToolSocket, ToolStation, ToolColumnCount };
 
     OperationRow();
@@ -35,6 +37,10 @@ struct OperationRow
     int check = 0;
     bool expanded = false;
     int focusedTool = -1; // the focused tool row, -1 when none
+
+    // The detail level: its columns and the table provider bound to them.
+    DataController& tools() const { return *m_tools; }
+    TTableProvider& provider() const;
 
     int toolCount() const;
     // The tool row at `index` (0-based, row order).
@@ -51,5 +57,5 @@ struct OperationRow
     static double roundedTarget(const QVariant& value);
 
 private:
-    std::vector<std::array<QVariant, ToolColumnCount>> m_toolRows;
+    std::unique_ptr<DataController> m_tools;
 };

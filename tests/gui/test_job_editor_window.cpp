@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 class EditorWindow : public JobEditorTest
 {
@@ -202,4 +203,38 @@ TEST_F(EditorWindow, ChangingThePictureStoresItWithState0)
     EXPECT_EQ(rows(QStringLiteral("select IMAGE_CRC from PART where PART = ?"), {part}), QStringList{QStringLiteral("0")});
     EXPECT_EQ(panel().jobImage(), db->thumbnailCache().picture(part));
     EXPECT_EQ(QColor(panel().jobImage().pixel(400, 300)), QColor(Qt::red));
+}
+
+TEST_F(EditorWindow, ToolRowsShowUnderTheirOperationInTheGrid)
+{
+    openJob(jobByPicture("flansch_dn50")); // two operations: pre-torque, and final torque with rework
+    OperationsGrid* grid = editor->operationsGrid();
+    OperationList& ops = model().operations();
+    ASSERT_EQ(ops.count(), 2);
+    for (int row = 0; row < ops.count(); ++row) {
+        EXPECT_TRUE(ops.row(row).expanded) << "two operations or fewer stay expanded";
+        EXPECT_TRUE(grid->isExpanded(ops.index(row, 0)));
+        QTableView* tools = grid->toolView(row);
+        ASSERT_NE(tools, nullptr);
+        ASSERT_EQ(tools->model()->rowCount(), ops.row(row).toolCount());
+        EXPECT_EQ(tools->model()->index(0, OperationRow::ToolType).data().toString(), QStringLiteral("process"));
+        EXPECT_TRUE(tools->isColumnHidden(OperationRow::ToolSeq));
+        EXPECT_TRUE(tools->isColumnHidden(OperationRow::ToolSocket)) << "sockets are not in use";
+    }
+    const int rework = ops.row(0).toolCount() == 2 ? 0 : 1;
+    ASSERT_EQ(ops.row(rework).toolCount(), 2);
+    QTableView* tools = grid->toolView(rework);
+    EXPECT_EQ(tools->model()->index(1, OperationRow::ToolType).data().toString(), QStringLiteral("rework"));
+    EXPECT_GE(tools->height(), 3 * 20) << "header and both rows";
+
+    // A third operation collapses every level but its own; the grid follows.
+    button("btnNewOperation")->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(grid->isExpanded(ops.index(0, 0)));
+    EXPECT_FALSE(grid->isExpanded(ops.index(1, 0)));
+    EXPECT_TRUE(grid->isExpanded(ops.index(2, 0)));
+    ASSERT_NE(grid->toolView(2), nullptr);
+    EXPECT_EQ(grid->toolView(2)->model()->rowCount(), 1);
+    button("btnAddRework")->click();
+    EXPECT_EQ(grid->toolView(2)->model()->rowCount(), 2);
 }

@@ -3,6 +3,9 @@
 #include "JobFixture.h"
 
 #include "base/Translation.h"
+#include "datasource/DataController.h"
+#include "datasource/RecordSourceError.h"
+#include "datasource/TTableProvider.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -140,4 +143,49 @@ TEST_F(Operations, ACancelledDeletionChangesNothing)
     EXPECT_EQ(ops().count(), 1);
     EXPECT_EQ(ops().row(0).toolCount(), 1);
     EXPECT_EQ(stored(number), 1);
+}
+
+TEST(TableProvider, KeysAreSharedByAllProvidersAndIndexesAreChecked)
+{
+    DataController a, b;
+    for (DataController* c : {&a, &b}) {
+        c->addColumn(GridColumn{});
+        c->addColumn(GridColumn{});
+    }
+    a.setSource(std::make_unique<TTableProvider>(&a, false));
+    b.setSource(std::make_unique<TTableProvider>(&b, true));
+    RecordSource& first = *a.source();
+    RecordSource& second = *b.source();
+    EXPECT_EQ(first.GetItemHandle(1), 1);
+    EXPECT_FALSE(first.GetDetailHasChildren(0, 0));
+    EXPECT_TRUE(second.GetDetailHasChildren(0, 0));
+
+    QSignalSpy changed(&a, &DataController::recordsChanged);
+    const int k1 = first.AppendRecord();
+    const int k2 = second.AppendRecord();
+    const int k3 = first.InsertRecord(k1);
+    EXPECT_NE(k1, k2);
+    EXPECT_NE(k2, k3);
+    EXPECT_LT(k1, k3);
+    EXPECT_EQ(first.GetRecordHandle(1), k3); // inserted "before" k1, still last
+    EXPECT_TRUE(first.GetDetailHasChildren(0, 0));
+    EXPECT_FALSE(first.GetValue(k1, 0).isValid());
+
+    changed.clear();
+    first.SetValue(k1, 0, 5);
+    EXPECT_EQ(changed.size(), 1);
+    first.SetValue(k1, 0, 5); // the same value: nothing
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(first.GetValue(k1, 0), QVariant(5));
+
+    try {
+        first.GetRecordHandle(first.GetRecordCount());
+        ADD_FAILURE() << "no error";
+    } catch (const RecordSourceError& error) {
+        EXPECT_EQ(error.text(), QStringLiteral("RecordIndex out of bounds (TTableProvider)"));
+    }
+    EXPECT_THROW(first.GetRecordHandle(-1), RecordSourceError);
+    first.DeleteRecord(k1);
+    EXPECT_EQ(first.GetRecordCount(), 1);
+    EXPECT_EQ(TTableProvider::nextTableRecordKey(), k3 + 1);
 }

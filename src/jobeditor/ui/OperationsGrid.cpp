@@ -3,7 +3,10 @@
 #include "base/ProgramSettings.h"
 #include "base/Prompt.h"
 #include "base/ui/Palette.h"
+#include "datasource/DataController.h"
+#include "datasource/RecordSourceModel.h"
 #include "jobeditor/OperationList.h"
+#include "jobeditor/ui/ToolRowsView.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -14,11 +17,11 @@
 
 namespace {
 
-constexpr int rowHeight = 20;
+constexpr int gridRowHeight = 20;
 
 int toolViewHeight(int rows)
 {
-    return rowHeight + 4 + rowHeight * qMax(rows, 1);
+    return gridRowHeight + 4 + gridRowHeight * qMax(rows, 1);
 }
 
 // Row heights of the detail rows, the money green of the names, and the editor's text
@@ -26,22 +29,27 @@ int toolViewHeight(int rows)
 class OperationDelegate : public QStyledItemDelegate
 {
 public:
-    OperationDelegate(OperationList& operations, QObject* parent) : QStyledItemDelegate(parent), m_operations(operations) {}
+    OperationDelegate(OperationList& operations, QTreeView* grid)
+        : QStyledItemDelegate(grid), m_operations(operations), m_grid(grid)
+    {
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (OperationList::isDetail(index)) {
             const int row = int(index.internalId()) - 1;
+            if (const auto* view = qobject_cast<const ToolRowsView*>(m_grid->indexWidget(index)))
+                return QSize(0, view->heightFor(m_operations.row(row).toolCount()));
             return QSize(0, toolViewHeight(m_operations.row(row).toolCount()));
         }
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), rowHeight);
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), gridRowHeight);
     }
 
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
         if (!OperationList::isDetail(index) && index.column() == OperationList::NameColumn)
-            option->backgroundBrush = Palette::sequence(); // money green
+            option->backgroundBrush = Palette::moneyGreen();
         if (index.column() == OperationList::ButtonColumn)
             option->displayAlignment = Qt::AlignCenter;
     }
@@ -63,6 +71,7 @@ public:
 
 private:
     OperationList& m_operations;
+    QTreeView* m_grid;
 };
 
 // Rework rows in red.
@@ -167,8 +176,38 @@ void OperationsGrid::commitEdits()
 
 QTableView* OperationsGrid::makeToolView(int row)
 {
-    Q_UNUSED(row);
-    return nullptr; // the tool rows' grid comes with their table provider
+    OperationRow& op = m_operations.row(row);
+    auto* view = new ToolRowsView;
+    auto* model = new RecordSourceModel(&op.tools(), view);
+    view->setModel(model);
+    view->setItemDelegate(new ToolRowDelegate(view));
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setColumnHidden(OperationRow::ToolSeq, true);
+    view->setColumnHidden(OperationRow::ToolSocket, !m_settings.SOCKETS_IN_USE);
+    view->setColumnHidden(OperationRow::ToolStation, !m_settings.MULTIPLE_STATIONS);
+    for (int c = 0; c < op.tools().columnCount(); ++c)
+        view->setColumnWidth(c, op.tools().column(c).width);
+    OperationRow* operation = &op;
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+            [operation](const QModelIndex& current) { operation->focusedTool = current.row(); });
+    connect(model, &RecordSourceModel::editRefused, this, [this](const QString& text) { m_prompt.showError(text); });
+    connect(view, &QAbstractItemView::clicked, this, [this, operation](const QModelIndex& index) {
+        const int at = m_operations.rowOfNumber(operation->number);
+        if (at < 0)
+            return;
+        m_operations.setFocusedRow(at);
+        if (index.column() == OperationRow::ToolButton)
+            emit toolPickRequested(at, index.row());
+    });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this, operation](const QModelIndex& index) {
+        const int at = m_operations.rowOfNumber(operation->number);
+        if (at >= 0 && index.column() == OperationRow::ToolProgram)
+            emit programEditRequested(at, index.row());
+    });
+    if (op.focusedTool >= 0 && op.focusedTool < op.toolCount())
+        view->setCurrentIndex(model->index(op.focusedTool, OperationRow::ToolTool));
+    return view;
 }
 
 void OperationsGrid::attachToolViews()
