@@ -95,7 +95,7 @@ void JobModel::BoltStepNumbers(tSST& record) const
 {
     if (!m_frame)
         return;
-    const BoltSteps steps = m_frame->BoltStepNumbers(record.bolt);
+    const BoltSteps steps = m_allSteps ? m_allSteps->value(record.bolt) : m_frame->BoltStepNumbers(record.bolt);
     record.preStepNo = steps.preStepNo;
     record.finalStepNo = steps.finalStepNo;
     record.checkStepNo = steps.checkStepNo;
@@ -127,8 +127,28 @@ void JobModel::DrawMarker(tSST& record, bool selected)
 
 void JobModel::RedrawMarkers()
 {
+    // One walk over the saved sequence gives every bolt's steps, as BoltStepNumbers would
+    // one bolt at a time: a later row of a stage wins over an earlier one.
+    QHash<int, BoltSteps> all;
+    if (m_frame) {
+        for (const SequenceStep& row : m_frame->left().records()) {
+            BoltSteps& steps = all[row.bolt];
+            if (row.stage == -1) {
+                steps.preStepNo = row.step;
+                steps.preOperation = row.operation;
+            } else if (row.stage == 0) {
+                steps.finalStepNo = row.step;
+                steps.finalOperation = row.operation;
+            } else if (row.stage == 1) {
+                steps.checkStepNo = row.step;
+                steps.checkOperation = row.operation;
+            }
+        }
+    }
+    m_allSteps = &all;
     for (auto& [bolt, record] : m_boltMarkers)
         DrawMarker(*record, bolt == m_selectedBolt);
+    m_allSteps = nullptr;
 }
 
 void JobModel::ClearMarkers()

@@ -3,6 +3,7 @@
 #include "jobeditor/OperationList.h"
 #include "jobeditor/PropertyList.h"
 #include "jobeditor/tSST.h"
+#include "sequence/BoltSteps.h"
 #include "sequence/SequenceHost.h"
 
 #include <QHash>
@@ -185,6 +186,8 @@ private:
     PropertyMap m_jobValues; // job property values by name, configured or not
     // Operations read with the job whose tool rows were missing: deleted at save.
     QList<int> m_droppedOperations;
+    // Every bolt's steps while RedrawMarkers runs.
+    const QHash<int, BoltSteps>* m_allSteps = nullptr;
     mutable QHash<int, int> m_boltNumbers; // bolt -> SEQ, rebuilt after the list changed
     mutable bool m_boltNumbersValid = false;
 };

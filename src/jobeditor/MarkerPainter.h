@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QSize>
@@ -20,6 +21,10 @@ struct MarkerLook
 
 // Builds the bitmaps of the bolt markers: a spot picture stretched over the square with
 // the label written on a box of the background colour in the largest font that fits.
+//
+// A label is measured as the sum of its characters' advances (no kerning between them)
+// and written character by character; characters, label fits, stretched spots and whole
+// bitmaps are kept once made, so drawing a marker again costs next to nothing.
 class MarkerPainter
 {
 public:
@@ -39,8 +44,8 @@ public:
     static MarkerLook look(const tSST& record, int stageView, bool selected);
 
     // The label's font: a fixed-pitch font of `side` pixels, lowered one pixel at a time
-    // until the label's diagonal fits (cx^2 + cy^2 < side^2 - 4); below 9 pixels a small
-    // sans font. Stops at 1 pixel whether the label fits or not.
+    // until the label's diagonal fits (cx^2 + cy^2 < side^2 - 4); once lowered below 9
+    // pixels a small sans font. Stops at 1 pixel whether the label fits or not.
     struct FittedLabel
     {
         QFont font;
@@ -54,8 +59,28 @@ public:
     QImage paint(const MarkerLook& look, int side) const;
 
 private:
+    enum Family { Fixed, Small };
+    struct Fit
+    {
+        Family family = Fixed;
+        int height = 1;
+        QSize extent;
+    };
+    Fit fit(const QString& label, int side) const;
+    QSize extent(Family family, int height, const QString& label) const;
+    const QFontMetrics& metrics(Family family, int height) const;
+    int advance(Family family, int height, QChar c) const;
+    const QImage& glyph(Family family, int height, QChar c) const;
+    static QFont font(Family family, int height);
     const QImage& spotImage(MarkerLook::Spot spot) const;
+    const QImage& scaledSpot(MarkerLook::Spot spot, int side) const;
+    QImage build(const MarkerLook& look, int side) const;
 
     QImage m_selectedSpot;
-    mutable QHash<QString, FittedLabel> m_fitted; // by side and label
+    mutable QHash<QString, Fit> m_fits;             // by side and label
+    mutable QHash<int, QFontMetrics> m_metrics;     // by family and height
+    mutable QHash<quint64, int> m_advances;         // by family, height and character
+    mutable QHash<quint64, QImage> m_glyphs;        // by family, height and character
+    mutable QHash<qint64, QImage> m_spots;          // by spot and side
+    mutable QHash<QString, QImage> m_bitmaps;       // by look and side
 };

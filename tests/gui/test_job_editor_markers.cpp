@@ -122,8 +122,7 @@ TEST_F(EditorMarkers, StageViewsLabelAndColourEveryMarker)
     const auto shows = [&](const tSST& r, int view) {
         const bool selected = r.bolt == model().selectedBolt();
         const MarkerLook look = MarkerPainter::look(r, view, selected);
-        return marker(r).picture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)
-               == painter.paint(look, marker(r).width());
+        return marker(r).picture() == painter.paint(look, marker(r).width());
     };
     for (int index = 0; index < stages->count(); ++index) {
         stages->setCurrentIndex(index);

@@ -135,6 +135,15 @@ TEST_F(MarkerLooks, TheBitmapIsTheSpotWithTheLabelOnItsColouredBox)
     const auto fitted = painter.fitLabel(QStringLiteral("S1"), 30);
     const QPoint boxCorner((30 - fitted.extent.width()) / 2, (30 - fitted.extent.height()) / 2);
     EXPECT_EQ(QColor(bitmap.pixel(boxCorner)), MarkerPainter::grey);
+    // The label is written in black inside its box.
+    int dark = 0;
+    for (int y = boxCorner.y(); y < boxCorner.y() + fitted.extent.height(); ++y)
+        for (int x = boxCorner.x(); x < boxCorner.x() + fitted.extent.width(); ++x)
+            dark += qGray(bitmap.pixel(x, y)) < 64 ? 1 : 0;
+    EXPECT_GT(dark, 10);
+    // Made once: the same look gives the same bitmap, another look another one.
+    EXPECT_EQ(painter.paint(MarkerPainter::look(record, 0, false), 30).cacheKey(), bitmap.cacheKey());
+    EXPECT_NE(painter.paint(MarkerPainter::look(record, -2, false), 30), bitmap);
 
     // The selected green spot is the built dark green disc.
     EXPECT_EQ(painter.selectedSpotImage().size(), QSize(50, 50));

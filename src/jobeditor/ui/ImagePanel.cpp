@@ -105,7 +105,6 @@ void ImagePanel::paintMarker(tSST& record, bool selected)
     marker->setPicture(m_painter.paint(MarkerPainter::look(record, m_model.stageView(), selected), side));
     if (selected)
         marker->raise();
-    m_dragFrame->raise();
 }
 
 void ImagePanel::paintEvent(QPaintEvent*)

@@ -15,14 +15,16 @@ MarkerControl::MarkerControl(ImagePanel* panel, int bolt) : QWidget(panel), m_pa
 
 void MarkerControl::setPicture(const QImage& picture)
 {
-    m_picture = QPixmap::fromImage(picture);
+    if (m_picture.cacheKey() == picture.cacheKey())
+        return;
+    m_picture = picture;
     update();
 }
 
 void MarkerControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawPixmap(0, 0, m_picture);
+    p.drawImage(0, 0, m_picture);
 }
 
 void MarkerControl::mousePressEvent(QMouseEvent* event)

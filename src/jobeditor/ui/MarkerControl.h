@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 class ImagePanel;
@@ -16,7 +16,7 @@ public:
 
     int bolt() const { return m_bolt; }
     void setPicture(const QImage& picture);
-    const QPixmap& picture() const { return m_picture; }
+    const QImage& picture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,5 +28,5 @@ protected:
 private:
     ImagePanel* m_panel;
     int m_bolt;
-    QPixmap m_picture;
+    QImage m_picture;
 };
