@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -237,4 +238,64 @@ TEST_F(EditorWindow, ToolRowsShowUnderTheirOperationInTheGrid)
     EXPECT_EQ(grid->toolView(2)->model()->rowCount(), 1);
     button("btnAddRework")->click();
     EXPECT_EQ(grid->toolView(2)->model()->rowCount(), 2);
+}
+
+TEST_F(EditorWindow, TheDescriptionMemoFollowsTheFocusedStepAndWritesIt)
+{
+    const int part = jobByPicture("halter_links");
+    exec(QStringLiteral("update AKTION set DESC = ? where AKTION = (select min(A.AKTION) from AKTION A join BOLT B "
+                        "on B.BOLT = A.BOLT where B.PART = ?)"),
+         {QByteArray("\xEF\xBB\xBF") + QStringLiteral("Schraube einölen").toUtf8(), part});
+    openJob(part);
+    auto* memo = editor->findChild<QPlainTextEdit*>(QStringLiteral("ActionDesc"));
+    ASSERT_NE(memo, nullptr);
+    int described = -1;
+    for (int i = 0; i < left().recordCount(); ++i) {
+        if (!left().record(i).description.isEmpty())
+            described = i;
+    }
+    ASSERT_GE(described, 0);
+    const int other = described == 0 ? 1 : 0;
+    left().focusRecord(described);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Schraube einölen"));
+    left().focusRecord(other);
+    EXPECT_EQ(memo->toPlainText(), QString());
+    memo->setPlainText(QStringLiteral("Drehmoment prüfen"));
+    EXPECT_EQ(left().record(other).description, QByteArray("\xEF\xBB\xBF") + QStringLiteral("Drehmoment prüfen").toUtf8());
+    EXPECT_EQ(left().record(described).description,
+              QByteArray("\xEF\xBB\xBF") + QStringLiteral("Schraube einölen").toUtf8());
+}
+
+TEST_F(EditorWindow, PositionSensorsAreListedAndEditedWhereEncodersAreUsed)
+{
+    settings.POSITION_ENCODER_IN_USE = true;
+    editor = std::make_unique<TEditForm>(*db, prompt, settings);
+    openJob(jobByPicture("halter_links"));
+    BoltList* list = editor->boltList();
+    EXPECT_FALSE(list->isColumnHidden(2));
+    EXPECT_EQ(list->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("PS"));
+    list->setCurrentIndex(list->model()->index(1, 1));
+    const int bolt = model().bolts().valueAt(1, QStringLiteral("BOLT")).toInt();
+    EXPECT_TRUE(list->model()->setData(list->model()->index(1, 2), 5));
+    EXPECT_EQ(model().record(bolt)->posSensor, 5);
+    EXPECT_EQ(model().taskProperties().value(model().taskRows().posSensor), QStringLiteral("5"));
+    EXPECT_EQ(rows(QStringLiteral("select POS_CTRL from BOLT where BOLT = ?"), {bolt}), QStringList{QStringLiteral("5")});
+}
+
+TEST_F(EditorWindow, AMarkerWithoutSizeIsNotDrawnAndAnUnlocatableBoltIsReported)
+{
+    openJob(jobByPicture("halter_links"));
+    tSST& r = recordAt(0);
+    const QRect before = marker(r).geometry();
+    r.sizeDivisor = 0;
+    model().DrawMarker(r, false);
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("Err -11-"));
+    EXPECT_EQ(marker(r).geometry(), before);
+
+    r.sizeDivisor = 20;
+    prompt.clear();
+    model().bolts().close(); // the bolt data cannot be positioned any more
+    QTest::mouseClick(&marker(r), Qt::LeftButton, Qt::ShiftModifier, marker(r).rect().center());
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Err -8-")});
+    EXPECT_EQ(r.sizeDivisor, 16) << "the click goes on after the message";
 }
