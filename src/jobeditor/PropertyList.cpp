@@ -85,6 +85,7 @@ QVariant PropertyList::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+    case Qt::ToolTipRole: // the whole text where the cell is too narrow
         return index.column() == PropertyColumn ? row.title : row.value;
     case Qt::BackgroundRole:
         if (index.column() == PropertyColumn && !row.editable && m_readOnlyColour.isValid())
