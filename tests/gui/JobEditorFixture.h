@@ -1,8 +1,7 @@
 #pragma once
 
-#include "SessionFixture.h"
+#include "unit/CatalogFixture.h"
 
-#include "firebird/FbStatement.h"
 #include "jobeditor/JobModel.h"
 #include "jobeditor/ui/ImagePanel.h"
 #include "jobeditor/ui/MarkerControl.h"
@@ -16,7 +15,7 @@
 
 // The job editor window on a copy of the demo database, shown without its modal loop:
 // a job is prepared as OpenJob does and the window shown; closing it ends the job.
-class JobEditorTest : public SessionTest
+class JobEditorTest : public CatalogTest
 {
 public:
     void SetUp() override
@@ -25,7 +24,7 @@ public:
         settings.taskPropertyNames = {{QStringLiteral("schraube"), 1}};
         settings.actionPropertyNames = {{QStringLiteral("hinweis"), 1}};
         settings.jobPropertyNames = {{QStringLiteral("taktzeit"), 3}, {QStringLiteral("zeichnungsnr"), 1}};
-        SessionTest::SetUp();
+        CatalogTest::SetUp();
         ASSERT_TRUE(open(copyOf(QStringLiteral("demo.fdb"))));
         prompt.clear();
         editor = std::make_unique<TEditForm>(*db, prompt, settings);
@@ -36,7 +35,7 @@ public:
         if (editor && editor->isVisible())
             editor->done(2);
         editor.reset();
-        SessionTest::TearDown();
+        CatalogTest::TearDown();
     }
 
     // Prepares and shows the job; the picture panel is then made exactly `box` large.
@@ -50,32 +49,7 @@ public:
     }
     int jobByPicture(const char* picture)
     {
-        FbStatement st(db->taGraficInterface(), QStringLiteral("select PART from PART where NAME = ?"));
-        st.setText(0, QString::fromLatin1(picture));
-        st.execute();
-        return st.fetch() ? st.integer(0) : 0;
-    }
-    QStringList rows(const QString& sql, const QVariantList& params = {})
-    {
-        FbStatement st(db->taGraficInterface(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setValue(i, params.at(i));
-        st.execute();
-        QStringList out;
-        while (st.fetch()) {
-            QStringList cells;
-            for (int c = 0; c < st.columnCount(); ++c)
-                cells << (st.isNull(c) ? QStringLiteral("<null>") : st.text(c).trimmed());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-    void exec(const QString& sql, const QVariantList& params = {})
-    {
-        FbStatement st(db->taGraficInterface(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setValue(i, params.at(i));
-        st.execute();
+        return scalar(QStringLiteral("select PART from PART where NAME = ?"), {QString::fromLatin1(picture)});
     }
 
     JobModel& model() { return editor->model(); }

@@ -9,15 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-class EditorMarkers : public JobEditorTest
-{
-public:
-    int scalarOf(const QString& sql, const QVariantList& params = {})
-    {
-        const QStringList r = rows(sql, params);
-        return r.isEmpty() ? -999 : r.first().toInt();
-    }
-};
+class EditorMarkers : public JobEditorTest {};
 
 TEST_F(EditorMarkers, ADoubleClickPlacesTheNextBoltWithItsFinalTorqueStep)
 {

@@ -7,6 +7,7 @@
 #include "jobeditor/MarkerGeometry.h"
 #include "jobeditor/ui/BoltList.h"
 #include "jobeditor/ui/OperationsGrid.h"
+#include "jobeditor/ui/ToolPicking.h"
 #include "pictures/ThumbnailCache.h"
 
 #include <QComboBox>
@@ -21,7 +22,7 @@ class EditorWindow : public JobEditorTest
 {
 public:
     QPushButton* button(const char* name) { return editor->findChild<QPushButton*>(QString::fromLatin1(name)); }
-    int count(const QString& sql, const QVariantList& params = {}) { return rows(sql, params).value(0).toInt(); }
+    int count(const QString& sql, const QVariantList& params = {}) { return scalar(sql, params); }
     int actionsOf(int part)
     {
         return count(QStringLiteral("select count(*) from AKTION A join BOLT B on B.BOLT = A.BOLT where B.PART = ?"), {part});
@@ -298,4 +299,67 @@ TEST_F(EditorWindow, AMarkerWithoutSizeIsNotDrawnAndAnUnlocatableBoltIsReported)
     QTest::mouseClick(&marker(r), Qt::LeftButton, Qt::ShiftModifier, marker(r).rect().center());
     EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Err -8-")});
     EXPECT_EQ(r.sizeDivisor, 16) << "the click goes on after the message";
+}
+
+namespace {
+// The picker as the job editor sees it: records what it was asked.
+class RecordingPicker : public ToolPicking
+{
+public:
+    QStringList asked;
+    void pickTool(OperationRow& operation, int toolRow, const QRect& cell) override
+    {
+        asked << QStringLiteral("tool %1/%2 %3").arg(operation.name).arg(toolRow).arg(cell.isValid() ? "valid" : "none");
+        operation.setToolCell(toolRow, OperationRow::ToolTool, 4);
+    }
+    void pickOperation(OperationRow& operation, const QRect& cell) override
+    {
+        asked << QStringLiteral("operation %1 %2").arg(operation.name, cell.isValid() ? "valid" : "none");
+    }
+    void editProgram(OperationRow& operation, int toolRow, const QRect& cell) override
+    {
+        asked << QStringLiteral("program %1/%2 %3").arg(operation.name).arg(toolRow).arg(cell.isValid() ? "valid" : "none");
+    }
+};
+} // namespace
+
+TEST_F(EditorWindow, TheButtonsOfTheOperationsGridAskThePicker)
+{
+    openJob(jobByPicture("motorhalter"));
+    OperationsGrid* grid = editor->operationsGrid();
+    OperationList& ops = model().operations();
+    ASSERT_EQ(ops.count(), 1);
+    const QString name = ops.row(0).name;
+    // Without a picker nothing happens.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(ops.index(0, OperationList::ButtonColumn)).center());
+
+    RecordingPicker picker;
+    editor->setToolPicking(&picker);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(ops.index(0, OperationList::ButtonColumn)).center());
+    QTableView* tools = grid->toolView(0);
+    ASSERT_NE(tools, nullptr);
+    const QModelIndex button = tools->model()->index(1, OperationRow::ToolButton);
+    QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualRect(button).center());
+    const QModelIndex program = tools->model()->index(0, OperationRow::ToolProgram);
+    emit tools->doubleClicked(program);
+    EXPECT_EQ(picker.asked, (QStringList{QStringLiteral("operation %1 valid").arg(name), QStringLiteral("tool %1/1 valid").arg(name),
+                                         QStringLiteral("program %1/0 valid").arg(name)}));
+    EXPECT_EQ(ops.row(0).toolCell(1, OperationRow::ToolTool), QVariant(4));
+    EXPECT_EQ(tools->model()->index(1, OperationRow::ToolTool).data(), QVariant(4));
+    editor->setToolPicking(nullptr);
+}
+
+TEST_F(EditorWindow, TheJobPropertyPanelCoversTheLowerPictureUntilClosed)
+{
+    openJob(1006);
+    QFrame* panelFrame = editor->jobPropertyPanel();
+    EXPECT_FALSE(panelFrame->isVisible());
+    button("btnEditJobProperties")->click();
+    EXPECT_TRUE(panelFrame->isVisible());
+    const QRect picture = editor->imagePanel()->geometry();
+    EXPECT_EQ(panelFrame->geometry().bottom(), picture.bottom());
+    EXPECT_GT(panelFrame->geometry().top(), picture.top());
+    EXPECT_EQ(model().jobProperties().value(model().jobProperties().rowOf(QStringLiteral("taktzeit"))), QStringLiteral("52"));
+    editor->findChild<QPushButton*>(QStringLiteral("btnCloseJobProperties"))->click();
+    EXPECT_FALSE(panelFrame->isVisible());
 }

@@ -19,6 +19,11 @@ namespace {
 
 constexpr int gridRowHeight = 20;
 
+QRect screenRect(const QWidget* widget, const QRect& rect)
+{
+    return QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
+}
+
 int toolViewHeight(int rows)
 {
     return gridRowHeight + 4 + gridRowHeight * qMax(rows, 1);
@@ -143,7 +148,7 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (!OperationList::isDetail(index) && index.column() == OperationList::ButtonColumn)
-            emit operationPickRequested(index.row());
+            emit operationPickRequested(index.row(), screenRect(viewport(), visualRect(index)));
     });
 }
 
@@ -192,18 +197,18 @@ QTableView* OperationsGrid::makeToolView(int row)
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
             [operation](const QModelIndex& current) { operation->focusedTool = current.row(); });
     connect(model, &RecordSourceModel::editRefused, this, [this](const QString& text) { m_prompt.showError(text); });
-    connect(view, &QAbstractItemView::clicked, this, [this, operation](const QModelIndex& index) {
+    connect(view, &QAbstractItemView::clicked, this, [this, operation, view](const QModelIndex& index) {
         const int at = m_operations.rowOfNumber(operation->number);
         if (at < 0)
             return;
         m_operations.setFocusedRow(at);
         if (index.column() == OperationRow::ToolButton)
-            emit toolPickRequested(at, index.row());
+            emit toolPickRequested(at, index.row(), screenRect(view->viewport(), view->visualRect(index)));
     });
-    connect(view, &QAbstractItemView::doubleClicked, this, [this, operation](const QModelIndex& index) {
+    connect(view, &QAbstractItemView::doubleClicked, this, [this, operation, view](const QModelIndex& index) {
         const int at = m_operations.rowOfNumber(operation->number);
         if (at >= 0 && index.column() == OperationRow::ToolProgram)
-            emit programEditRequested(at, index.row());
+            emit programEditRequested(at, index.row(), screenRect(view->viewport(), view->visualRect(index)));
     });
     if (op.focusedTool >= 0 && op.focusedTool < op.toolCount())
         view->setCurrentIndex(model->index(op.focusedTool, OperationRow::ToolTool));

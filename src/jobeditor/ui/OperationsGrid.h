@@ -26,12 +26,13 @@ public:
     void commitEdits();
 
 signals:
-    // The "..." button of an operation row: pick a predefined operation.
-    void operationPickRequested(int row);
+    // The "..." button of an operation row: pick a predefined operation. `cell` is the
+    // clicked cell on the screen.
+    void operationPickRequested(int row, const QRect& cell);
     // The "..." button of a tool row: pick a tool (and program).
-    void toolPickRequested(int row, int toolRow);
+    void toolPickRequested(int row, int toolRow, const QRect& cell);
     // The program cell of a tool row is to be edited.
-    void programEditRequested(int row, int toolRow);
+    void programEditRequested(int row, int toolRow, const QRect& cell);
 
 private:
     void applyColumns();

@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TAblaufForm;
 class TDBModule;
+class ToolPicking;
 struct ProgramSettings;
 
 // The job editor: the bolt list with the task properties on the left, the job's picture
@@ -63,6 +64,9 @@ public:
     void addReworkClick();
     void editJobPropertiesClick();
 
+    // The picker the "..." buttons and program cells of the operations grid call.
+    void setToolPicking(ToolPicking* picking) { m_picking = picking; }
+
     // Places the picture panel in the centre area (4:3, as large as fits) and redraws.
     void layoutImagePanel();
 
@@ -88,6 +92,7 @@ private:
     std::unique_ptr<JobModel> m_model;
     int m_part = 0;
     bool m_open = false;
+    ToolPicking* m_picking = nullptr;
 
     BoltList* m_boltList = nullptr;
     PropertyView* m_taskView = nullptr;
