@@ -69,9 +69,12 @@ TEditForm::TEditForm(TDBModule& db, Prompt& prompt, const ProgramSettings& setti
 
 TEditForm::~TEditForm()
 {
-    // The records' markers go before the picture panel that holds them.
+    // The records' markers go before the picture panel that holds them, and every view
+    // (the sequence frame's too, whose host the model is) before the model they show.
     m_model->ClearMarkers();
     m_model->setView(nullptr);
+    m_model->setFrame(nullptr);
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 QWidget* TEditForm::buildLeftColumn()
