@@ -12,7 +12,8 @@ enum Tool { NoTool = 0, Gwk1 = 1, Gwk2 = 2, EcSpin1 = 3, EcSpin2 = 4, Nutrunner5
 
 // One operation: its name, torque (Nm) and angle (degrees) targets with limits, the check
 // flag, the tightening tool with its program (a GWK.PROGRAM for GWK tools, a plain program
-// number for ERGOSPIN and MODBUS tools, 0 for manual tools) and the rework tool.
+// number for ERGOSPIN and MODBUS tools, 0 for manual tools), the rework tool, and the
+// socket of the socket tray both take (0: the tray is not used).
 struct Operation {
     const char* name = nullptr;
     double t = 0, tMin = 0, tMax = 0;
@@ -20,6 +21,7 @@ struct Operation {
     int check = 0;
     int tool = NoTool, program = 0;
     int reworkTool = NoTool, reworkProgram = 0;
+    int socket = 0;
 };
 
 // What a job does at each stage; an operation without name leaves the stage out.
@@ -34,10 +36,10 @@ const Operation none{};
 // GWK programs of tool 1: 1 M8 pre, 2 M8 final, 3 M10 final, 4 loosen; tool 2: 5 pre 30 Nm,
 // 6 M12 final, 7 M14 final, 8 loosen.
 const Operation m6FinalEc{"M6 Endanzug", 10, 9, 11, 30, 15, 45, 0, EcSpin2, 5, Loosener, 0};
-const Operation m8Pre{"M8 Vorzug", 10, 9, 11, 0, 0, 360, 0, Gwk1, 1, NoTool, 0};
-const Operation m8Final{"M8 Endanzug", 25, 23, 27, 45, 30, 60, 0, Gwk1, 2, Gwk1, 4};
+const Operation m8Pre{"M8 Vorzug", 10, 9, 11, 0, 0, 360, 0, Gwk1, 1, NoTool, 0, 1};
+const Operation m8Final{"M8 Endanzug", 25, 23, 27, 45, 30, 60, 0, Gwk1, 2, Gwk1, 4, 1};
 const Operation m8FinalEc{"M8 Endanzug", 25, 23, 27, 30, 15, 45, 0, EcSpin1, 12, Loosener, 0};
-const Operation m8Check{"M8 Nachzug", 25, 24, 28, 0, 0, 10, 1, Wrench, 0, NoTool, 0};
+const Operation m8Check{"M8 Nachzug", 25, 24, 28, 0, 0, 10, 1, Wrench, 0, NoTool, 0, 2};
 const Operation m10Final{"M10 Endanzug", 48, 44, 52, 40, 25, 60, 0, Gwk1, 3, Gwk1, 4};
 const Operation m10FinalBus{"M10 Endanzug", 48, 44, 52, 40, 25, 60, 0, Nutrunner5, 3, Loosener, 0};
 const Operation m10Check{"M10 Nachzug", 48, 46, 53, 0, 0, 10, 1, Wrench, 0, NoTool, 0};
@@ -94,12 +96,13 @@ int writeOperation(FbTransaction& tr, const Operation& op)
     target.setText(8, QString::fromUtf8(op.name));
     target.execute();
 
-    FbStatement tools(tr, QStringLiteral("insert into AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT) values (?, ?, ?, ?, 0)"));
+    FbStatement tools(tr, QStringLiteral("insert into AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT) values (?, ?, ?, ?, ?)"));
     const auto toolRow = [&](int tool, int program, int seq) {
         tools.setInt(0, var1);
         tools.setInt(1, tool);
         tools.setInt(2, program);
         tools.setInt(3, seq);
+        tools.setInt(4, op.socket);
         tools.execute();
     };
     toolRow(op.tool, op.program, 1);
@@ -137,7 +140,9 @@ int writeDemoJob(FbTransaction& tr, int part, const QString& picture, const QLis
         return 0;
     const JobPlan& plan = found->second;
 
-    FbStatement bolt(tr, QStringLiteral("insert into BOLT (BOLT, NAME, PART, SEQ, POS_CTRL) values (?, ?, ?, ?, 0)"));
+    // The gearbox housing is tightened with a position encoder: every bolt its own sensor.
+    const bool sensors = picture == QLatin1String("getriebegehaeuse");
+    FbStatement bolt(tr, QStringLiteral("insert into BOLT (BOLT, NAME, PART, SEQ, POS_CTRL) values (?, ?, ?, ?, ?)"));
     FbStatement marker(tr, QStringLiteral("insert into BOLTS_POSITION (BOLT, POS_X, POS_Y, RATIO) values (?, ?, ?, 20)"));
     FbStatement taskProperty(tr, QStringLiteral("insert into TT_TASK_PARAMS (TASK, NAME, VAL) values (?, 'schraube', ?)"));
     QList<int> bolts;
@@ -147,6 +152,7 @@ int writeDemoJob(FbTransaction& tr, int part, const QString& picture, const QLis
         bolt.setText(1, QStringLiteral("S%1").arg(i + 1));
         bolt.setInt(2, part);
         bolt.setInt(3, i + 1);
+        bolt.setInt(4, sensors ? i + 1 : 0);
         bolt.execute();
         marker.setInt(0, id);
         marker.setDouble(1, holes[i].x());

@@ -142,12 +142,17 @@ protected:
         });
     }
 
-    // The job editor, once shown, is closed without saving.
+    // The job editor, once shown, is closed without saving; its caption while it was shown
+    // is kept in editorCaption.
     void closeEditorWhenShown()
     {
         TEditForm* editor = &m_app->editForm();
-        QTimer::singleShot(0, editor, [editor] { editor->reject(); });
+        QTimer::singleShot(0, editor, [this, editor] {
+            editorCaption = editor->windowTitle();
+            editor->reject();
+        });
     }
+    QString editorCaption;
 
     QVariantList column(const QString& sql, const QVariantList& params = {}) const
     {

@@ -209,7 +209,7 @@ TEST_F(JobsDragTest, AReplacedPictureIsWarnedAboutOnceThenItsStateIsOne)
         QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, pictureCentre(QStringLiteral("Halter links")));
         QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, pictureCentre(QStringLiteral("Halter links")));
         EXPECT_EQ(m_app->editForm().openedPart(), 1003);
-        EXPECT_EQ(m_app->editForm().windowTitle(), QStringLiteral("Halter links"));
+        EXPECT_EQ(editorCaption, QStringLiteral("bolting configuration:  Halter links"));
         EXPECT_EQ(prompt.texts().count(warning), round == 1 ? 1 : 0) << round;
         EXPECT_EQ(scalar(QStringLiteral("select IMAGE_CRC from PART where PART = 1003")), 1);
         EXPECT_FALSE(prompt.texts().contains(QStringLiteral("Commit Error!")));

@@ -126,6 +126,8 @@ const Presence presences[] = {
     {"member barcodes", "select count(*) from PARTCODE", 1},
     {"pre-torque, final-torque and check-torque steps", "select count(distinct STEP) from AKTION", 3},
     {"rework tool rows", "select count(*) from AKTION_02 where SEQ = 2", 1},
+    {"tool rows with a socket of the tray", "select count(*) from AKTION_02 where BIT > 0", 1},
+    {"bolts with a position sensor", "select count(*) from BOLT where POS_CTRL between 1 and 32", 1},
     {"GWK programs", "select count(*) from GWK", 4},
     {"parameter values", "select count(*) from TT_VALUES", 10},
     {"job properties", "select count(*) from TT_JOB_PARAMS", 1},

@@ -28,7 +28,7 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     m_mainForm->setDatabaseModule(m_dbModule.get());
 
     QWidget* main = m_mainForm.get();
-    m_editForm = std::make_unique<TEditForm>(main);
+    m_editForm = std::make_unique<TEditForm>(*m_dbModule, prompt, *m_settings, main);
     m_toolPrgForm = std::make_unique<TToolPrgForm>(main);
     m_toolsForm = std::make_unique<TToolsForm>(*m_dbModule, prompt, m_mainForm->serviceMode());
     m_nameDialog = std::make_unique<TNameDialogForm>(main);

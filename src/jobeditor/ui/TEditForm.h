@@ -3,21 +3,108 @@
 // Layer jobeditor: the modal job editor and its tool program picker. Sits below catalog,
 // which opens jobs through it.
 
-#include <QDialog>
+#include "jobeditor/JobView.h"
 
-// The job editor: picture with bolt markers, sequence, operations, tools and properties of one job.
-class TEditForm : public QDialog
+#include <QDialog>
+#include <memory>
+
+class BoltList;
+class ImagePanel;
+class JobModel;
+class OperationsGrid;
+class Prompt;
+class PropertyView;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TAblaufForm;
+class TDBModule;
+class ToolPicking;
+struct ProgramSettings;
+
+// The job editor: the bolt list with the task properties on the left, the job's picture
+// with a marker per bolt and the operations grid in the centre, the sequence frame with
+// the action properties and description on the right. Modal; "save" validates and writes
+// the job, "cancel" (and the close box) rolls back everything the editor changed.
+class TEditForm : public QDialog, private JobView
 {
     Q_OBJECT
 public:
-    explicit TEditForm(QWidget* parent = nullptr);
+    TEditForm(TDBModule& db, Prompt& prompt, const ProgramSettings& settings, QWidget* parent = nullptr);
+    ~TEditForm() override;
 
-    // Shows the editor modally for the job `part` named `name`. Answers 1 when the user
-    // saved the job; the editor without content answers 2 (closed without saving).
+    // Shows the editor modally for the job `part` named `name`. Answers 1 when the job
+    // was saved, 2 when the editor was closed without saving, 7 when the job could not be
+    // read (the error has been shown).
     int OpenJob(int part, const QString& name);
-
+    // What OpenJob does before it shows the window: reads the job and readies every view.
+    // On failure the error is shown, whatever the reading changed is rolled back, and the
+    // answer is false.
+    bool PrepareJob(int part, const QString& name);
     int openedPart() const { return m_part; }
 
+    JobModel& model() const { return *m_model; }
+    ImagePanel* imagePanel() const { return m_imagePanel; }
+    BoltList* boltList() const { return m_boltList; }
+    OperationsGrid* operationsGrid() const { return m_operationsGrid; }
+    TAblaufForm* sequenceForm() const { return m_sequenceForm; }
+    QComboBox* stageSelector() const { return m_stageSelector; }
+    QFrame* jobPropertyPanel() const { return m_jobPanel; }
+
+    // The window's commands, as its buttons run them.
+    void saveClick();
+    void cancelClick();
+    void changeImageClick();
+    void deleteTaskClick();
+    void deleteAllClick();
+    void newOperationClick();
+    void deleteOperationClick();
+    void addReworkClick();
+    void editJobPropertiesClick();
+
+    // The picker the "..." buttons and program cells of the operations grid call.
+    void setToolPicking(ToolPicking* picking) { m_picking = picking; }
+
+    // Places the picture panel in the centre area (4:3, as large as fits) and redraws.
+    void layoutImagePanel();
+
+public slots:
+    void done(int result) override;
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    std::unique_ptr<QObject> createMarker(tSST& record) override;
+    void paintMarker(tSST& record, bool selected) override;
+
+    QWidget* buildLeftColumn();
+    QWidget* buildCentre();
+    QWidget* buildRightColumn();
+    void fillStageSelector();
+
+    TDBModule& m_db;
+    Prompt& m_prompt;
+    const ProgramSettings& m_settings;
+    std::unique_ptr<JobModel> m_model;
     int m_part = 0;
+    bool m_open = false;
+    ToolPicking* m_picking = nullptr;
+
+    BoltList* m_boltList = nullptr;
+    PropertyView* m_taskView = nullptr;
+    QComboBox* m_stageSelector = nullptr;
+    QWidget* m_centre = nullptr;
+    QWidget* m_strip = nullptr;
+    QWidget* m_imageArea = nullptr;
+    ImagePanel* m_imagePanel = nullptr;
+    QFrame* m_jobPanel = nullptr;
+    OperationsGrid* m_operationsGrid = nullptr;
+    QLineEdit* m_taskPrefix = nullptr;
+    TAblaufForm* m_sequenceForm = nullptr;
+    PropertyView* m_actionView = nullptr;
+    QPlainTextEdit* m_description = nullptr;
 };

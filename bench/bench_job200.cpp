@@ -1,0 +1,435 @@
+// A tightening job of 200 bolts with pre-torque, final-torque and check-torque steps (600
+// actions), 20 operations with two tool rows each and properties on every bolt:
+// - load: LoadJob against isql-fb running the same reads and deletions as one script in one
+//   transaction;
+// - save: SaveJob against isql-fb running, as one script in one transaction, the writes
+//   the save made (read back from the database after it);
+// - paint: drawing all 200 markers on the picture panel of the real editor window
+//   (offscreen) against a panel of 200 plain squares of the same sizes and places.
+// Medians of several rounds. Last line: "job200 load_ratio=<x> save_ratio=<y> paint_ratio=<z>".
+
+#include "base/PrintingPrompt.h"
+#include "base/ProgramSettings.h"
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
+#include "firebird/RowSet.h"
+#include "jobeditor/JobModel.h"
+#include "jobeditor/ui/ImagePanel.h"
+#include "jobeditor/ui/MarkerControl.h"
+#include "jobeditor/ui/TEditForm.h"
+#include "sequence/tStaffel.h"
+#include "sequence/tTighteningFrame.h"
+#include "station/TDBModule.h"
+#include "station/TdmDBExt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int part = 5000;
+constexpr int bolts = 200;
+constexpr int operations = 20;
+constexpr int rounds = 5;
+constexpr int paintRounds = 9;
+constexpr int firstBolt = 10001;
+constexpr int firstOperation = 101;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString quoted(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString literal(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return QStringLiteral("null");
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 17);
+    default:
+        return quoted(value.toString());
+    }
+}
+
+// One statement's rows as literal value lists.
+QList<QStringList> rowsOf(FbTransaction& tr, const QString& sql)
+{
+    FbStatement st(tr, sql);
+    st.execute();
+    QList<QStringList> out;
+    while (st.fetch()) {
+        QStringList cells;
+        for (int c = 0; c < st.columnCount(); ++c)
+            cells << literal(st.value(c));
+        out << cells;
+    }
+    return out;
+}
+
+void run(FbTransaction& tr, const QString& sql, const QVariantList& params = {})
+{
+    FbStatement st(tr, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setValue(i, params.at(i));
+    st.execute();
+}
+
+// The job: bolts on a grid over the picture, each with a task property and an action
+// property; operations 0..6 pre-torque, 7..13 final torque, 14..19 check torque, each with
+// a process and a rework tool row; steps pre 1..200, final 201..400, check 401..600.
+void createJob(FbTransaction& tr)
+{
+    run(tr, QStringLiteral("insert into PART (PART, SHORT, NAME, NODE, IMAGE_CRC, EXTENDED) values (?, 'job200', '', 1, 0, 1)"),
+        {part});
+    run(tr, QStringLiteral("insert into SEQPART (PART, ROOT, SEQ, TYP) values (?, 0, 1, 0)"), {part});
+    for (int op = 0; op < operations; ++op) {
+        const int var1 = firstOperation + op;
+        run(tr, QStringLiteral("insert into AKTION_01 (VAR1, T, T_MIN, T_MAX, A, A_MIN, A_MAX, VORSCHRIFT, NAME) "
+                               "values (?, 25, 23, 27, 45, 30, 60, 0, ?)"),
+            {var1, QStringLiteral("Operation %1").arg(op + 1)});
+        for (int seq = 1; seq <= 2; ++seq)
+            run(tr, QStringLiteral("insert into AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT, STATION) values (?, ?, ?, ?, 0, 0)"),
+                {var1, seq, op + 1, seq});
+    }
+    FbStatement bolt(tr, QStringLiteral("insert into BOLT (BOLT, NAME, PART, SEQ, POS_CTRL) values (?, ?, ?, ?, 0)"));
+    FbStatement marker(tr, QStringLiteral("insert into BOLTS_POSITION (BOLT, POS_X, POS_Y, RATIO) values (?, ?, ?, 25)"));
+    FbStatement task(tr, QStringLiteral("insert into TT_TASK_PARAMS (TASK, NAME, VAL) values (?, 'schraube', ?)"));
+    FbStatement action(tr, QStringLiteral("insert into TT_ACTION_PARAMS (TASK, STEP, NAME, VAL) values (?, 0, 'hinweis', ?)"));
+    FbStatement aktion(tr, QStringLiteral("insert into AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2) values (?, ?, ?, ?, ?, ?)"));
+    FbStatement step(tr, QStringLiteral("insert into ABLAUF (ABLAUF, AKTION) values (?, ?)"));
+    int aktionId = 1;
+    for (int stage = -1; stage <= 1; ++stage) {
+        for (int b = 0; b < bolts; ++b) {
+            const int id = firstBolt + b;
+            if (stage == -1) {
+                bolt.setInt(0, id);
+                bolt.setText(1, QStringLiteral("S%1").arg(b + 1));
+                bolt.setInt(2, part);
+                bolt.setInt(3, b + 1);
+                bolt.execute();
+                marker.setInt(0, id);
+                marker.setDouble(1, 0.05 + 0.9 * (b % 20) / 19.0);
+                marker.setDouble(2, 0.05 + 0.9 * (b / 20) / 9.0);
+                marker.execute();
+                task.setInt(0, id);
+                task.setText(1, QStringLiteral("M8x%1").arg(20 + b % 5 * 5));
+                task.execute();
+                action.setInt(0, id);
+                action.setText(1, QStringLiteral("Hinweis %1").arg(b + 1));
+                action.execute();
+            }
+            const int op = stage == -1 ? b % 7 : stage == 0 ? 7 + b % 7 : 14 + b % 6;
+            aktion.setInt(0, aktionId);
+            aktion.setInt(1, id);
+            aktion.setText(2, QStringLiteral("S%1 stage").arg(b + 1));
+            aktion.setInt(3, stage);
+            aktion.setInt(4, firstOperation + op);
+            aktion.setInt(5, firstOperation + op);
+            aktion.execute();
+            step.setInt(0, (stage + 1) * bolts + b + 1);
+            step.setInt(1, aktionId);
+            step.execute();
+            ++aktionId;
+        }
+    }
+    run(tr, QStringLiteral("insert into TT_JOB_PARAMS (JOB, NAME, VAL) values (?, 'taktzeit', '60')"), {part});
+    run(tr, QStringLiteral("set generator GEN_AKTION_ID to 10000"));
+}
+
+QString withPart(const QString& sql)
+{
+    QString text = sql;
+    text.replace(QStringLiteral(":PART"), QString::number(part));
+    return text + QStringLiteral(";\n");
+}
+
+// What LoadJob reads and deletes, as one script.
+QByteArray loadScript(TDBModule& db)
+{
+    QString s;
+    s += withPart(db.qryBolts().sql());
+    for (int b = 0; b < bolts; ++b) {
+        s += QStringLiteral("select * from TT_TASK_PARAMS where TASK = %1;\n").arg(firstBolt + b);
+        s += QStringLiteral("select * from TT_ACTION_PARAMS where TASK = %1;\n").arg(firstBolt + b);
+    }
+    s += QStringLiteral("select NAME, VAL from TT_JOB_PARAMS where JOB = %1;\n").arg(part);
+    s += withPart(db.qrySollWerte().sql());
+    s += withPart(db.qryToolPrg().sql());
+    s += withPart(db.qryOperations().sql());
+    s += QStringLiteral("delete from Ablauf where Aktion in (select AKTION from AKTION a, BOLT b where b.PART = %1 and a.BOLT = b.BOLT);\n"
+                        "delete from AKTION_02 where VAR2 in (select Var2 from AKTION a, BOLT b where b.PART = %1 and a.BOLT = b.BOLT);\n"
+                        "delete from AKTION where BOLT in (select BOLT from BOLT where PART = %1);\n")
+             .arg(part);
+    s += QStringLiteral("rollback;\n");
+    return s.toUtf8();
+}
+
+// What SaveJob wrote, read back while its writes are still in the transaction.
+QByteArray saveScript(FbTransaction& tr)
+{
+    QString s = QStringLiteral("savepoint JOB_SAVE;\n");
+    for (const QStringList& b : rowsOf(tr, QStringLiteral("select B.BOLT, B.NAME, B.POS_CTRL, P.POS_X, P.POS_Y, P.RATIO from BOLT B "
+                                                          "join BOLTS_POSITION P on P.BOLT = B.BOLT where B.PART = %1 "
+                                                          "order by B.SEQ").arg(part))) {
+        s += QStringLiteral("update BOLT set NAME = %2, POS_CTRL = %3 where BOLT = %1;\n").arg(b[0], b[1], b[2]);
+        s += QStringLiteral("update BOLTS_POSITION set POS_X = %2, POS_Y = %3, RATIO = %4 where BOLT = %1;\n")
+                 .arg(b[0], b[3], b[4], b[5]);
+        s += QStringLiteral("delete from TT_TASK_PARAMS where TASK = %1;\n").arg(b[0]);
+        for (const QStringList& t : rowsOf(tr, QStringLiteral("select TASK, NAME, VAL from TT_TASK_PARAMS where TASK = %1 order by NAME").arg(b[0])))
+            s += QStringLiteral("insert into TT_TASK_PARAMS values(%1, %2, %3);\n").arg(t[0], t[1], t[2]);
+        s += QStringLiteral("delete from TT_ACTION_PARAMS where TASK = %1;\n").arg(b[0]);
+        for (const QStringList& a : rowsOf(tr, QStringLiteral("select TASK, STEP, NAME, VAL from TT_ACTION_PARAMS where TASK = %1 "
+                                                              "order by STEP, NAME").arg(b[0])))
+            s += QStringLiteral("insert into TT_ACTION_PARAMS values(%1, %2, %3, %4);\n").arg(a[0], a[1], a[2], a[3]);
+    }
+    for (int op = 0; op < operations; ++op) {
+        const int var1 = firstOperation + op;
+        for (const QStringList& o : rowsOf(tr, QStringLiteral("select NAME, A, A_MAX, A_MIN, T, T_MAX, T_MIN, VORSCHRIFT from AKTION_01 "
+                                                              "where VAR1 = %1").arg(var1)))
+            s += QStringLiteral("update AKTION_01 set NAME = %1, A = %2, A_MAX = %3, A_MIN = %4, T = %5, T_MAX = %6, T_MIN = %7, "
+                                "VORSCHRIFT = %8 where VAR1 = %9;\n")
+                     .arg(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], QString::number(var1));
+        for (const QStringList& t : rowsOf(tr, QStringLiteral("select VAR2, TOOL, PROGRAM, SEQ, BIT, STATION from AKTION_02 where VAR2 = %1 "
+                                                              "order by SEQ").arg(var1)))
+            s += QStringLiteral("insert into AKTION_02 (VAR2,Tool,Program,Seq,Bit,Station) values (%1,%2,%3,%4,%5,%6);\n")
+                     .arg(t[0], t[1], t[2], t[3], t[4], t[5]);
+    }
+    for (const QStringList& a : rowsOf(tr, QStringLiteral("select A.BOLT, A.VAR1, A.VAR2, A.STEP, A.NAME, L.ABLAUF, A.AKTION from AKTION A "
+                                                          "join ABLAUF L on L.AKTION = A.AKTION join BOLT B on B.BOLT = A.BOLT "
+                                                          "where B.PART = %1 order by A.AKTION").arg(part))) {
+        s += QStringLiteral("execute procedure ADD_AKTION %1, %2, %3, %4, %5, null;\n").arg(a[0], a[1], a[2], a[3], a[4]);
+        s += QStringLiteral("insert into Ablauf (ABLAUF, AKTION) values (%1, %2);\n").arg(a[5], a[6]);
+    }
+    s += QStringLiteral("delete from TT_JOB_PARAMS where JOB = %1;\n").arg(part);
+    for (const QStringList& j : rowsOf(tr, QStringLiteral("select JOB, NAME, VAL from TT_JOB_PARAMS where JOB = %1 order by NAME").arg(part)))
+        s += QStringLiteral("insert into TT_JOB_PARAMS (JOB, NAME, VAL) values (%1, %2, %3);\n").arg(j[0], j[1], j[2]);
+    s += QStringLiteral("release savepoint JOB_SAVE only;\nrollback;\n");
+    return s.toUtf8();
+}
+
+double timeIsql(const QString& scriptPath, const QString& database)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess isql;
+    isql.setStandardOutputFile(QProcess::nullDevice());
+    isql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    isql.start(QStringLiteral(ISQL_FB), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"),
+                                         QStringLiteral("SYSDBA"), QStringLiteral("-i"), scriptPath, database});
+    if (!isql.waitForFinished(-1) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
+        std::fprintf(stderr, "isql-fb failed on %s\n", qPrintable(scriptPath));
+        return -1;
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A panel of plain squares over the same picture, painted as the picture panel paints it:
+// the reference for the markers.
+class SquarePanel : public QWidget
+{
+public:
+    QImage picture;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (picture.isNull())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), picture);
+    }
+};
+class Square : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("job200.fdb"));
+    if (!QFile::copy(QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb"), database)) {
+        std::fprintf(stderr, "no basic.fdb\n");
+        return 1;
+    }
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+
+    ProgramSettings settings;
+    settings.NACHANZUG = true;
+    settings.taskPropertyNames = {{QStringLiteral("schraube"), 1}};
+    settings.actionPropertyNames = {{QStringLiteral("hinweis"), 1}};
+    settings.jobPropertyNames = {{QStringLiteral("taktzeit"), 3}};
+    PrintingPrompt prompt(stderr);
+    prompt.setAnswers(true, false);
+    TdmDBExt pool;
+    TDBModule db(settings, QStringLiteral(OGE_PROGRAM_DIR), prompt);
+    pool.bind(db);
+    const auto openDatabase = [&] {
+        db.setDatabaseName(db.serverPrefix() + database);
+        db.OpenDatabase();
+        return db.isConnected();
+    };
+    if (!openDatabase())
+        return 1;
+    try {
+        createJob(db.taGraficInterface());
+        db.taGraficInterface().commitRetaining();
+    } catch (const FbError& error) {
+        std::fprintf(stderr, "creating the job: %s\n", qPrintable(error.text()));
+        return 1;
+    }
+
+    const QString loadPath = dir.filePath(QStringLiteral("load.sql"));
+    const QString savePath = dir.filePath(QStringLiteral("save.sql"));
+    writeFile(loadPath, loadScript(db));
+    // "--paint": the painting part alone (for a profiler).
+    const bool paintOnly = app.arguments().contains(QStringLiteral("--paint"));
+    std::vector<double> loads, saves, isqlLoads, isqlSaves;
+    for (int round = 0; round < (paintOnly ? 0 : rounds); ++round) {
+        if (round > 0 && !openDatabase())
+            return 1;
+        JobModel model(db, settings);
+        tTighteningFrame frame(model);
+        model.setFrame(&frame);
+        QElapsedTimer timer;
+        try {
+            timer.start();
+            model.LoadJob(part);
+            loads.push_back(timer.nsecsElapsed() / 1e6);
+            if (model.boltMarkers().size() != size_t(bolts) || frame.left().recordCount() != 3 * bolts) {
+                std::fprintf(stderr, "the job did not load whole\n");
+                return 1;
+            }
+            timer.restart();
+            model.SaveJob();
+            saves.push_back(timer.nsecsElapsed() / 1e6);
+            if (round == 0)
+                writeFile(savePath, saveScript(db.taGraficInterface()));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
+        model.CloseJob(2);
+        db.closeConnection();
+        // The embedded engine holds the file for one process: isql takes its turn now.
+        const double isqlLoad = timeIsql(loadPath, database);
+        const double isqlSave = timeIsql(savePath, database);
+        if (isqlLoad < 0 || isqlSave < 0)
+            return 1;
+        isqlLoads.push_back(isqlLoad);
+        isqlSaves.push_back(isqlSave);
+        std::printf("round %d: load_ms=%.1f isql_load_ms=%.1f save_ms=%.1f isql_save_ms=%.1f\n", round + 1, loads.back(),
+                    isqlLoad, saves.back(), isqlSave);
+    }
+
+    if (paintOnly)
+        db.closeConnection();
+    // Painting: the editor window on the job; each round the picture panel gets a width
+    // whose markers have a side not seen before, so no marker picture is known yet.
+    if (!openDatabase())
+        return 1;
+    std::vector<double> paints, squares;
+    TEditForm form(db, prompt, settings);
+    if (!form.PrepareJob(part, QStringLiteral("job200")))
+        return 1;
+    form.show();
+    QCoreApplication::processEvents();
+    ImagePanel& panel = *form.imagePanel();
+    SquarePanel reference;
+    reference.setAttribute(Qt::WA_DontShowOnScreen);
+    // The job has no stored picture: both panels get the same one.
+    QImage picture(800, 600, QImage::Format_RGB16);
+    picture.fill(QColor(0xE0, 0xE8, 0xF0));
+    {
+        QPainter p(&picture);
+        p.setPen(QPen(Qt::darkBlue, 3));
+        p.drawEllipse(QRect(100, 50, 600, 500));
+    }
+    panel.setJobImage(picture);
+    reference.picture = picture;
+    std::vector<Square*> plain;
+    for (int b = 0; b < bolts; ++b)
+        plain.push_back(new Square(&reference));
+    reference.show();
+    for (int round = 0; round < paintRounds; ++round) {
+        const int width = 25 * (25 + round); // markers of side 25, 26, ... (divisor 25)
+        const QSize size(width, width * 3 / 4);
+        panel.setGeometry(QRect(QPoint(0, 0), size));
+        reference.resize(size);
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        form.model().RedrawMarkers();
+        const double drawn = timer.nsecsElapsed() / 1e6;
+        const QPixmap ours = panel.grab();
+        paints.push_back(timer.nsecsElapsed() / 1e6);
+
+        timer.restart();
+        int b = 0;
+        for (const auto& [bolt, record] : form.model().boltMarkers())
+            plain[b++]->setGeometry(qobject_cast<MarkerControl*>(record->image.get())->geometry());
+        const QPixmap squaresPicture = reference.grab();
+        squares.push_back(timer.nsecsElapsed() / 1e6);
+        std::printf("paint round %d: width=%d markers_ms=%.2f (drawn %.2f) squares_ms=%.2f\n", round + 1, size.width(),
+                    paints.back(), drawn, squares.back());
+        if (ours.isNull() || squaresPicture.isNull())
+            return 1;
+    }
+    form.done(2);
+
+    if (paintOnly) {
+        std::printf("paint_ratio=%.2f\n", median(paints) / median(squares));
+        return 0;
+    }
+    const double loadRatio = median(loads) / median(isqlLoads);
+    const double saveRatio = median(saves) / median(isqlSaves);
+    const double paintRatio = median(paints) / median(squares);
+    std::printf("medians: load_ms=%.1f isql_load_ms=%.1f save_ms=%.1f isql_save_ms=%.1f markers_ms=%.2f squares_ms=%.2f\n",
+                median(loads), median(isqlLoads), median(saves), median(isqlSaves), median(paints), median(squares));
+    std::printf("job200 load_ratio=%.2f save_ratio=%.2f paint_ratio=%.2f\n", loadRatio, saveRatio, paintRatio);
+    return 0;
+}

@@ -1,0 +1,179 @@
+// Reading a job into the model, and ending its editing.
+#include "jobeditor/JobModel.h"
+
+#include "base/Translation.h"
+#include "firebird/FbError.h"
+#include "firebird/FbTransaction.h"
+#include "firebird/RowSet.h"
+#include "jobeditor/JobError.h"
+#include "sequence/OperationNumber.h"
+#include "sequence/tStaffel.h"
+#include "sequence/tTighteningFrame.h"
+#include "station/TDBModule.h"
+
+#include <algorithm>
+
+namespace {
+
+// A Part 2.4 operation showed its error and answered false: the job cannot be read.
+void require(bool done)
+{
+    if (!done)
+        throw JobError(_("The job could not be read."));
+}
+
+} // namespace
+
+void JobModel::LoadJob(int part)
+{
+    m_jobPart = part;
+    m_droppedOperations.clear();
+    m_operations.clearNames();
+    require(m_db.OpenBolts(part));
+    emit actionDescriptionShown(QString());
+    m_taskList.clearValues();
+    m_actionList.clearValues();
+
+    ClearMarkers();
+    RowSet& list = bolts();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        tSST& r = addRecord(list.valueAt(row, QStringLiteral("BOLT")).toInt());
+        r.name = list.valueAt(row, QStringLiteral("NAME")).toString();
+        r.sizeDivisor = list.valueAt(row, QStringLiteral("V_SIZE")).toInt();
+        r.posX = list.valueAt(row, QStringLiteral("POS_X")).toDouble();
+        r.posY = list.valueAt(row, QStringLiteral("POS_Y")).toDouble();
+        r.posSensor = list.valueAt(row, QStringLiteral("POS_CTRL")).toInt();
+        require(m_db.LoadTaskProperties(r.bolt, r.taskProperties));
+        require(m_db.LoadActionProperties(r.bolt, r.actionProperties));
+    }
+    loadJobProperties(part);
+    loadOperations(part);
+    loadToolRows(part);
+    loadSequence(part);
+
+    // The stored sequence now lives in the model only; saving writes it anew, closing
+    // without saving rolls these deletions back.
+    require(m_db.DeleteSequence(part));
+    require(m_db.DeleteToolAssignments(part));
+    require(m_db.DeleteActions(part));
+    emit jobLoaded();
+}
+
+void JobModel::loadOperations(int part)
+{
+    require(m_db.OpenTargetValues(part));
+    m_operations.clear();
+    RowSet& targets = m_db.qrySollWerte();
+    const auto cell = [&targets](int row, const char* column) { return targets.valueAt(row, QLatin1String(column)); };
+    for (int row = 0; row < targets.rowCount(); ++row) {
+        const int number = OperationNumber::checked(cell(row, "VAR1").toInt());
+        const QString name = cell(row, "NAME").toString();
+        OperationRow& op = m_operations.appendRow(number, name);
+        m_operations.appendName(name);
+        op.check = cell(row, "VORSCHRIFT").toInt();
+        op.a = OperationRow::roundedTarget(cell(row, "A"));
+        op.aMin = OperationRow::roundedTarget(cell(row, "A_MIN"));
+        op.aMax = OperationRow::roundedTarget(cell(row, "A_MAX"));
+        op.t = OperationRow::roundedTarget(cell(row, "T"));
+        op.tMin = OperationRow::roundedTarget(cell(row, "T_MIN"));
+        op.tMax = OperationRow::roundedTarget(cell(row, "T_MAX"));
+    }
+    m_operations.setFocusedRow(m_operations.count() > 0 ? 0 : -1);
+}
+
+void JobModel::loadToolRows(int part)
+{
+    RowSet& assignments = m_db.qryToolPrg();
+    assignments.close();
+    assignments.setParam(QStringLiteral("PART"), part);
+    assignments.open();
+    struct Stored
+    {
+        int seq;
+        int row;
+    };
+    // The rows of each operation in SEQ order (the process row first).
+    QList<Stored> order;
+    for (int row = 0; row < assignments.rowCount(); ++row)
+        order.append({assignments.valueAt(row, QStringLiteral("SEQ")).toInt(), row});
+    std::stable_sort(order.begin(), order.end(), [](const Stored& a, const Stored& b) { return a.seq < b.seq; });
+    for (const Stored& stored : order) {
+        const auto cell = [&](const char* column) { return assignments.valueAt(stored.row, QLatin1String(column)); };
+        const int at = m_operations.rowOfNumber(cell("VAR2").toInt());
+        if (at < 0)
+            continue;
+        OperationRow& op = m_operations.row(at);
+        op.appendToolRow(cell("SEQ"), cell("TOOL"), cell("PROGRAM"), cell("BIT"), cell("STATION"));
+        m_operations.setExpanded(at, true);
+        op.focusedTool = 0;
+    }
+    assignments.close();
+
+    // An operation without tool rows cannot be performed: it is dropped, and the steps
+    // that used it are read without operation.
+    for (int at = m_operations.count() - 1; at >= 0; --at) {
+        OperationRow& op = m_operations.row(at);
+        if (op.toolCount() > 0)
+            continue;
+        m_droppedOperations.append(op.number);
+        m_operations.removeName(op.name);
+        m_operations.removeRow(at);
+    }
+    m_operations.setFocusedRow(m_operations.count() > 0 ? 0 : -1);
+    if (m_operations.count() > 2)
+        m_operations.collapseAll();
+}
+
+void JobModel::loadSequence(int part)
+{
+    if (!m_frame)
+        return;
+    m_frame->clearSequences();
+    RowSet& actions = m_db.qryOperations();
+    actions.close();
+    actions.setParam(QStringLiteral("PART"), part);
+    actions.setFetchAll(true);
+    actions.open();
+    tStaffel& left = m_frame->left();
+    for (int row = 0; row < actions.rowCount(); ++row) {
+        const auto cell = [&](const char* column) { return actions.valueAt(row, QLatin1String(column)); };
+        const int bolt = cell("BOLT").toInt();
+        const int n = BoltNumber(bolt);
+        if (n == 0)
+            continue;
+        int operation = cell("VAR1").toInt();
+        if (m_droppedOperations.contains(operation))
+            operation = 0;
+        left.append(cell("ABLAUF").toInt(), n, bolt, operation, cell("STEP").toInt(), cell("DESC").toByteArray());
+    }
+    m_frame->setHeight(tTighteningFrame::heightFor(left.recordCount()));
+}
+
+void JobModel::closeJobDataSets()
+{
+    m_db.qryOperations().close();
+    m_db.qrySollWerte().close();
+    m_db.qryToolPrg().close();
+}
+
+void JobModel::CloseJob(int modalResult)
+{
+    if (m_frame)
+        m_frame->left().clear();
+    closeJobDataSets();
+    try {
+        FbTransaction& transaction = m_db.taGraficInterface();
+        if (transaction.isActive()) {
+            if (modalResult == 1)
+                transaction.commitRetaining();
+            else {
+                transaction.rollbackRetaining();
+                // Nothing is pending any more: the work since the last commit is undone.
+                m_db.setDatabaseModified(false);
+            }
+        }
+    } catch (const FbError&) {
+        // The caller's own commit reports what is wrong with the transaction.
+    }
+    ClearMarkers();
+}

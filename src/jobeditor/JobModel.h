@@ -1,0 +1,193 @@
+#pragma once
+
+#include "jobeditor/OperationList.h"
+#include "jobeditor/PropertyList.h"
+#include "jobeditor/tSST.h"
+#include "sequence/BoltSteps.h"
+#include "sequence/SequenceHost.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <map>
+#include <memory>
+
+class JobView;
+class RowSet;
+class TDBModule;
+class tTighteningFrame;
+struct ProgramSettings;
+
+// The job being edited: its bolt records (markers), operations with their tool rows, the
+// sequence frame, and the job, task and action property lists. Loading reads the stored
+// job into this model and deletes its stored actions, tool assignments and sequence
+// entries inside the open transaction; saving validates the model and writes all of it
+// back, all or nothing; closing commits or rolls back.
+//
+// The model lends itself to the sequence frame (SequenceHost). A window attaches itself
+// as the JobView to get marker controls and draw them; without one the model works alone.
+class JobModel : public QObject, public SequenceHost
+{
+    Q_OBJECT
+public:
+    using BoltMarkers = std::map<int, std::unique_ptr<tSST>>;
+    static constexpr int AllSteps = -2;
+
+    JobModel(TDBModule& db, const ProgramSettings& settings, QObject* parent = nullptr);
+    ~JobModel() override;
+
+    TDBModule& db() const { return m_db; }
+    const ProgramSettings& settings() const { return m_settings; }
+    void setView(JobView* view) { m_view = view; }
+    void setFrame(tTighteningFrame* frame);
+    tTighteningFrame& frame() const { return *m_frame; }
+    RowSet& bolts() const;
+
+    // --- state
+    const BoltMarkers& boltMarkers() const { return m_boltMarkers; }
+    tSST* record(int bolt) const;
+    tSST* currentMarker() const { return m_currentMarker; }
+    void setCurrentMarker(tSST* record) { m_currentMarker = record; }
+    int selectedBolt() const { return m_selectedBolt; }
+    void setSelectedBolt(int bolt) { m_selectedBolt = bolt; }
+    int stageView() const { return m_stageView; }
+    void setStageView(int stageView);
+    int jobPart() const { return m_jobPart; }
+    OperationList& operations() { return m_operations; }
+    PropertyList& taskProperties() { return m_taskList; }
+    PropertyList& actionProperties() { return m_actionList; }
+    PropertyList& jobProperties() { return m_jobList; }
+    // The "Task prefix" of new bolts' names.
+    QString taskPrefix = QStringLiteral("S");
+    // The stage names, translated once.
+    static QString stageName(int stage);
+
+    // --- loading, saving, closing
+    // Fills the model with job `part`. Throws FbError, JobError.
+    void LoadJob(int part);
+    // Validates and writes the job; on any failure nothing of it is written and the model
+    // stays as it was. Throws JobError (and FbError).
+    void SaveJob();
+    // The checks before saving, in order; throws JobError with the first failure's text.
+    void ValidateJob();
+    // Ends the editing of the job: the transaction is committed (modal result 1) or
+    // rolled back, both keeping it open; errors of either are ignored.
+    void CloseJob(int modalResult);
+
+    // --- bolts and markers
+    void DrawMarker(tSST& record, bool selected);
+    void RedrawMarkers() override;
+    void ClearMarkers();
+    void EnsureCurrentMarker();
+    // Refreshes the record's step numbers and operations from the saved sequence.
+    void BoltStepNumbers(tSST& record) const;
+    // A new bolt with its marker at the fractions of the picture, its final-torque step
+    // appended; answers its record (none when the database refused it).
+    tSST* AddBoltAt(const QPointF& position);
+    // Deletes the current marker's bolt with its steps; false when there is none.
+    bool DeleteBolt();
+    // Deletes every bolt of the job (after the person confirmed).
+    void DeleteAllBolts();
+    // The marker menu's resizing of the current marker.
+    void ResizeCurrentMarker(bool increase);
+    // A click with Ctrl or Shift on a marker.
+    void ClickResize(tSST& record, bool ctrl, bool shift);
+    // Every other record gets the current marker's size.
+    void ApplySizeForAll();
+    // A marker dropped at these fractions.
+    void MoveMarker(tSST& record, const QPointF& position);
+    // The bolt list's focus moved to this bolt.
+    void BoltRowFocused(int bolt);
+    // A bolt dragged onto the row of `targetSeq` in the bolt list; answers whether the
+    // stored procedure ran (the list is read again either way).
+    bool ChangeBoltSeq(int bolt, int part, int targetSeq);
+    // A bolt list row was edited: its record takes name and position sensor.
+    void BoltRowEdited(int row);
+
+    // --- the picture
+    // The job's picture from the thumbnail cache (null when it has none).
+    QImage jobImage() const;
+    // "change image" with the file the person chose: the job gets the file's picture
+    // (stored as its thumbnail with the image state 0), or the picture stays as it was and
+    // the outcome carries the message to show (a refused name, or the reader's error).
+    struct ImageChange
+    {
+        bool changed = false;
+        QString message;
+        bool error = false;
+    };
+    ImageChange ChangeImage(const QString& file);
+    static QStringList pictureFilters();
+
+    // --- properties
+    void ShowTaskProperties(tSST& record);
+    void ShowActionProperties(int bolt, int stage) override;
+    void SetStageOperation(int stage, int bolt, int operation);
+    // The task property list's rows by meaning.
+    struct TaskRows
+    {
+        int name = -1, number = -1, posSensor = -1;
+        int stepNo[3] = {-1, -1, -1};
+        int operation[3] = {-1, -1, -1};
+    };
+    const TaskRows& taskRows() const { return m_taskRows; }
+
+    // --- SequenceHost
+    int BoltNumber(int bolt) const override;
+    std::optional<QString> boltName(int bolt) const override;
+    QList<int> boltIds() const override;
+    bool LocateBolt(int bolt) override;
+    QString OperationText(int operation) const override;
+    int FindOperationByName(const QString& name) const override;
+    QStringList operationNames() const override;
+    void boltFocused(int bolt) override;
+    void showActionDescription(const QString& text) override;
+
+signals:
+    // The action description memo shows this text.
+    void actionDescriptionShown(const QString& text);
+    // The bolt list should focus this bolt's row.
+    void boltListFocus(int bolt);
+    // The job was loaded: views read everything again.
+    void jobLoaded();
+
+private:
+    tSST& addRecord(int bolt);
+    int focusedListBolt() const;
+    void buildPropertyLists();
+    PropertyList::Entry taskEntry(int row, const QString& text);
+    PropertyList::Entry actionEntry(int row, const QString& text);
+    void loadJobProperties(int part);
+    void saveJobProperties();
+    void loadOperations(int part);
+    void loadToolRows(int part);
+    void loadSequence(int part);
+    void writeJob();
+    void writeOperations();
+    void writeSequence();
+    bool usedInSequences(int operation) const;
+    void closeJobDataSets();
+
+    TDBModule& m_db;
+    const ProgramSettings& m_settings;
+    JobView* m_view = nullptr;
+    tTighteningFrame* m_frame = nullptr;
+    BoltMarkers m_boltMarkers;
+    tSST* m_currentMarker = nullptr;
+    int m_selectedBolt = 0;
+    int m_stageView = AllSteps;
+    int m_jobPart = 0;
+    OperationList m_operations;
+    PropertyList m_taskList;
+    PropertyList m_actionList;
+    PropertyList m_jobList;
+    TaskRows m_taskRows;
+    PropertyMap m_jobValues; // job property values by name, configured or not
+    // Operations read with the job whose tool rows were missing: deleted at save.
+    QList<int> m_droppedOperations;
+    // Every bolt's steps while RedrawMarkers runs.
+    const QHash<int, BoltSteps>* m_allSteps = nullptr;
+    mutable QHash<int, int> m_boltNumbers; // bolt -> SEQ, rebuilt after the list changed
+    mutable bool m_boltNumbersValid = false;
+};

@@ -1,0 +1,236 @@
+#include "jobeditor/MarkerPainter.h"
+
+#include "jobeditor/tSST.h"
+#include "pictures/Placeholders.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+
+#include <cmath>
+
+const QColor MarkerPainter::grey(0x80, 0x80, 0x80);
+const QColor MarkerPainter::green(0x00, 0xFF, 0x00);
+const QColor MarkerPainter::darkGreen(0x00, 0x80, 0x00);
+
+namespace {
+
+constexpr int penWidth = 1;
+constexpr int smallFontBelow = 9;
+// Kept fits and bitmaps; beyond this many they are dropped and made anew.
+constexpr int cacheLimit = 4096;
+
+quint64 charKey(int family, int height, QChar c)
+{
+    return (quint64(family) << 48) | (quint64(quint32(height)) << 16) | c.unicode();
+}
+
+} // namespace
+
+MarkerPainter::MarkerPainter()
+{
+    m_selectedSpot = QImage(50, 50, QImage::Format_ARGB32_Premultiplied);
+    m_selectedSpot.fill(Qt::transparent);
+    QPainter p(&m_selectedSpot);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(0, 0, 50, 50), placeholder("GREENSPOT"));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, penWidth));
+    p.setBrush(darkGreen);
+    p.drawEllipse(QRectF(0.5, 0.5, 49, 49));
+}
+
+const QString& MarkerPainter::fixedFamily()
+{
+    static const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    return family;
+}
+
+const QString& MarkerPainter::smallFamily()
+{
+    static const QString family = [] {
+        QFont font(QStringLiteral("Sans Serif"));
+        font.setStyleHint(QFont::SansSerif);
+        return QFontInfo(font).family();
+    }();
+    return family;
+}
+
+QFont MarkerPainter::font(Family family, int height)
+{
+    QFont f(family == Fixed ? fixedFamily() : smallFamily());
+    f.setPixelSize(height);
+    return f;
+}
+
+MarkerLook MarkerPainter::look(const tSST& record, int stageView, bool selected)
+{
+    MarkerLook look{MarkerLook::Gray, record.name, grey};
+    if (stageView == AllSteps) {
+        look.spot = MarkerLook::Green;
+        look.background = green;
+    } else if (stageView >= -1 && stageView <= 1 && record.stepNo(stageView) != 0) {
+        look.spot = MarkerLook::Green;
+        look.background = green;
+        look.label = QString::number(record.stepNo(stageView));
+    }
+    if (selected)
+        look.spot = look.spot == MarkerLook::Green ? MarkerLook::SelectedGreen : MarkerLook::SelectedGray;
+    return look;
+}
+
+// ------------------------------------------------------------------ measuring
+
+const QFontMetrics& MarkerPainter::metrics(Family family, int height) const
+{
+    const int key = (int(family) << 20) | height;
+    auto found = m_metrics.find(key);
+    if (found == m_metrics.end())
+        found = m_metrics.insert(key, QFontMetrics(font(family, height)));
+    return found.value();
+}
+
+int MarkerPainter::advance(Family family, int height, QChar c) const
+{
+    const quint64 key = charKey(family, height, c);
+    auto found = m_advances.find(key);
+    if (found == m_advances.end())
+        found = m_advances.insert(key, metrics(family, height).horizontalAdvance(c));
+    return found.value();
+}
+
+QSize MarkerPainter::extent(Family family, int height, const QString& label) const
+{
+    int width = 0;
+    for (const QChar c : label)
+        width += advance(family, height, c);
+    return {width, metrics(family, height).height()};
+}
+
+MarkerPainter::Fit MarkerPainter::fit(const QString& label, int side) const
+{
+    const QString key = QString::number(side) + QLatin1Char('|') + label;
+    const auto found = m_fits.constFind(key);
+    if (found != m_fits.constEnd())
+        return found.value();
+
+    const qint64 limit = qint64(side) * side - 4 * penWidth;
+    const int first = qMax(side, 1);
+    // The fixed-pitch font until the height has been lowered below 9.
+    const auto family = [first](int height) {
+        return height >= smallFontBelow || height == first ? Fixed : Small;
+    };
+    const auto fits = [limit](const QSize& e) {
+        return qint64(e.width()) * e.width() + qint64(e.height()) * e.height() < limit;
+    };
+    // From the marker's side downwards, one pixel at a time, the first height whose label
+    // fits. Text grows with its height, so the walk may start just above the height that
+    // the label's size at the full side predicts, when the height above that start does
+    // not fit either.
+    int height = first;
+    if (height >= smallFontBelow + 4) {
+        const QSize full = extent(Fixed, height, label);
+        const double diagonal = std::hypot(double(full.width()), double(full.height()));
+        if (diagonal > 0) {
+            const int start = int(height * std::sqrt(double(qMax<qint64>(limit, 0))) / diagonal) + 2;
+            if (start + 1 < height && start >= smallFontBelow && !fits(extent(Fixed, start + 1, label)))
+                height = start;
+        }
+    }
+    Fit result;
+    for (;;) {
+        result.family = family(height);
+        result.extent = extent(result.family, height, label);
+        if (fits(result.extent) || height <= 1)
+            break;
+        --height;
+    }
+    result.height = height;
+    if (m_fits.size() >= cacheLimit)
+        m_fits.clear();
+    m_fits.insert(key, result);
+    return result;
+}
+
+MarkerPainter::FittedLabel MarkerPainter::fitLabel(const QString& label, int side) const
+{
+    const Fit f = fit(label, side);
+    return {font(f.family, f.height), f.extent};
+}
+
+// ------------------------------------------------------------------ drawing
+
+const QImage& MarkerPainter::glyph(Family family, int height, QChar c) const
+{
+    const quint64 key = charKey(family, height, c);
+    auto found = m_glyphs.find(key);
+    if (found == m_glyphs.end()) {
+        const QFontMetrics& m = metrics(family, height);
+        QImage image(qMax(advance(family, height, c), 1), qMax(m.height(), 1), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setPen(QPen(Qt::black, penWidth));
+        p.setFont(font(family, height));
+        p.drawText(QPoint(0, m.ascent()), QString(c));
+        p.end();
+        found = m_glyphs.insert(key, image);
+    }
+    return found.value();
+}
+
+const QImage& MarkerPainter::spotImage(MarkerLook::Spot spot) const
+{
+    static const QImage gray = placeholder("GRAYSPOT");
+    static const QImage greenSpot = placeholder("GREENSPOT");
+    static const QImage selectedGray = placeholder("FGRAYSPOT");
+    switch (spot) {
+    case MarkerLook::Green: return greenSpot;
+    case MarkerLook::SelectedGray: return selectedGray;
+    case MarkerLook::SelectedGreen: return m_selectedSpot;
+    case MarkerLook::Gray: break;
+    }
+    return gray;
+}
+
+const QImage& MarkerPainter::scaledSpot(MarkerLook::Spot spot, int side) const
+{
+    const qint64 key = (qint64(spot) << 32) | quint32(side);
+    auto found = m_spots.find(key);
+    if (found == m_spots.end()) {
+        const QImage scaled = spotImage(spot)
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                  .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        found = m_spots.insert(key, scaled);
+    }
+    return found.value();
+}
+
+QImage MarkerPainter::paint(const MarkerLook& look, int side) const
+{
+    const QString key = QString::number(side) + QLatin1Char('|') + QString::number(int(look.spot)) + QLatin1Char('|')
+                        + QString::number(look.background.rgba()) + QLatin1Char('|') + look.label;
+    const auto found = m_bitmaps.constFind(key);
+    if (found != m_bitmaps.constEnd())
+        return found.value();
+    if (m_bitmaps.size() >= cacheLimit)
+        m_bitmaps.clear();
+    const QImage bitmap = build(look, side);
+    m_bitmaps.insert(key, bitmap);
+    return bitmap;
+}
+
+QImage MarkerPainter::build(const MarkerLook& look, int side) const
+{
+    if (side <= 0)
+        return QImage(0, 0, QImage::Format_ARGB32_Premultiplied);
+    QImage bitmap = scaledSpot(look.spot, side).copy();
+    const Fit f = fit(look.label, side);
+    const QRect box((side - f.extent.width()) / 2, (side - f.extent.height()) / 2, f.extent.width(), f.extent.height());
+    QPainter p(&bitmap);
+    p.fillRect(box, look.background);
+    int x = box.left();
+    for (const QChar c : look.label) {
+        p.drawImage(x, box.top(), glyph(f.family, f.height, c));
+        x += advance(f.family, f.height, c);
+    }
+    return bitmap;
+}

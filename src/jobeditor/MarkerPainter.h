@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+struct tSST;
+
+// What a marker shows in a stage view: its spot, its label and the label's background.
+struct MarkerLook
+{
+    enum Spot { Gray, Green, SelectedGray, SelectedGreen };
+    Spot spot = Gray;
+    QString label;
+    QColor background;
+};
+
+// Builds the bitmaps of the bolt markers: a spot picture stretched over the square with
+// the label written on a box of the background colour in the largest font that fits.
+//
+// A label is measured as the sum of its characters' advances (no kerning between them)
+// and written character by character; characters, label fits, stretched spots and whole
+// bitmaps are kept once made, so drawing a marker again costs next to nothing.
+class MarkerPainter
+{
+public:
+    // Stage views: -2 every step, -1 pre-torque, 0 final torque, 1 check torque.
+    static constexpr int AllSteps = -2;
+    static const QColor grey;        // a bolt without a step in the shown stage
+    static const QColor green;       // a bolt with one
+    static const QColor darkGreen;   // the selected green spot
+
+    MarkerPainter();
+
+    // The selected green spot: GREENSPOT stretched over 50 x 50 with a dark green disc.
+    const QImage& selectedSpotImage() const { return m_selectedSpot; }
+
+    // The look of the record's marker in the stage view; the record's step numbers must
+    // be current.
+    static MarkerLook look(const tSST& record, int stageView, bool selected);
+
+    // The label's font: a fixed-pitch font of `side` pixels, lowered one pixel at a time
+    // until the label's diagonal fits (cx^2 + cy^2 < side^2 - 4); once lowered below 9
+    // pixels a small sans font. Stops at 1 pixel whether the label fits or not.
+    struct FittedLabel
+    {
+        QFont font;
+        QSize extent;
+    };
+    FittedLabel fitLabel(const QString& label, int side) const;
+    static const QString& fixedFamily();
+    static const QString& smallFamily();
+
+    // The marker's bitmap of side x side pixels (transparent around the spot).
+    QImage paint(const MarkerLook& look, int side) const;
+
+private:
+    enum Family { Fixed, Small };
+    struct Fit
+    {
+        Family family = Fixed;
+        int height = 1;
+        QSize extent;
+    };
+    Fit fit(const QString& label, int side) const;
+    QSize extent(Family family, int height, const QString& label) const;
+    const QFontMetrics& metrics(Family family, int height) const;
+    int advance(Family family, int height, QChar c) const;
+    const QImage& glyph(Family family, int height, QChar c) const;
+    static QFont font(Family family, int height);
+    const QImage& spotImage(MarkerLook::Spot spot) const;
+    const QImage& scaledSpot(MarkerLook::Spot spot, int side) const;
+    QImage build(const MarkerLook& look, int side) const;
+
+    QImage m_selectedSpot;
+    mutable QHash<QString, Fit> m_fits;             // by side and label
+    mutable QHash<int, QFontMetrics> m_metrics;     // by family and height
+    mutable QHash<quint64, int> m_advances;         // by family, height and character
+    mutable QHash<quint64, QImage> m_glyphs;        // by family, height and character
+    mutable QHash<qint64, QImage> m_spots;          // by spot and side
+    mutable QHash<QString, QImage> m_bitmaps;       // by look and side
+};

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "jobeditor/OperationRow.h"
+
+#include <QAbstractItemModel>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class RowSet;
+
+// The operations of the open job, as the operations grid shows them: one row per
+// operation with the columns below, and under each a detail row that stands for its
+// level of tool rows. Also the list of operation names offered wherever an operation is
+// chosen by name (looked up without regard to letter case).
+//
+// The commands change AKTION_01 at once through the target-values data set; what they
+// must tell the person comes back as text, questions are asked by the caller.
+class OperationList : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    enum Column {
+        ButtonColumn,
+        NameColumn,
+        TMinColumn,
+        TColumn,
+        TMaxColumn,
+        AMinColumn,
+        AColumn,
+        AMaxColumn,
+        CheckColumn,
+        NumberColumn,
+        ColumnCount
+    };
+
+    explicit OperationList(QObject* parent = nullptr);
+    ~OperationList() override;
+
+    // The target-values data set (AKTION_01) new operations are appended to.
+    void setTargetValues(RowSet* targetValues) { m_targetValues = targetValues; }
+
+    // --- rows
+    int count() const { return int(m_rows.size()); }
+    OperationRow& row(int index) const { return *m_rows.at(index); }
+    // The first row with that number, -1 when none.
+    int rowOfNumber(int number) const;
+    // Appends a row as loading reads it (the name is not added to the names).
+    OperationRow& appendRow(int number, const QString& name);
+    void removeRow(int index);
+    void clear();
+    int focusedRow() const { return m_focused; }
+    void setFocusedRow(int row);
+    // Shows the tool level of `row` (and hides every other one when `only`).
+    void setExpanded(int row, bool expanded);
+    void collapseAll();
+    // The detail row of an operation row, and the operation row of a detail row.
+    QModelIndex detailIndex(int row) const;
+    static bool isDetail(const QModelIndex& index);
+
+    // --- names
+    const QStringList& operationNames() const { return m_names; }
+    void clearNames() { m_names.clear(); }
+    void appendName(const QString& name) { m_names.append(name); }
+    // Removes the first entry equal to `name` without regard to letter case.
+    void removeName(const QString& name);
+    // The old name's entry (found without regard to letter case) becomes the new one, or
+    // the new one is appended; then namesChanged().
+    void UpdateOperationName(const QString& newName, const QString& oldName);
+    // The name of the first row with that number (the editor's text while it is edited
+    // there); "" for 0 or less, an unknown number or an empty name.
+    QString OperationText(int operation) const;
+    // The number of the first row whose trimmed name equals `name` exactly; 0 when none.
+    int FindOperationByName(const QString& name) const;
+    // The text the name editor of `row` holds while it is open (the view tells).
+    void setEditedName(int row, const QString& text);
+    void clearEditedName() { m_editedRow = -1; }
+
+    // --- commands
+    // "new operation": a row named "Operation " and its position, an AKTION_01 row posted
+    // at once, its first tool row; answers its index. Throws FbError, JobError.
+    int newOperation();
+
+    // What "delete operation" would do with the focused operation: the question to ask, or
+    // the refusal to show, or nothing at all (no question and no refusal: stop).
+    struct DeleteCheck
+    {
+        int row = -1;
+        int toolRow = -1;
+        QString question;
+        QString refusal;
+    };
+    DeleteCheck checkDeleteOperation();
+    // Deletes the checked tool row; the operation goes with its last one (AKTION_01 row,
+    // grid row, name, and every step that used it). Throws FbError.
+    void deleteOperation(const DeleteCheck& check);
+
+    // "add rework" on the focused operation: answers the refusal, or "" when a second tool
+    // row was appended.
+    QString addRework();
+
+    // An operation name entered in `row`: "" when taken, else the refusal's message.
+    QString renameOperation(int row, const QString& text);
+
+    // --- item model
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // An operation's name changed: its steps show it anew.
+    void operationRenamed(int number);
+    // An operation was deleted: its steps have none any more.
+    void operationRemoved(int number);
+    // The names changed: the task properties are shown anew.
+    void namesChanged();
+    void focusedRowChanged(int row);
+    void expansionChanged(int row, bool expanded);
+    // An entry in a cell was refused with this message.
+    void entryRefused(const QString& message);
+
+private:
+    std::vector<std::unique_ptr<OperationRow>> m_rows;
+    QStringList m_names;
+    RowSet* m_targetValues = nullptr;
+    int m_focused = -1;
+    int m_editedRow = -1;
+    QString m_editedText;
+};

@@ -1,0 +1,53 @@
+#include "jobeditor/ui/MarkerControl.h"
+
+#include "jobeditor/ui/ImagePanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+MarkerControl::MarkerControl(ImagePanel* panel, int bolt) : QWidget(panel), m_panel(panel), m_bolt(bolt)
+{
+    setObjectName(QStringLiteral("marker%1").arg(bolt));
+    setGeometry(0, 0, 50, 50);
+    setAttribute(Qt::WA_NoSystemBackground);
+    show();
+}
+
+void MarkerControl::setPicture(const QImage& picture)
+{
+    if (m_picture.cacheKey() == picture.cacheKey())
+        return;
+    m_picture = picture;
+    update();
+}
+
+void MarkerControl::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, m_picture);
+}
+
+void MarkerControl::mousePressEvent(QMouseEvent* event)
+{
+    m_panel->markerPressed(this, event->button(), event->modifiers(), mapToParent(event->position().toPoint()),
+                           event->globalPosition().toPoint());
+}
+
+void MarkerControl::mouseMoveEvent(QMouseEvent* event)
+{
+    m_panel->pointerMoved(mapToParent(event->position().toPoint()));
+}
+
+void MarkerControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The right button's press opened the marker menu; its release is not the picture's.
+    if (event->button() == Qt::RightButton)
+        return;
+    m_panel->pointerReleased(event->button(), mapToParent(event->position().toPoint()), event->globalPosition().toPoint());
+}
+
+void MarkerControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A second press on a marker is a press like the first.
+    mousePressEvent(event);
+}

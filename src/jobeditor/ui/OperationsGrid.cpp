@@ -1,0 +1,238 @@
+#include "jobeditor/ui/OperationsGrid.h"
+
+#include "base/ProgramSettings.h"
+#include "base/Prompt.h"
+#include "base/ui/Palette.h"
+#include "datasource/DataController.h"
+#include "datasource/RecordSourceModel.h"
+#include "jobeditor/OperationList.h"
+#include "jobeditor/ui/ToolRowsView.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+constexpr int gridRowHeight = 20;
+
+QRect screenRect(const QWidget* widget, const QRect& rect)
+{
+    return QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
+}
+
+int toolViewHeight(int rows)
+{
+    return gridRowHeight + 4 + gridRowHeight * qMax(rows, 1);
+}
+
+// Row heights of the detail rows, the money green of the names, and the editor's text
+// while a name is edited.
+class OperationDelegate : public QStyledItemDelegate
+{
+public:
+    OperationDelegate(OperationList& operations, QTreeView* grid)
+        : QStyledItemDelegate(grid), m_operations(operations), m_grid(grid)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (OperationList::isDetail(index)) {
+            const int row = int(index.internalId()) - 1;
+            if (const auto* view = qobject_cast<const ToolRowsView*>(m_grid->indexWidget(index)))
+                return QSize(0, view->heightFor(m_operations.row(row).toolCount()));
+            return QSize(0, toolViewHeight(m_operations.row(row).toolCount()));
+        }
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), gridRowHeight);
+    }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!OperationList::isDetail(index) && index.column() == OperationList::NameColumn)
+            option->backgroundBrush = Palette::moneyGreen();
+        if (index.column() == OperationList::ButtonColumn)
+            option->displayAlignment = Qt::AlignCenter;
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() == OperationList::NameColumn) {
+            line->setMaxLength(32);
+            const int row = index.row();
+            OperationList* operations = &m_operations;
+            connect(line, &QLineEdit::textEdited, line, [operations, row](const QString& text) {
+                operations->setEditedName(row, text);
+            });
+            connect(line, &QObject::destroyed, operations, [operations] { operations->clearEditedName(); });
+        }
+        return editor;
+    }
+
+private:
+    OperationList& m_operations;
+    QTreeView* m_grid;
+};
+
+// Rework rows in red.
+class ToolRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.row() > 0)
+            option->palette.setColor(QPalette::Text, Qt::red);
+        if (index.column() == OperationRow::ToolButton) {
+            option->text = QStringLiteral("...");
+            option->displayAlignment = Qt::AlignCenter;
+        }
+    }
+};
+
+} // namespace
+
+OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const ProgramSettings& settings, QWidget* parent)
+    : QTreeView(parent), m_operations(operations), m_prompt(prompt), m_settings(settings)
+{
+    setObjectName(QStringLiteral("operationsGrid"));
+    setModel(&operations);
+    setItemDelegate(new OperationDelegate(operations, this));
+    setUniformRowHeights(false);
+    setRootIsDecorated(true);
+    setIndentation(12);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    header()->setDefaultAlignment(Qt::AlignCenter);
+    applyColumns();
+
+    connect(&operations, &OperationList::entryRefused, this, [this](const QString& text) { m_prompt.showError(text); });
+    connect(&operations, &OperationList::expansionChanged, this, &OperationsGrid::syncExpansion);
+    connect(&operations, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        attachToolViews();
+    });
+    connect(&operations, &QAbstractItemModel::rowsInserted, this, [this] { attachToolViews(); });
+    connect(&operations, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& first) {
+        if (OperationList::isDetail(first))
+            QTimer::singleShot(0, this, [this] { doItemsLayout(); });
+    });
+    connect(&operations, &OperationList::focusedRowChanged, this, [this](int row) {
+        if (row >= 0 && currentIndex().parent().isValid() == false && currentIndex().row() == row)
+            return;
+        if (row >= 0)
+            setCurrentIndex(m_operations.index(row, OperationList::NameColumn));
+    });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (!m_syncing && !OperationList::isDetail(index))
+            m_operations.setExpanded(index.row(), true);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (!m_syncing && !OperationList::isDetail(index))
+            m_operations.setExpanded(index.row(), false);
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && !OperationList::isDetail(current))
+            m_operations.setFocusedRow(current.row());
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (!OperationList::isDetail(index) && index.column() == OperationList::ButtonColumn)
+            emit operationPickRequested(index.row(), screenRect(viewport(), visualRect(index)));
+    });
+}
+
+void OperationsGrid::applyColumns()
+{
+    const int widths[OperationList::ColumnCount] = {24, 100, 40, 40, 40, 40, 40, 40, 40, 0};
+    // Every caption readable, in every language.
+    const QFontMetrics metrics(header()->font());
+    for (int c = 0; c < OperationList::ColumnCount; ++c) {
+        const QString caption = m_operations.headerData(c, Qt::Horizontal).toString();
+        setColumnWidth(c, qMax(widths[c], caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption) + 14));
+    }
+    setColumnHidden(OperationList::NumberColumn, true);
+}
+
+QTableView* OperationsGrid::toolView(int row) const
+{
+    return qobject_cast<QTableView*>(indexWidget(m_operations.detailIndex(row)));
+}
+
+void OperationsGrid::commitEdits()
+{
+    if (state() == QAbstractItemView::EditingState) {
+        if (QWidget* editor = indexWidget(currentIndex()))
+            commitData(editor);
+        closePersistentEditor(currentIndex());
+        setFocus();
+    }
+}
+
+QTableView* OperationsGrid::makeToolView(int row)
+{
+    OperationRow& op = m_operations.row(row);
+    auto* view = new ToolRowsView;
+    auto* model = new RecordSourceModel(&op.tools(), view);
+    view->setModel(model);
+    view->setItemDelegate(new ToolRowDelegate(view));
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setColumnHidden(OperationRow::ToolSeq, true);
+    view->setColumnHidden(OperationRow::ToolSocket, !m_settings.SOCKETS_IN_USE);
+    view->setColumnHidden(OperationRow::ToolStation, !m_settings.MULTIPLE_STATIONS);
+    for (int c = 0; c < op.tools().columnCount(); ++c)
+        view->setColumnWidth(c, op.tools().column(c).width);
+    OperationRow* operation = &op;
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+            [operation](const QModelIndex& current) { operation->focusedTool = current.row(); });
+    connect(model, &RecordSourceModel::editRefused, this, [this](const QString& text) { m_prompt.showError(text); });
+    connect(view, &QAbstractItemView::clicked, this, [this, operation, view](const QModelIndex& index) {
+        const int at = m_operations.rowOfNumber(operation->number);
+        if (at < 0)
+            return;
+        m_operations.setFocusedRow(at);
+        if (index.column() == OperationRow::ToolButton)
+            emit toolPickRequested(at, index.row(), screenRect(view->viewport(), view->visualRect(index)));
+    });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this, operation, view](const QModelIndex& index) {
+        const int at = m_operations.rowOfNumber(operation->number);
+        if (at >= 0 && index.column() == OperationRow::ToolProgram)
+            emit programEditRequested(at, index.row(), screenRect(view->viewport(), view->visualRect(index)));
+    });
+    if (op.focusedTool >= 0 && op.focusedTool < op.toolCount())
+        view->setCurrentIndex(model->index(op.focusedTool, OperationRow::ToolTool));
+    return view;
+}
+
+void OperationsGrid::attachToolViews()
+{
+    m_syncing = true;
+    for (int row = 0; row < m_operations.count(); ++row) {
+        const QModelIndex detail = m_operations.detailIndex(row);
+        if (!indexWidget(detail)) {
+            if (QTableView* tools = makeToolView(row))
+                setIndexWidget(detail, tools);
+            setFirstColumnSpanned(0, m_operations.index(row, 0), true);
+        }
+        setExpanded(m_operations.index(row, 0), m_operations.row(row).expanded);
+    }
+    m_syncing = false;
+}
+
+void OperationsGrid::syncExpansion(int row, bool expanded)
+{
+    m_syncing = true;
+    setExpanded(m_operations.index(row, 0), expanded);
+    m_syncing = false;
+}

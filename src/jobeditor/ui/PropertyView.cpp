@@ -1,0 +1,73 @@
+#include "jobeditor/ui/PropertyView.h"
+
+#include "base/Prompt.h"
+#include "jobeditor/PropertyList.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+namespace {
+
+class PropertyDelegate : public QStyledItemDelegate
+{
+public:
+    explicit PropertyDelegate(PropertyView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QStringList choices = m_view->choices(index.row());
+        if (choices.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("choiceEditor"));
+        combo->addItems(choices);
+        // A choice is taken at once.
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            auto* self = const_cast<PropertyDelegate*>(this);
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
+        return combo;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (combo->currentIndex() >= 0)
+                model->setData(index, combo->currentText());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    PropertyView* m_view;
+};
+
+} // namespace
+
+PropertyView::PropertyView(PropertyList& list, Prompt& prompt, QWidget* parent) : QTableView(parent), m_list(list)
+{
+    setModel(&list);
+    setItemDelegate(new PropertyDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(20);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionResizeMode(PropertyList::PropertyColumn, QHeaderView::Interactive);
+    setColumnWidth(PropertyList::PropertyColumn, 135);
+    connect(&list, &PropertyList::entryRefused, this, [&prompt](const QString& message) { prompt.showError(message); });
+}

@@ -1,0 +1,167 @@
+// The job editor's commands: opening a job, saving, cancelling, the bolt and operation
+// buttons, the picture and the job properties.
+#include "jobeditor/ui/TEditForm.h"
+
+#include "base/Prompt.h"
+#include "base/Translation.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+#include "jobeditor/JobError.h"
+#include "jobeditor/JobModel.h"
+#include "jobeditor/ui/BoltList.h"
+#include "jobeditor/ui/ImagePanel.h"
+#include "jobeditor/ui/OperationsGrid.h"
+#include "sequence/OperationNumber.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// Runs a command; what it throws is shown.
+template <typename Command>
+bool showingErrors(Prompt& prompt, Command command)
+{
+    try {
+        command();
+        return true;
+    } catch (const JobError& error) {
+        prompt.showError(error.text());
+    } catch (const FbError& error) {
+        prompt.showError(error.text());
+    } catch (const OperationNumberError& error) {
+        prompt.showError(error.text());
+    }
+    return false;
+}
+
+} // namespace
+
+int TEditForm::OpenJob(int part, const QString& name)
+{
+    return PrepareJob(part, name) ? exec() : 7;
+}
+
+bool TEditForm::PrepareJob(int part, const QString& name)
+{
+    m_part = part;
+    const bool prepared = showingErrors(m_prompt, [&] {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move((area.width() - width()) / 2, (area.height() - height()) / 2);
+        }
+        m_model->setSelectedBolt(0);
+        m_model->LoadJob(part);
+        m_imagePanel->setJobImage(m_model->jobImage());
+        fillStageSelector();
+        m_model->setStageView(-2);
+        m_open = true;
+        RowSet& bolts = m_model->bolts();
+        if (bolts.rowCount() > 0 && bolts.currentRow() >= 0) {
+            if (tSST* focused = m_model->record(bolts.value(QStringLiteral("BOLT")).toInt()))
+                m_model->DrawMarker(*focused, true);
+        }
+        m_boltList->followDataSet();
+        m_jobPanel->hide();
+        setWindowTitle(_("bolting configuration:  ") + name);
+        layoutImagePanel();
+    });
+    if (!prepared) {
+        // Whatever the load had deleted before it failed comes back.
+        m_model->CloseJob(7);
+        m_open = false;
+        setWindowTitle(_("Tightening job editor"));
+    }
+    return prepared;
+}
+
+void TEditForm::done(int result)
+{
+    if (m_open) {
+        m_open = false;
+        m_operationsGrid->commitEdits();
+        m_model->CloseJob(result);
+        setWindowTitle(_("Tightening job editor"));
+    }
+    QDialog::done(result);
+}
+
+void TEditForm::reject()
+{
+    done(2);
+}
+
+void TEditForm::saveClick()
+{
+    m_operationsGrid->commitEdits();
+    if (showingErrors(m_prompt, [this] { m_model->SaveJob(); }))
+        done(1);
+}
+
+void TEditForm::cancelClick()
+{
+    done(2);
+}
+
+void TEditForm::changeImageClick()
+{
+    const QString file = m_prompt.chooseOpenFile(QString(), QString(), JobModel::pictureFilters(), 1);
+    if (file.isEmpty())
+        return;
+    const JobModel::ImageChange outcome = m_model->ChangeImage(file);
+    if (!outcome.changed) {
+        if (outcome.error)
+            m_prompt.showError(outcome.message);
+        else
+            m_prompt.showMessage(outcome.message);
+        return;
+    }
+    m_imagePanel->setJobImage(m_model->jobImage());
+}
+
+void TEditForm::deleteTaskClick()
+{
+    m_model->DeleteBolt();
+}
+
+void TEditForm::deleteAllClick()
+{
+    if (m_prompt.confirmYesNo(_("Delete all! Are you sure?")))
+        m_model->DeleteAllBolts();
+}
+
+void TEditForm::newOperationClick()
+{
+    m_operationsGrid->commitEdits();
+    showingErrors(m_prompt, [this] { m_model->operations().newOperation(); });
+}
+
+void TEditForm::deleteOperationClick()
+{
+    m_operationsGrid->commitEdits();
+    OperationList& operations = m_model->operations();
+    const OperationList::DeleteCheck check = operations.checkDeleteOperation();
+    if (!check.refusal.isEmpty()) {
+        m_prompt.showMessage(check.refusal);
+        return;
+    }
+    if (check.question.isEmpty() || !m_prompt.confirmOkCancel(check.question))
+        return;
+    showingErrors(m_prompt, [&] { operations.deleteOperation(check); });
+}
+
+void TEditForm::addReworkClick()
+{
+    const QString refusal = m_model->operations().addRework();
+    if (!refusal.isEmpty())
+        m_prompt.showMessage(refusal);
+}
+
+void TEditForm::editJobPropertiesClick()
+{
+    layoutImagePanel();
+    m_jobPanel->show();
+    m_jobPanel->raise();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QTableView>
+
+// The grid of an operation's tool rows inside the operations grid: exactly as high as its
+// header and rows (and its scroll bar, when the columns do not fit), so that the
+// operation's detail row takes no more room than it needs.
+class ToolRowsView : public QTableView
+{
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 20;
+
+    explicit ToolRowsView(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The height for `rows` rows (at least one).
+    int heightFor(int rows) const;
+};

@@ -1,0 +1,246 @@
+// Reading a job into the editor's model and writing it back, on the demo database.
+#include "JobFixture.h"
+
+#include "jobeditor/JobError.h"
+#include "base/Translation.h"
+
+#include <QSet>
+
+class JobLoadSave : public JobTest
+{
+protected:
+    void SetUp() override
+    {
+        JobTest::SetUp();
+        openDemo();
+    }
+    int stepsOf(int part) { return int(sequenceOf(part).size()); }
+};
+
+TEST_F(JobLoadSave, LoadingDeletesTheStoredSequenceAndCancellingBringsEveryRowBack)
+{
+    const QStringList before = snapshot();
+    const QList<int> jobs = demoJobs();
+    ASSERT_GE(jobs.size(), 10);
+    for (int part : jobs) {
+        makeModel();
+        load(part);
+        EXPECT_TRUE(actionIdsOf(part).isEmpty()) << part;
+        EXPECT_TRUE(toolRowsOf(part).isEmpty()) << part;
+        EXPECT_GT(left().recordCount(), 0) << part;
+        EXPECT_TRUE(db->databaseModified());
+        model->CloseJob(2);
+        EXPECT_FALSE(db->databaseModified()) << "nothing left to save after the rollback";
+        EXPECT_EQ(left().recordCount(), 0);
+        EXPECT_TRUE(model->boltMarkers().empty());
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(JobLoadSave, SavingUnchangedGivesNewActionsWithTheSameStepsOperationsStagesAndDescriptions)
+{
+    const int part = jobByPicture("lagerbock"); // pre-torque, final torque and check torque
+    exec(QStringLiteral("update AKTION set DESC = ? where AKTION = (select min(A.AKTION) from AKTION A join BOLT B "
+                        "on B.BOLT = A.BOLT where B.PART = ?)"),
+         {QByteArray("\xEF\xBB\xBF") + QStringLiteral("Mutter kontern").toUtf8(), part});
+    const QStringList sequence = sequenceOf(part);
+    const QStringList tools = toolRowsOf(part);
+    const QList<int> oldIds = actionIdsOf(part);
+    const QStringList properties = rows(QStringLiteral("select P.* from TT_ACTION_PARAMS P join BOLT B on B.BOLT = P.TASK "
+                                                       "where B.PART = ? order by 1, 2, 3"), {part});
+    ASSERT_EQ(sequence.size(), 12);
+    ASSERT_EQ(properties.size(), 4);
+
+    load(part);
+    model->SaveJob();
+    model->CloseJob(1);
+
+    EXPECT_EQ(sequenceOf(part), sequence);
+    EXPECT_EQ(toolRowsOf(part), tools);
+    const QList<int> newIds = actionIdsOf(part);
+    ASSERT_EQ(newIds.size(), oldIds.size());
+    for (int id : newIds)
+        EXPECT_FALSE(oldIds.contains(id)) << id;
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ABLAUF where AKTION in (%1)")
+                         .arg([&] { QStringList s; for (int id : oldIds) s << QString::number(id); return s.join(QLatin1Char(',')); }())),
+              0);
+    EXPECT_EQ(rows(QStringLiteral("select P.* from TT_ACTION_PARAMS P join BOLT B on B.BOLT = P.TASK "
+                                  "where B.PART = ? order by 1, 2, 3"), {part}),
+              properties);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(JobLoadSave, TargetValuesLoadRoundedToHundredthsWithTiesToEven)
+{
+    const int part = jobByPicture("motorhalter");
+    const int op = scalar(QStringLiteral("select min(A.VAR1) from AKTION A join BOLT B on B.BOLT = A.BOLT where B.PART = ?"), {part});
+    exec(QStringLiteral("update AKTION_01 set T = 12.3449, A = 12.346, T_MIN = 0.125, T_MAX = null, A_MIN = -0.375, "
+                        "A_MAX = 0.386 where VAR1 = ?"), {op});
+    load(part);
+    const int row = model->operations().rowOfNumber(op);
+    ASSERT_GE(row, 0);
+    const OperationRow& loaded = model->operations().row(row);
+    EXPECT_DOUBLE_EQ(loaded.t, 12.34);
+    EXPECT_DOUBLE_EQ(loaded.a, 12.35);
+    EXPECT_DOUBLE_EQ(loaded.tMin, 0.12);  // 12.5 hundredths: the even one
+    EXPECT_DOUBLE_EQ(loaded.tMax, 0.0);   // empty
+    EXPECT_DOUBLE_EQ(loaded.aMin, -0.38); // -37.5 hundredths: the even one
+    EXPECT_DOUBLE_EQ(loaded.aMax, 0.39);
+}
+
+TEST_F(JobLoadSave, TheFrameHeightFollowsTheLoadedSteps)
+{
+    const int part = jobByPicture("abdeckplatte");
+    exec(QStringLiteral("delete from ABLAUF where ABLAUF > 3 and AKTION in (select A.AKTION from AKTION A join BOLT B "
+                        "on B.BOLT = A.BOLT where B.PART = ?)"), {part});
+    load(part);
+    EXPECT_EQ(left().recordCount(), 3);
+    EXPECT_EQ(frame->height(), 92);
+    model->CloseJob(2);
+
+    exec(QStringLiteral("delete from ABLAUF where AKTION in (select A.AKTION from AKTION A join BOLT B "
+                        "on B.BOLT = A.BOLT where B.PART = ?)"), {part});
+    load(part);
+    EXPECT_EQ(left().recordCount(), 0);
+    EXPECT_EQ(frame->height(), 56);
+}
+
+TEST_F(JobLoadSave, AnOperationWithoutToolRowsIsDroppedAndItsRowDeletedAtTheNextSave)
+{
+    const int part = jobByPicture("lagerbock");
+    const int pre = scalar(QStringLiteral("select min(A.VAR1) from AKTION A join BOLT B on B.BOLT = A.BOLT "
+                                          "where B.PART = ? and A.STEP = -1"), {part});
+    const int final = scalar(QStringLiteral("select min(A.VAR1) from AKTION A join BOLT B on B.BOLT = A.BOLT "
+                                            "where B.PART = ? and A.STEP = 0"), {part});
+    const QString preName = rows(QStringLiteral("select NAME from AKTION_01 where VAR1 = ?"), {pre}).value(0);
+    exec(QStringLiteral("delete from AKTION_02 where VAR2 = ?"), {pre});
+    load(part);
+    EXPECT_EQ(model->operations().rowOfNumber(pre), -1);
+    EXPECT_FALSE(model->operationNames().contains(preName));
+    for (const SequenceStep& step : left().records()) {
+        if (step.stage == -1) {
+            EXPECT_EQ(step.operation, 0); // the dropped operation is used by no step
+        }
+    }
+    // The pre-torque steps need an operation again before the job can be saved.
+    try {
+        model->ValidateJob();
+        ADD_FAILURE() << "no validation failure";
+    } catch (const JobError& error) {
+        EXPECT_TRUE(error.text().endsWith(QStringLiteral(" : ") + _("Tool for pre-torque is not defined!!")))
+            << error.text().toStdString();
+    }
+    for (int bolt : model->boltIds())
+        model->SetStageOperation(-1, bolt, final);
+    model->SaveJob();
+    model->CloseJob(1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from AKTION_01 where VAR1 = ?"), {pre}), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from AKTION_01 where VAR1 = ?"), {final}), 1);
+}
+
+TEST_F(JobLoadSave, ABoltWithoutItsMarkerRowIsNotLoadedAndNeitherAreItsSteps)
+{
+    const int part = jobByPicture("halter_links");
+    const int bolt = scalar(QStringLiteral("select min(BOLT) from BOLT where PART = ?"), {part});
+    exec(QStringLiteral("delete from BOLTS_POSITION where BOLT = ?"), {bolt});
+    load(part);
+    EXPECT_EQ(model->record(bolt), nullptr);
+    EXPECT_FALSE(model->boltMarkers().empty());
+    for (const SequenceStep& step : left().records())
+        EXPECT_NE(step.bolt, bolt);
+}
+
+TEST_F(JobLoadSave, AnUnusedNewOperationHasNoTargetRowAfterSaving)
+{
+    const int part = jobByPicture("motorhalter");
+    load(part);
+    const int at = model->operations().newOperation();
+    OperationRow& op = model->operations().row(at);
+    EXPECT_EQ(op.name, _("Operation ") + QString::number(at + 1));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from AKTION_01 where VAR1 = ?"), {op.number}), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select VORSCHRIFT from AKTION_01 where VAR1 = ?"), {op.number}), 0);
+    op.setToolCell(0, OperationRow::ToolTool, 5);
+    const int number = op.number;
+    model->SaveJob();
+    model->CloseJob(1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from AKTION_01 where VAR1 = ?"), {number}), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from AKTION_02 where VAR2 = ?"), {number}), 0);
+}
+
+TEST_F(JobLoadSave, AnOperationWithAReworkRowIsSavedAsTwoToolRowsWithSeq1And2)
+{
+    const int part = jobByPicture("motorhalter");
+    load(part);
+    OperationList& ops = model->operations();
+    const int at = ops.newOperation();
+    OperationRow& op = ops.row(at);
+    op.setToolCell(0, OperationRow::ToolTool, 5);
+    op.setToolCell(0, OperationRow::ToolProgram, 3);
+    EXPECT_EQ(ops.addRework(), QString());
+    op.setToolCell(1, OperationRow::ToolTool, 7);
+    op.setToolCell(1, OperationRow::ToolSocket, 2);
+    EXPECT_EQ(op.toolCell(1, OperationRow::ToolType).toString(), QStringLiteral("rework"));
+    const int bolt = model->boltIds().first();
+    model->SetStageOperation(0, bolt, op.number);
+    const int number = op.number;
+    model->SaveJob();
+    model->CloseJob(1);
+    EXPECT_EQ(rows(QStringLiteral("select TOOL, PROGRAM, SEQ, BIT, STATION from AKTION_02 where VAR2 = ? order by SEQ"), {number}),
+              (QStringList{QStringLiteral("5|3|1|0|0"), QStringLiteral("7|0|2|2|0")}));
+    EXPECT_EQ(rows(QStringLiteral("select VAR1, VAR2 from AKTION where BOLT = ? and STEP = 0"), {bolt}),
+              QStringList{QStringLiteral("%1|%1").arg(number)});
+}
+
+TEST_F(JobLoadSave, ASaveThatFailsWritesNothingAndTheCorrectedSaveWritesEveryRowOnce)
+{
+    const int part = jobByPicture("getriebegehaeuse");
+    const int steps = stepsOf(part);
+    const int toolRows = int(toolRowsOf(part).size());
+    load(part);
+    const QStringList loaded = snapshot();
+
+    tSST& first = *model->boltMarkers().begin()->second;
+    first.name = QStringLiteral("S1-neu");
+    first.taskProperties[QStringLiteral("schraube")] = QStringLiteral("M8x35");
+    // The last step's description does not fit: the last action of the save fails.
+    const int last = left().recordCount() - 1;
+    left().setDescription(last, QByteArray(300, 'x'));
+    try {
+        model->SaveJob();
+        ADD_FAILURE() << "the save went through";
+    } catch (const JobError& error) {
+        EXPECT_EQ(error.text(), _("The job was not saved."));
+    }
+    EXPECT_EQ(errors().size(), 1); // the engine's own text, shown by the action's insert
+    EXPECT_EQ(snapshot(), loaded);
+    EXPECT_EQ(first.name, QStringLiteral("S1-neu")); // the model stays for the next try
+
+    prompt.clear();
+    left().setDescription(last, QByteArray());
+    model->SaveJob();
+    model->CloseJob(1);
+    EXPECT_EQ(stepsOf(part), steps);
+    EXPECT_EQ(int(toolRowsOf(part).size()), toolRows);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from BOLT where PART = ? and NAME = 'S1-neu'"), {part}), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from TT_TASK_PARAMS where VAL = 'M8x35'")), 1);
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+TEST_F(JobLoadSave, JobPropertiesAreReadWithTheJobAndWrittenWithIt)
+{
+    const int part = 1006;
+    load(part);
+    PropertyList& job = model->jobProperties();
+    const int takt = job.rowOf(QStringLiteral("taktzeit"));
+    const int drawing = job.rowOf(QStringLiteral("zeichnungsnr"));
+    EXPECT_EQ(job.value(takt), QStringLiteral("52"));
+    EXPECT_EQ(job.value(drawing), QStringLiteral("GT40-100-02"));
+    EXPECT_TRUE(job.enter(takt, QStringLiteral(" 48 ")));
+    EXPECT_TRUE(job.enter(drawing, QStringLiteral("(null)")));
+    model->SaveJob();
+    model->CloseJob(1);
+    EXPECT_EQ(rows(QStringLiteral("select NAME, VAL from TT_JOB_PARAMS where JOB = ? order by NAME"), {part}),
+              QStringList{QStringLiteral("taktzeit|48")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from TT_JOB_PARAMS where JOB = 1011")), 1) << "other jobs untouched";
+}

@@ -1,0 +1,166 @@
+#include "jobeditor/MarkerGeometry.h"
+#include "jobeditor/MarkerPainter.h"
+#include "jobeditor/tSST.h"
+#include "base/ProgramSettings.h"
+
+#include <QFontMetrics>
+#include <gtest/gtest.h>
+
+using namespace MarkerGeometry;
+
+TEST(MarkerGeometry, AMarkerOfDivisor20InA600By450BoxIs30PixelsWithItsCornerAt285_210)
+{
+    const int side = markerSide(600, 20);
+    EXPECT_EQ(side, 30);
+    EXPECT_EQ(markerCorner(QSize(600, 450), 0.5, 0.5, side), QPoint(285, 210));
+    // Odd sides lose their real half: 31 / 2 = 15; positions truncate toward zero.
+    EXPECT_EQ(markerCorner(QSize(601, 451), 0.1, 0.1, 31), QPoint(45, 30));
+    EXPECT_EQ(markerCorner(QSize(600, 450), 0.0, 0.0, 31), QPoint(-15, -15));
+    EXPECT_EQ(markerSide(600, 0), 0);
+    EXPECT_EQ(markerSide(599, 20), 29);
+}
+
+TEST(MarkerGeometry, ThePicturePanelKeeps4To3AndIsCentredOnTheLongSide)
+{
+    struct Case { int w, h; QRect expected; };
+    const Case cases[] = {
+        {800, 600, QRect(0, 0, 800, 600)},    // exactly 4:3: fills the height, no offset
+        {800, 700, QRect(0, 50, 800, 600)},   // taller: full width, centred vertically
+        {801, 1001, QRect(0, 200, 801, 600)}, // trunc(600.75) = 600, (1001 - 600) / 2 = 200 (toward zero)
+        {1000, 600, QRect(100, 0, 800, 600)}, // wider: full height, centred horizontally
+        {1001, 451, QRect(200, 0, 601, 451)}, // trunc(601.33) = 601, (1001 - 601) / 2
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(imagePanelRect(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(MarkerGeometry, ResizingTruncatesAndStopsAtSix)
+{
+    EXPECT_EQ(clickedDivisor(21, true, false), 25);  // 25.2
+    EXPECT_EQ(clickedDivisor(20, false, true), 16);
+    EXPECT_EQ(clickedDivisor(20, true, true), 24);   // Ctrl wins
+    EXPECT_EQ(clickedDivisor(7, false, true), 6);    // trunc(5.6) = 5, raised to 6
+    EXPECT_EQ(clickedDivisor(6, false, true), 6);    // and stays there
+    EXPECT_EQ(clickedDivisor(20, false, false), 20);
+    EXPECT_EQ(increasedDivisor(20), 16);
+    EXPECT_EQ(decreasedDivisor(21), 25);
+    EXPECT_EQ(increasedDivisor(7), 6);
+}
+
+TEST(MarkerGeometry, DragThresholdAndDropArithmetic)
+{
+    EXPECT_FALSE(beyondDragThreshold(QPoint(10, 10), QPoint(12, 10)));
+    EXPECT_FALSE(beyondDragThreshold(QPoint(10, 10), QPoint(12, 12))); // 2.83
+    EXPECT_TRUE(beyondDragThreshold(QPoint(10, 10), QPoint(13, 10)));
+    EXPECT_TRUE(beyondDragThreshold(QPoint(10, 10), QPoint(12, 13)));  // 3.6
+
+    EXPECT_TRUE(insideBox(QPoint(1, 1), QSize(600, 450)));
+    EXPECT_FALSE(insideBox(QPoint(0, 10), QSize(600, 450)));
+    EXPECT_FALSE(insideBox(QPoint(600, 10), QSize(600, 450)));
+    EXPECT_FALSE(insideBox(QPoint(10, 450), QSize(600, 450)));
+
+    // A 31-pixel marker dropped with its corner at 100 has its centre at 115.5.
+    const QPointF dropped = droppedPosition(QPoint(100, 100), 31, QSize(600, 450));
+    EXPECT_DOUBLE_EQ(dropped.x(), 115.5 / 600);
+    EXPECT_DOUBLE_EQ(dropped.y(), 115.5 / 450);
+    EXPECT_EQ(pointPosition(QPoint(300, 225), QSize(600, 450)), QPointF(0.5, 0.5));
+}
+
+class MarkerLooks : public ::testing::Test
+{
+protected:
+    MarkerLooks() : record(settings) {}
+    ProgramSettings settings;
+    tSST record;
+    MarkerPainter painter;
+};
+
+TEST_F(MarkerLooks, StageViewsChooseSpotLabelAndColour)
+{
+    record.name = QStringLiteral("S3");
+    record.finalStepNo = 3;
+    struct Case { int view; bool selected; MarkerLook::Spot spot; const char* label; QColor colour; };
+    const Case cases[] = {
+        {-2, false, MarkerLook::Green, "S3", MarkerPainter::green},  // all steps: green with the name
+        {-2, true, MarkerLook::SelectedGreen, "S3", MarkerPainter::green},
+        {0, false, MarkerLook::Green, "3", MarkerPainter::green},    // final torque at step 3
+        {-1, false, MarkerLook::Gray, "S3", MarkerPainter::grey},    // no pre-torque step
+        {-1, true, MarkerLook::SelectedGray, "S3", MarkerPainter::grey},
+        {1, false, MarkerLook::Gray, "S3", MarkerPainter::grey},
+    };
+    for (const Case& c : cases) {
+        const MarkerLook look = MarkerPainter::look(record, c.view, c.selected);
+        EXPECT_EQ(look.spot, c.spot) << c.view << c.selected;
+        EXPECT_EQ(look.label, QLatin1String(c.label)) << c.view;
+        EXPECT_EQ(look.background, c.colour) << c.view;
+    }
+    record.preStepNo = 1;
+    record.checkStepNo = 12;
+    EXPECT_EQ(MarkerPainter::look(record, -1, false).label, QStringLiteral("1"));
+    EXPECT_EQ(MarkerPainter::look(record, 1, false).label, QStringLiteral("12"));
+}
+
+TEST_F(MarkerLooks, TheLabelTakesTheLargestFontWhoseDiagonalFits)
+{
+    const auto fitted = painter.fitLabel(QStringLiteral("S4"), 30);
+    const qint64 cx = fitted.extent.width(), cy = fitted.extent.height();
+    EXPECT_LT(cx * cx + cy * cy, 30 * 30 - 4);
+    EXPECT_EQ(fitted.font.family(), MarkerPainter::fixedFamily());
+    // One pixel larger would not have fitted.
+    QFont larger = fitted.font;
+    larger.setPixelSize(fitted.font.pixelSize() + 1);
+    const QFontMetrics metrics(larger);
+    const qint64 lx = metrics.horizontalAdvance(QStringLiteral("S4")), ly = metrics.height();
+    EXPECT_GE(lx * lx + ly * ly, 30 * 30 - 4);
+}
+
+TEST_F(MarkerLooks, ALongNameFallsToTheSmallFontAndTheLoopEndsAtOnePixel)
+{
+    const auto small = painter.fitLabel(QStringLiteral("Schraube-Flansch-links-oben-17"), 30);
+    EXPECT_EQ(small.font.family(), MarkerPainter::smallFamily());
+    EXPECT_LT(small.font.pixelSize(), 9);
+    // A marker too small for any label: the loop stops at 1 pixel instead of running on.
+    const auto tiny = painter.fitLabel(QStringLiteral("S123456789"), 2);
+    EXPECT_EQ(tiny.font.pixelSize(), 1);
+}
+
+TEST_F(MarkerLooks, TheBitmapIsTheSpotWithTheLabelOnItsColouredBox)
+{
+    record.name = QStringLiteral("S1");
+    const QImage bitmap = painter.paint(MarkerPainter::look(record, 0, false), 30);
+    ASSERT_EQ(bitmap.size(), QSize(30, 30));
+    // The corner lies outside the round spot: transparent.
+    EXPECT_EQ(qAlpha(bitmap.pixel(0, 0)), 0);
+    // The label box is grey (no final-torque step) around the centre.
+    const auto fitted = painter.fitLabel(QStringLiteral("S1"), 30);
+    const QPoint boxCorner((30 - fitted.extent.width()) / 2, (30 - fitted.extent.height()) / 2);
+    EXPECT_EQ(QColor(bitmap.pixel(boxCorner)), MarkerPainter::grey);
+    // The label is written in black inside its box.
+    int dark = 0;
+    for (int y = boxCorner.y(); y < boxCorner.y() + fitted.extent.height(); ++y)
+        for (int x = boxCorner.x(); x < boxCorner.x() + fitted.extent.width(); ++x)
+            dark += qGray(bitmap.pixel(x, y)) < 64 ? 1 : 0;
+    EXPECT_GT(dark, 10);
+    // Made once: the same look gives the same bitmap, another look another one.
+    EXPECT_EQ(painter.paint(MarkerPainter::look(record, 0, false), 30).cacheKey(), bitmap.cacheKey());
+    EXPECT_NE(painter.paint(MarkerPainter::look(record, -2, false), 30), bitmap);
+
+    // The selected green spot is the built dark green disc.
+    EXPECT_EQ(painter.selectedSpotImage().size(), QSize(50, 50));
+    EXPECT_EQ(QColor(painter.selectedSpotImage().pixel(25, 25)), MarkerPainter::darkGreen);
+}
+
+TEST(BoltRecord, ANewRecordCarriesEveryConfiguredPropertyEmpty)
+{
+    ProgramSettings settings;
+    settings.taskPropertyNames = {{QStringLiteral("schraube"), 1}, {QStringLiteral("torque limit"), 3}};
+    settings.actionPropertyNames = {{QStringLiteral("hinweis"), 1}};
+    const tSST record(settings);
+    EXPECT_EQ(record.bolt, 0);
+    EXPECT_EQ(record.name, QStringLiteral("0"));
+    EXPECT_EQ(record.sizeDivisor, 20);
+    EXPECT_EQ(record.taskProperties.keys(), (QStringList{QStringLiteral("schraube"), QStringLiteral("torque limit")}));
+    EXPECT_EQ(record.actionProperties.keys(), (QList<int>{-1, 0, 1}));
+    for (const PropertyMap& stage : record.actionProperties)
+        EXPECT_EQ(stage.value(QStringLiteral("hinweis"), QStringLiteral("x")), QString());
+}
