@@ -5,12 +5,16 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <cstdio>
+#include <csignal>
 
 // The import program: exports the configuration of a station database and distributes it.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+#ifdef SIGPIPE
+    // A pipe whose reader is gone reports an error to its writer instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     const QString programDir = programDirectory();
     EngineRoot::select(programDir);
     QTextStream out(stdout);

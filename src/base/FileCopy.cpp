@@ -53,13 +53,13 @@ int writeAll(int fd, const char* data, size_t size)
     return 0;
 }
 
-int copyContent(int from, int to, off_t size)
+int copyContent(int from, int to, off_t size, FileCopy::Flush flush)
 {
 #ifdef __linux__
     // The kernel copies without passing the bytes through this process where it can, a piece
-    // at a time; each piece is sent on to the disk at once, so that the final flush has little
-    // left to wait for.
-    static constexpr off_t piece = 64 << 20;
+    // at a time; when the copy is to be on the disk, each piece is sent on at once, so that
+    // the final flush has little left to wait for.
+    static constexpr off_t piece = 16 << 20;
     off_t done = 0;
     while (done < size) {
         const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(std::min(piece, size - done)), 0);
@@ -72,12 +72,14 @@ int copyContent(int from, int to, off_t size)
         }
         if (n == 0)
             break; // the source got shorter; what follows reads to its end
-        ::sync_file_range(to, done, n, SYNC_FILE_RANGE_WRITE);
+        if (flush == FileCopy::Flush::Wait)
+            ::sync_file_range(to, done, n, SYNC_FILE_RANGE_WRITE);
         done += n;
     }
     // What is left (all of it where the kernel could not copy) is copied by reading.
 #else
     Q_UNUSED(size);
+    Q_UNUSED(flush);
 #endif
     static constexpr size_t chunk = 4 << 20;
     QByteArray buffer(int(chunk), Qt::Uninitialized);
@@ -123,7 +125,7 @@ QString temporaryNameBeside(const QString& target)
     }
 }
 
-int copyToNewFile(const QString& source, const QString& target)
+int copyToNewFile(const QString& source, const QString& target, Flush flush)
 {
     Descriptor from(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0)
@@ -137,8 +139,8 @@ int copyToNewFile(const QString& source, const QString& target)
     Descriptor to(::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (to.get() < 0)
         return errno;
-    int error = copyContent(from.get(), to.get(), info.st_size);
-    if (!error && ::fdatasync(to.get()) != 0)
+    int error = copyContent(from.get(), to.get(), info.st_size, flush);
+    if (!error && flush == Flush::Wait && ::fdatasync(to.get()) != 0)
         error = errno;
     const int closeError = to.close();
     if (!error)
@@ -153,17 +155,6 @@ int replace(const QString& from, const QString& to)
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return errno;
     return syncFolderOf(to);
-}
-
-int copyReplacing(const QString& source, const QString& target)
-{
-    const QString temporary = temporaryNameBeside(target);
-    if (const int error = copyToNewFile(source, temporary))
-        return error;
-    const int error = replace(temporary, target);
-    if (error)
-        QFile::remove(temporary);
-    return error;
 }
 
 } // namespace FileCopy

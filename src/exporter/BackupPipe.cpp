@@ -61,7 +61,7 @@ void wait(int fd, int milliseconds)
 
 namespace BackupPipe {
 
-QString write(const FbBackup& backup, const QString& path)
+QString write(const FbBackup& backup, const QString& path, const std::function<void()>& meanwhile)
 {
     Pipe pipe(path + QStringLiteral(".pipe"));
     PackageFile out(path);
@@ -98,7 +98,7 @@ QString write(const FbBackup& backup, const QString& path)
         }
     });
     try {
-        backup.writeFile(path + QStringLiteral(".pipe"));
+        backup.writeFile(path + QStringLiteral(".pipe"), meanwhile);
     } catch (...) {
         backupEnded = true;
         reader.join();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class FbBackup;
 
 // Stores the embedded engine's backup in a file and computes its SHA-256 while
@@ -11,7 +13,8 @@ class FbBackup;
 namespace BackupPipe {
 
 // Writes the backup into the new file `path` (forced to disk) and answers its SHA-256 in
-// lower-case hexadecimal. Throws FbError (the engine's failure) and ExportError (the file's).
-QString write(const FbBackup& backup, const QString& path);
+// lower-case hexadecimal; `meanwhile` runs here while the engine works. Throws FbError (the
+// engine's failure) and ExportError (the file's), and what `meanwhile` throws.
+QString write(const FbBackup& backup, const QString& path, const std::function<void()>& meanwhile = {});
 
 } // namespace BackupPipe

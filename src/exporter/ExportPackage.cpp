@@ -132,42 +132,47 @@ ExportPackage::Result ExportPackage::write(const Log& log) const
 
 bool ExportPackage::writeOnce(const QString& stamp, const QString& partial, const Log& log) const
 {
-    QString sums;
-    {
+    // The description is read while the engine makes the backup.
+    bool sameSave = true;
+    QString descriptionSum;
+    const auto describe = [&] {
         log(QStringLiteral("reading the configuration of %1").arg(m_databaseName));
         Snapshot snapshot(m_databaseName, m_user, m_password, m_codePage);
         StationDescription description(snapshot.transaction);
-        if (description.stamp() != stamp)
-            return false;
+        if (description.stamp() != stamp) {
+            sameSave = false;
+            return;
+        }
         const QString file = QFileInfo(DatabaseName::withoutServerAddress(m_databaseName)).fileName();
         const QByteArray json = QJsonDocument(description.build(stamp, file)).toJson(QJsonDocument::Indented);
         PackageFile out(QDir(partial).filePath(descriptionFileName));
         out.write(json);
         out.finish();
-        sums += out.checksum() + QStringLiteral("  ") + descriptionFileName + QLatin1Char('\n');
+        descriptionSum = out.checksum();
+    };
+
+    log(QStringLiteral("backing up %1").arg(m_databaseName));
+    const QString backupFile = QDir(partial).filePath(backupFileName);
+    const FbBackup backup(m_databaseName, m_user, m_password);
+    QString backupSum;
+    if (DatabaseName::withoutServerAddress(m_databaseName) == m_databaseName) {
+        // The embedded engine writes the bytes itself, as fast as its own tool.
+        backupSum = BackupPipe::write(backup, backupFile, describe);
+    } else {
+        // A server's engine could not write into the export folder: the bytes come here.
+        describe();
+        PackageFile out(backupFile);
+        backup.run([&out](const QByteArray& bytes) { out.write(bytes); });
+        out.finish();
+        backupSum = out.checksum();
     }
-    {
-        log(QStringLiteral("backing up %1").arg(m_databaseName));
-        const QString file = QDir(partial).filePath(backupFileName);
-        const FbBackup backup(m_databaseName, m_user, m_password);
-        QString checksum;
-        if (DatabaseName::withoutServerAddress(m_databaseName) == m_databaseName) {
-            // The embedded engine writes the bytes itself, as fast as its own tool.
-            checksum = BackupPipe::write(backup, file);
-        } else {
-            // A server's engine could not write into the export folder: the bytes come here.
-            PackageFile out(file);
-            backup.run([&out](const QByteArray& bytes) { out.write(bytes); });
-            out.finish();
-            checksum = out.checksum();
-        }
-        log(QStringLiteral("backup: %1 bytes").arg(QFileInfo(file).size()));
-        sums = checksum + QStringLiteral("  ") + backupFileName + QLatin1Char('\n') + sums;
-    }
-    if (readStamp() != stamp)
+    log(QStringLiteral("backup: %1 bytes").arg(QFileInfo(backupFile).size()));
+    if (!sameSave || readStamp() != stamp)
         return false;
     PackageFile out(QDir(partial).filePath(checksumFileName));
-    out.write(sums.toLatin1());
+    out.write((backupSum + QStringLiteral("  ") + backupFileName + QLatin1Char('\n') + descriptionSum
+               + QStringLiteral("  ") + descriptionFileName + QLatin1Char('\n'))
+                  .toLatin1());
     out.finish();
     return true;
 }

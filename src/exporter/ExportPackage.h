@@ -10,8 +10,9 @@
 //   SHA256SUMS   the checksums of both, in the form sha256sum -c reads.
 // The package is written under a temporary name and renamed when complete, so a folder with
 // the stamp's name is always a whole package; a package whose folder exists is not written
-// again. Description and backup are each read in one snapshot; should a save come between
-// them (the stamp changed), the package is made again.
+// again. Description and backup are each read in one snapshot (the description while the
+// engine makes the backup); should a save come between them (the stamp changed), the package
+// is made again.
 class ExportPackage
 {
 public:

@@ -70,7 +70,9 @@ DatabaseCopy::Result DatabaseCopy::copy(const QString& databaseName, const QStri
         connection.close();
         return result;
     }
-    result.errorCode = FileCopy::copyToNewFile(source, image);
+    // Like any plain copy, the image is left to the system to write back: forcing a gigabyte to
+    // disk would make "save as" take half as long again.
+    result.errorCode = FileCopy::copyToNewFile(source, image, FileCopy::Flush::Later);
     try {
         runAlone(connection, QStringLiteral("alter database end backup"));
     } catch (const FbError& error) {

@@ -9,7 +9,8 @@
 // of transactions still open is in the image as the work of transactions that never ended,
 // which the engine treats as rolled back. The image then loses the engine's "being backed
 // up" mark (nbackup -F) and replaces the target in one rename, so the target either stays as
-// it was or holds the whole copy.
+// it was or holds the whole copy. As after any file copy, the system writes the copy back to
+// disk in its own time.
 class DatabaseCopy
 {
 public:

@@ -129,13 +129,28 @@ qint64 FbBackup::run(const Sink& sink) const
     return total;
 }
 
-void FbBackup::writeFile(const QString& path) const
+void FbBackup::writeFile(const QString& path, const std::function<void()>& meanwhile) const
 {
     std::unique_ptr<ServiceAttachment> service = startBackup(m_databaseName, m_user, m_password, QFile::encodeName(path));
     // Without the verbose option the service says nothing until it ends; what it says then is
     // an error, which also comes as the query's failure.
     QByteArray said;
-    drain(*service, isc_info_svc_line, [&](const char* data, unsigned length) { said.append(data, int(length)).append('\n'); });
+    const auto waitForTheEnd = [&] {
+        drain(*service, isc_info_svc_line, [&](const char* data, unsigned length) { said.append(data, int(length)).append('\n'); });
+    };
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            try {
+                waitForTheEnd();
+            } catch (const FbError&) {
+                // The first failure is the one to report.
+            }
+            throw;
+        }
+    }
+    waitForTheEnd();
     if (!said.trimmed().isEmpty())
         throw FbError(QString::fromLocal8Bit(said).trimmed());
 }

@@ -22,8 +22,10 @@ public:
     // text when the backup fails; an exception thrown by `sink` ends the backup and passes on.
     // Answers the number of bytes handed over.
     qint64 run(const Sink& sink) const;
-    // Has the engine write the backup into the new file `path`. Throws FbError.
-    void writeFile(const QString& path) const;
+    // Has the engine write the backup into the new file `path`. The engine works on its own
+    // while `meanwhile` (when given) runs here; an exception of `meanwhile` passes on once the
+    // backup has ended. Throws FbError.
+    void writeFile(const QString& path, const std::function<void()>& meanwhile = {}) const;
 
 private:
     QString m_databaseName;
