@@ -21,7 +21,16 @@ tStaffel::~tStaffel() = default;
 
 int tStaffel::append(const SequenceStep& row)
 {
-    const int position = insertPosition(row.step);
+    return insertAt(insertPosition(row.step), row);
+}
+
+int tStaffel::appendLast(const SequenceStep& row)
+{
+    return insertAt(int(m_rows.size()), row);
+}
+
+int tStaffel::insertAt(int position, const SequenceStep& row)
+{
     beginInsertRows(QModelIndex(), position, position);
     m_rows.append(row);
     m_orderValid = false;

@@ -39,6 +39,8 @@ public:
     // Throws OperationNumberError when the row's operation number does not fit.
     int append(const SequenceStep& row);
     int append(int step, int n, int bolt, int operation, int stage, const QByteArray& description);
+    // Appends a row whose step number is above every other (it is displayed last).
+    int appendLast(const SequenceStep& row);
     void remove(int record);
     void clear();
     void setOperation(int record, int operation); // throws OperationNumberError
@@ -99,6 +101,7 @@ private:
     void endStepChange(const Remembered& remembered);
     void ensureOrder() const;
     int insertPosition(int step) const;
+    int insertAt(int position, const SequenceStep& row);
     bool partnerAtPosition(int position) const;
     QVariant text(const SequenceStep& row, int column) const;
     void rowChanged(int record, int column);

@@ -49,10 +49,10 @@ int tTighteningFrame::AddStep(int bolt, int stage)
     row.bolt = bolt;
     row.stage = stage;
     row.step = leftColumn.highestStep() + 1;
-    int added = leftColumn.append(row);
+    int added = leftColumn.appendLast(row);
     if (tStaffel* parallel = m_sequences[1]) {
         row.step = parallel->highestStep() + 1;
-        added = parallel->append(row);
+        added = parallel->appendLast(row);
     }
     return added;
 }

@@ -3,6 +3,7 @@
 #include "SequenceFrameFixture.h"
 
 #include "base/ui/Palette.h"
+#include "sequence/ui/NumberCellDelegate.h"
 #include "sequence/ui/RowIndicator.h"
 #include "sequence/ui/StepDrag.h"
 #include "sequence/ui/TighteningFramePanel.h"
@@ -70,6 +71,32 @@ TEST_F(SequenceFrameTest, TaskCellsShowTheColourOfTheirStage)
     EXPECT_EQ(form->styles().forStage(5), QColor()); // any other value stays uncoloured
 }
 
+TEST_F(SequenceFrameTest, StepNumbersOfThreeDigitsFitTheirNarrowCells)
+{
+    start("1Af 12Bf 600Cf");
+    const QFont font = view().font();
+    const int width = view().columnWidth(tStaffel::StepColumn) - 2;
+    EXPECT_EQ(NumberCellDelegate::fittingFont(font, QStringLiteral("7"), width), font);
+    for (const QString& number : {QStringLiteral("12"), QStringLiteral("600")}) {
+        const QFont fitted = NumberCellDelegate::fittingFont(font, number, width);
+        EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(number), width) << number.toStdString();
+        EXPECT_GE(fitted.pointSizeF(), 5.0);
+    }
+    // the cell of "600" shows ink across its middle, not an ellipsis at one side
+    const QImage picture = view().viewport()->grab().toImage();
+    const QRect cell = view().visualRect(view().model()->index(2, tStaffel::StepColumn));
+    int inked = 0;
+    for (int x = cell.left() + 1; x < cell.right(); ++x) {
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y) {
+            if (qGray(picture.pixel(x, y)) < 128) {
+                ++inked;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(inked, 9) << "columns with ink";
+}
+
 TEST_F(SequenceFrameTest, TheFrameIsAsHighAsItsRowsAskAndNoHigherThanTheForm)
 {
     start("1Af", 300);
@@ -113,6 +140,8 @@ struct DropCase
     const char* shownAfter;
     int focusedBolt; // letter of the bolt whose row has the focus afterwards
 };
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 const DropCase dropCases[] = {
     {"C onto A", "1Af 2Bf 3Cf", 2, 0, "1Cf 2Af 3Bf", 'C'},

@@ -18,6 +18,8 @@ struct OfferCase
     QStringList items;
 };
 
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+
 const OfferCase offerCases[] = {
     {"a final row offers both torques", "1Af 2Bf", {}, 0, true, "rowMenu",
      {"addOperation", "addPreTorque", "addCheckTorque"}},
@@ -102,6 +104,8 @@ struct StageCommandCase
     const char* item;
     const char* shownAfter;
 };
+
+void PrintTo(const StageCommandCase& c, std::ostream* os) { *os << c.name; }
 
 const StageCommandCase stageCommandCases[] = {
     {"pre-torque on steps 3 and 5 of 5", "1Af 2Cf 3Bf 4Ef 5Df", {2, 4}, "addPreTorque", "1Af 2Cf 3Bp 4Dp 5Bf 6Ef 7Df"},

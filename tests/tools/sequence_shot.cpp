@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     struct { int step, bolt, operation, stage; } rows[] = {
         {1, 101, 1, -1}, {2, 102, 1, -1}, {3, 101, 2, 0}, {4, 102, 2, 0}, {5, 103, 4, 0}, {5, 104, 4, 0},
         {6, 105, 2, 0}, {7, 106, 2, 0}, {8, 107, 4, 0}, {9, 108, 4, 0}, {10, 101, 3, 1}, {11, 102, 3, 1},
-        {12, 109, 0, 0},
+        {12, 109, 0, 0}, {107, 104, 0, 1},
     };
     for (const auto& r : rows)
         left.append(r.step, 0, r.bolt, r.operation, r.stage, {});

@@ -19,6 +19,8 @@ struct DescriptionCase
     QString shown;
 };
 
+void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
+
 const DescriptionCase descriptionCases[] = {
     {"entered text gets the mark", QStringLiteral("Öl prüfen"), QByteArray("\xEF\xBB\xBF\xC3\x96l pr\xC3\xBC" "fen"),
      QStringLiteral("Öl prüfen")},
@@ -153,6 +155,8 @@ struct TextCase
     QString operationText;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 // Bolt A (101) has a record as number 1 "SA"; 301 is in the bolt list only (number 4);
 // 302 is in neither.
 const TextCase textCases[] = {
@@ -199,6 +203,8 @@ struct FailureCase
     int column;   // asked for its text; -1: the row takes the focus
     int code;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 const FailureCase failureCases[] = {
     {"Task seq text", SequenceHostDouble::Fail::Name, tStaffel::BoltColumn, 2},
@@ -254,6 +260,8 @@ struct StageCase
     QList<int> selected;
     int stage;
 };
+
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
 
 const StageCase stageCases[] = {
     {"nothing focused", "1Af 2Bp", -1, {}, -2},

@@ -24,6 +24,8 @@ struct AddCase
     int height;
 };
 
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+
 const AddCase addCases[] = {
     {"the first row is step 1 at 56 pixels", "", nullptr, 'A', 0, 0, "1Af", nullptr, 56},
     {"each further row adds 18 pixels", "1Af", nullptr, 'B', -1, 1, "1Af 2Bp", nullptr, 74},
@@ -71,6 +73,8 @@ struct RemoveCase
     int height;
 };
 
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
+
 const RemoveCase removeCases[] = {
     {"the only final row at step 3 of 5", "1Af 2Bf 3Cf 4Df 5Ef", nullptr, 'C', 0, "1Af 2Bf 3Df 4Ef", nullptr, 110},
     {"a grouped row leaves every other number", "1Af 2Bf 2Cf 3Df", nullptr, 'C', 0, "1Af 2Bf 3Df", nullptr, 92},
@@ -115,6 +119,8 @@ struct MoveCase
     int newStep;
     const char* shownAfter;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 const MoveCase moveCases[] = {
     {"5 to 2: 2, 3, 4 become 3, 4, 5", "1Af 2Bf 3Cf 4Df 5Ef", 4, 2, "1Af 2Ef 3Bf 4Cf 5Df"},
@@ -310,4 +316,21 @@ TEST_F(SequenceTest, TheColumnModelStaysConsistentAndTheFocusFollowsItsRow)
     frame.AddStep(boltId(u'G'), -1);
     frame.clearSequences();
     EXPECT_EQ(column.rowCount(), 0);
+}
+
+TEST_F(SequenceTest, AddAllGivesEveryBoltItsStepInBoltOrder)
+{
+    host.bolts.remove(boltId(u'D'));
+    host.bolts.remove(boltId(u'G'));
+    host.bolts.remove(boltId(u'H'));
+    loadLeft("1Cf 2Ap");
+    frame.addAllClick(0);
+    EXPECT_EQ(records(frame.left()), QStringLiteral("1Cf 2Ap 3Af 4Bf 5Ef 6Ff"));
+    EXPECT_EQ(frame.height(), tTighteningFrame::heightFor(6));
+    EXPECT_EQ(host.redraws, 1);
+    frame.addAllClick(1);
+    EXPECT_EQ(records(frame.left()), QStringLiteral("1Cf 2Ap 3Af 4Bf 5Ef 6Ff 7Ac 8Bc 9Cc 10Ec 11Fc"));
+    frame.addAllClick(3); // no such stage: nothing but the redraw
+    EXPECT_EQ(frame.left().recordCount(), 11);
+    EXPECT_EQ(host.redraws, 3);
 }

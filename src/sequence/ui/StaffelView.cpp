@@ -2,6 +2,7 @@
 
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
+#include "sequence/ui/NumberCellDelegate.h"
 #include "sequence/ui/RowIndicator.h"
 #include "sequence/ui/TaskCellDelegate.h"
 
@@ -19,6 +20,9 @@ StaffelView::StaffelView(tStaffel& column, const StageStyles& styles, MouseHandl
     setSelectionModel(column.selectionModel()); // the column's focus and selection are the commands'
     delete own;
     setItemDelegateForColumn(tStaffel::BoltColumn, new TaskCellDelegate(styles, column.owner(), this));
+    auto* numbers = new NumberCellDelegate(this);
+    setItemDelegateForColumn(tStaffel::StepColumn, numbers);
+    setItemDelegateForColumn(tStaffel::NColumn, numbers);
 
     setFrameShape(QFrame::NoFrame);
     setSelectionBehavior(QAbstractItemView::SelectRows);
