@@ -18,10 +18,9 @@
 //   bench_level1000 [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
 
+#include "BenchSession.h"
 #include "StationGenerator.h"
 
-#include "base/ProgramSettings.h"
-#include "base/PrintingPrompt.h"
 #include "pictures/Bmp16.h"
 #include "pictures/ThumbnailCache.h"
 #include "catalog/ui/CardModel.h"
@@ -33,7 +32,6 @@
 #include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
 #include "station/TDBModule.h"
-#include "station/TdmDBExt.h"
 #include "jobeditor/ui/TEditForm.h"
 
 #include <QApplication>
@@ -122,17 +120,11 @@ int main(int argc, char** argv)
             std::printf("using %s\n", qPrintable(path));
         }
 
-        PrintingPrompt prompt;
-        ProgramSettings settings;
-        TdmDBExt pool;
-        TDBModule db(settings, QCoreApplication::applicationDirPath(), prompt);
-        pool.bind(db);
-        db.setDatabaseName(path);
-        db.OpenDatabase();
-        if (!db.isConnected()) {
-            std::fprintf(stderr, "the open failed\n");
+        BenchSession session(path);
+        if (!session.open())
             return 1;
-        }
+        TDBModule& db = session.db;
+        PrintingPrompt& prompt = session.prompt;
         // The same reads as the session's loader, counted per entry.
         QHash<int, int> reads;
         db.thumbnailCache().setLoader([&db, &reads](int part) {

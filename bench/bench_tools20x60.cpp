@@ -2,30 +2,30 @@
 // and painting its tool list (offscreen).
 //
 // The station is basic.fdb plus tool type 20 with tools 1..20, 60 parameters (text and
-// number columns) and a value for every tool and parameter. Measured in one run, 21
+// number columns) and a value for every tool and parameter. Measured in one run, 31
 // alternating rounds after one warm-up, medians:
 // - the reference: the three plain queries that read those rows (all tools, the parameter
 //   definitions in their order, all values), every column of every row fetched;
 // - ours: ToolTypeList::expand on the type (its tool source attached: the parameter
 //   columns built and the tools and values loaded, the columns fitted to their content),
 //   the layout done and the tool type list painted as far as the window shows it.
-// The last output line is
+// Times are the measuring thread's processor time (the machine is shared; the wall clock is
+// printed too). Each round's ours is divided by the reference measured right after it; the
+// last output line is the median of these ratios
 //   tools20x60 time_ratio=<ours/reference>
 // with the target time_ratio <= 2.
 //
 //   bench_tools20x60 [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
 
-#include "base/PrintingPrompt.h"
-#include "base/ProgramSettings.h"
+#include "BenchSession.h"
+
 #include "datasource/DataController.h"
 #include "datasource/TPolymorphDataSource.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
-#include "station/TDBModule.h"
-#include "station/TdmDBExt.h"
 #include "tools/ToolListModel.h"
 #include "tools/ToolsData.h"
 #include "tools/ui/TToolsForm.h"
@@ -39,6 +39,8 @@
 #include <QLayout>
 #include <QTemporaryDir>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -48,7 +50,40 @@ namespace {
 constexpr int kType = 20;
 constexpr int kTools = 20;
 constexpr int kParams = 60;
-constexpr int kRounds = 21; // timings of a few milliseconds: many rounds, medians
+constexpr int kRounds = 31; // timings of a few milliseconds: many rounds, medians
+
+// Wall-clock and this thread's processor time together. The machine is shared: the
+// processor time of the measuring thread is what the work itself costs (the embedded engine
+// runs the statements on the calling thread; nothing waits for the disk once the file is
+// cached), the wall clock also counts the time other processes take.
+class Stopwatch
+{
+public:
+    Stopwatch() { restart(); }
+    void restart()
+    {
+        m_wall.start();
+        m_cpu = cpuNow();
+    }
+    double wallMs() const { return double(m_wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return double(cpuNow() - m_cpu) / 1e6; }
+
+private:
+    static qint64 cpuNow()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+    QElapsedTimer m_wall;
+    qint64 m_cpu = 0;
+};
+
+struct Times
+{
+    double wall = 0;
+    double cpu = 0;
+};
 
 double median(std::vector<double> values)
 {
@@ -108,17 +143,16 @@ int readAll(TDBModule& db, const QString& sql)
     return rows;
 }
 
-double referenceRound(TDBModule& db)
+Times referenceRound(TDBModule& db)
 {
-    QElapsedTimer timer;
-    timer.start();
+    Stopwatch watch;
     const int tools = readAll(db, QStringLiteral("select * from TOOL"));
     const int params = readAll(db, QStringLiteral("select *  from TT_PARAMS order by SEQ"));
     const int values = readAll(db, QStringLiteral("select * from TT_VALUES"));
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const Times times{watch.wallMs(), watch.cpuMs()};
     if (tools != kTools || params < kParams || values != kTools * kParams)
         std::fprintf(stderr, "reference read %d tools, %d parameters, %d values\n", tools, params, values);
-    return ms;
+    return times;
 }
 
 } // namespace
@@ -141,25 +175,18 @@ int main(int argc, char** argv)
             makeStation(path);
         }
 
-        PrintingPrompt prompt;
-        ProgramSettings settings;
-        TdmDBExt pool;
-        TDBModule db(settings, QCoreApplication::applicationDirPath(), prompt);
-        pool.bind(db);
-        db.setDatabaseName(path);
-        db.OpenDatabase();
-        if (!db.isConnected()) {
-            std::fprintf(stderr, "the open failed\n");
+        BenchSession session(path);
+        if (!session.open())
             return 1;
-        }
-        TToolsForm tools(db, prompt, false);
+        TDBModule& db = session.db;
+        TToolsForm tools(db, session.prompt, false);
         tools.resize(1400, 900);
         tools.show();
         tools.InitToolsWindow();
         QCoreApplication::processEvents();
         ToolTypeList& types = *tools.toolTypes();
 
-        std::vector<double> ours, reference, attach;
+        std::vector<double> oursWall, oursCpu, referenceWall, referenceCpu, pairedWall, pairedCpu;
         int rows = 0, columns = 0;
         for (int round = 0; round <= kRounds; ++round) {
             types.reload(); // a fresh row without a tool source
@@ -167,22 +194,24 @@ int main(int argc, char** argv)
             ToolTypeRow* row = types.row(index);
             QCoreApplication::processEvents();
 
-            QElapsedTimer timer;
-            timer.start();
+            Stopwatch watch;
             types.expand(index);
-            const double attached = double(timer.nsecsElapsed()) / 1e6;
             types.widget()->layout()->activate();
             const QPixmap painted = types.viewport()->grab(); // what the window shows of it
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            const Times ours{watch.wallMs(), watch.cpuMs()};
             rows = row->model()->rowCount();
             columns = row->model()->columnCount();
             if (painted.isNull())
                 std::fprintf(stderr, "nothing painted\n");
             if (round == 0)
                 continue; // warms the engine's and the file's caches
-            ours.push_back(ms);
-            attach.push_back(attached);
-            reference.push_back(referenceRound(db));
+            const Times reference = referenceRound(db);
+            oursWall.push_back(ours.wall);
+            oursCpu.push_back(ours.cpu);
+            referenceWall.push_back(reference.wall);
+            referenceCpu.push_back(reference.cpu);
+            pairedWall.push_back(ours.wall / reference.wall);
+            pairedCpu.push_back(ours.cpu / reference.cpu);
         }
         std::printf("tool list: %d tools, %d columns (%d parameters)\n", rows, columns, columns - 4);
         {
@@ -194,28 +223,28 @@ int main(int argc, char** argv)
                 ToolTypeRow* row = types.row(index);
                 QCoreApplication::processEvents();
                 QStringList errors;
-                QElapsedTimer timer;
-                timer.start();
+                Stopwatch watch;
                 AttachToolDataSource(row->detail(), kType, db.qryTool(), tools.data().qryParams(),
                                      tools.data().qryValues(), {}, errors);
-                attachOnly.push_back(double(timer.nsecsElapsed()) / 1e6);
+                attachOnly.push_back(watch.cpuMs());
                 row->setExpanded(true);
                 types.focusRow(index);
-                timer.restart();
+                watch.restart();
                 row->view()->fitColumnsToContent();
-                fitOnly.push_back(double(timer.nsecsElapsed()) / 1e6);
+                fitOnly.push_back(watch.cpuMs());
                 types.widget()->layout()->activate();
-                timer.restart();
+                watch.restart();
                 types.viewport()->grab();
-                paintOnly.push_back(double(timer.nsecsElapsed()) / 1e6);
+                paintOnly.push_back(watch.cpuMs());
             }
-            std::printf("breakdown: attaching %.2f ms, fitting the columns %.2f ms, painting %.2f ms\n",
+            std::printf("breakdown (processor time): attaching %.2f ms, fitting the columns %.2f ms, painting %.2f ms\n",
                         median(attachOnly), median(fitOnly), median(paintOnly));
         }
-        std::printf("reference (three queries): median %.2f ms\n", median(reference));
-        std::printf("ours: median %.2f ms (expanding with attach and fitting %.2f ms, layout and paint the rest)\n",
-                    median(ours), median(attach));
-        std::printf("tools20x60 time_ratio=%.2f\n", median(ours) / median(reference));
+        std::printf("reference (three queries): median %.2f ms processor time, %.2f ms wall clock\n",
+                    median(referenceCpu), median(referenceWall));
+        std::printf("ours: median %.2f ms processor time, %.2f ms wall clock\n", median(oursCpu), median(oursWall));
+        std::printf("wall clock: median of the rounds' ratios %.2f\n", median(pairedWall));
+        std::printf("tools20x60 time_ratio=%.2f\n", median(pairedCpu));
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

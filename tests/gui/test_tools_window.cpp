@@ -263,3 +263,31 @@ TEST_F(ToolsWindowTest, ToolTypesAreAddedAndDeleted)
     EXPECT_EQ(types()->indexOfType(10), -1);
     EXPECT_TRUE(sql(QStringLiteral("select FID from TT_TOOLTYPE where FID = 10")).isEmpty());
 }
+
+TEST_F(ToolsWindowTest, OpeningAnotherDatabaseShowsItsToolsOnly)
+{
+    showToolsTab();
+    ASSERT_TRUE(tools->FocusTool(4));
+    prompt.answerOpenFile(copyOf(QStringLiteral("basic.fdb")));
+    action("mnuOpen")->trigger();
+    ASSERT_TRUE(db().isConnected());
+    prompt.clear();
+    QStringList names;
+    for (int i = 0; i < types()->count(); ++i)
+        names << types()->row(i)->name();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("KEY INPUT"), QStringLiteral("MODBUS TOOLS"), QStringLiteral("BARCODE"),
+                                  QStringLiteral("CUSTOM TOOL")}));
+    EXPECT_EQ(types()->focusedIndex(), -1); // no type has tools
+    EXPECT_EQ(tools->focusedTool(), 0);
+    EXPECT_EQ(tools->FreeChannelNumbers().size(), 20);
+    EXPECT_TRUE(tools->ToolDescription(4, 0).toolName.isEmpty());
+
+    // the first tool of the new station
+    showToolsTab();
+    focusType(9);
+    tools->NewTool();
+    settle();
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sql(QStringLiteral("select TOOL, TYP, NAME from TOOL")), QStringList{QStringLiteral("1|9|unbekannt")});
+    EXPECT_EQ(tools->focusedTool(), 1);
+}

@@ -7,6 +7,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 
 namespace {
 
@@ -28,6 +29,25 @@ void ToolCellDelegate::attachMenu(QWidget* editor) const
     QMenu* menu = m_menu;
     connect(editor, &QWidget::customContextMenuRequested, editor,
             [editor, menu](const QPoint& pos) { menu->exec(editor->mapToGlobal(pos)); });
+}
+
+void ToolCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (selected)
+        painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return;
+    // The columns are as wide as their texts: clipped at the cell's edge, not elided.
+    const QRect room = option.rect.adjusted(4, 0, -4, 0);
+    const int baseline = room.top() + (room.height() + option.fontMetrics.ascent() - option.fontMetrics.descent()) / 2;
+    painter->save();
+    painter->setClipRect(room, Qt::IntersectClip);
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(QPoint(room.left(), baseline), text);
+    painter->restore();
 }
 
 QWidget* ToolCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -19,6 +19,9 @@ public:
     void setEditorMenu(QMenu* menu) { m_menu = menu; }
     void setChannelColumn(int column) { m_channelColumn = column; }
 
+    // Cells are drawn as plain text on the row's colours: a tool type can have many
+    // parameter columns, and the style's full item drawing costs far more per cell.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;

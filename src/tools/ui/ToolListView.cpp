@@ -2,14 +2,17 @@
 
 #include "datasource/DataController.h"
 #include "tools/ToolListModel.h"
+#include "tools/ui/ToolListHeader.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QHash>
 #include <QStyle>
 
 ToolListView::ToolListView(DataController* detail, ToolListModel* model, QWidget* parent)
     : ToolsGrid(parent), m_detail(detail), m_model(model)
 {
+    setHorizontalHeader(new ToolListHeader(this));
     setModel(model);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -30,7 +33,8 @@ void ToolListView::applyColumns()
     setUpdatesEnabled(false);
     for (int i = 0; i < m_detail->columnCount(); ++i) {
         const GridColumn& column = m_detail->column(i);
-        setColumnHidden(i, !column.visible);
+        if (isColumnHidden(i) == column.visible)
+            setColumnHidden(i, !column.visible); // each change makes the header measure its captions
         if (column.visible)
             setColumnWidth(i, qMax(column.width, 24));
     }
@@ -40,11 +44,23 @@ void ToolListView::applyColumns()
 
 void ToolListView::fitColumnsToContent()
 {
-    // Measured from the texts with one font metrics: the style's size hints per cell cost
-    // far more, and a tool type can have many parameter columns.
+    // A tool type can have many parameter columns: a text's width is taken as the sum of
+    // its letters' widths (measured once each), which is never less than the text drawn
+    // with its kerning.
     const QFontMetrics cells(font());
     const QFontMetrics captions(horizontalHeader()->font());
-    const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    QHash<char16_t, int> advances;
+    const auto textWidth = [&](const QString& text) {
+        int width = 0;
+        for (const QChar c : text) {
+            auto known = advances.constFind(c.unicode());
+            if (known == advances.constEnd())
+                known = advances.insert(c.unicode(), cells.horizontalAdvance(c));
+            width += *known;
+        }
+        return width;
+    };
+    const int cellMargin = 8 + 2;
     const int captionMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8;
     const int rows = m_model->rowCount();
     setUpdatesEnabled(false);
@@ -53,7 +69,7 @@ void ToolListView::fitColumnsToContent()
             continue;
         int width = captions.horizontalAdvance(m_detail->column(column).caption) + captionMargin;
         for (int row = 0; row < rows; ++row)
-            width = qMax(width, cells.horizontalAdvance(m_model->index(row, column).data().toString()) + cellMargin);
+            width = qMax(width, textWidth(m_model->index(row, column).data().toString()) + cellMargin);
         setColumnWidth(column, width);
     }
     setUpdatesEnabled(true);
