@@ -8,8 +8,7 @@
 //   (offscreen) against a panel of 200 plain squares of the same sizes and places.
 // Medians of several rounds. Last line: "job200 load_ratio=<x> save_ratio=<y> paint_ratio=<z>".
 
-#include "base/PrintingPrompt.h"
-#include "base/ProgramSettings.h"
+#include "BenchSession.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
@@ -20,8 +19,6 @@
 #include "jobeditor/ui/TEditForm.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
-#include "station/TDBModule.h"
-#include "station/TdmDBExt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -298,21 +295,16 @@ int main(int argc, char** argv)
     }
     QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
 
-    ProgramSettings settings;
+    BenchSession session(database);
+    ProgramSettings& settings = session.settings;
     settings.NACHANZUG = true;
     settings.taskPropertyNames = {{QStringLiteral("schraube"), 1}};
     settings.actionPropertyNames = {{QStringLiteral("hinweis"), 1}};
     settings.jobPropertyNames = {{QStringLiteral("taktzeit"), 3}};
-    PrintingPrompt prompt(stderr);
+    PrintingPrompt& prompt = session.prompt;
     prompt.setAnswers(true, false);
-    TdmDBExt pool;
-    TDBModule db(settings, QStringLiteral(OGE_PROGRAM_DIR), prompt);
-    pool.bind(db);
-    const auto openDatabase = [&] {
-        db.setDatabaseName(db.serverPrefix() + database);
-        db.OpenDatabase();
-        return db.isConnected();
-    };
+    TDBModule& db = session.db;
+    const auto openDatabase = [&] { return session.open(); };
     if (!openDatabase())
         return 1;
     try {

@@ -142,7 +142,7 @@ int main(int argc, char** argv)
         });
 
         TNameDialogForm names;
-        TEditForm editor(db, prompt, settings);
+        TEditForm editor(db, prompt, session.settings);
         JobsPage page(db, prompt, names, editor);
         page.resize(1200, 800);
         page.show();

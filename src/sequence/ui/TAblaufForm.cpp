@@ -51,6 +51,8 @@ TAblaufForm::TAblaufForm(SequenceHost& host, Prompt& prompt, const ProgramSettin
 TAblaufForm::~TAblaufForm()
 {
     // The views go before the frame's columns they show, the frame before the form's members.
+    // The header's events no longer come here while the panel is being destroyed.
+    m_panel->header()->removeEventFilter(this);
     delete m_panel;
     m_panel = nullptr;
     delete m_frame;
