@@ -51,7 +51,8 @@ TAblaufForm::TAblaufForm(SequenceHost& host, Prompt& prompt, const ProgramSettin
 TAblaufForm::~TAblaufForm()
 {
     // The views go before the frame's columns they show, the frame before the form's members.
-    // The header's events no longer come here while the panel is being destroyed.
+    // The header stops reporting to this form first: its events during the panel's
+    // destruction must not reach a half-destroyed panel.
     m_panel->header()->removeEventFilter(this);
     delete m_panel;
     m_panel = nullptr;
@@ -152,7 +153,7 @@ void TAblaufForm::openRowMenu(tStaffel& column, const QPoint& globalPos)
 
 bool TAblaufForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_panel->header() && event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress && m_panel && watched == m_panel->header()) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::RightButton) {
             m_frameMenu->popup(press->globalPosition().toPoint());
