@@ -15,7 +15,7 @@
 
 namespace {
 
-// A Part 2.4 operation showed its error and answered false: the job cannot be read.
+// A job operation of the data module showed its error and answered false: the job cannot be read.
 void require(bool done)
 {
     if (!done)

@@ -24,7 +24,7 @@ QString notSaved()
     return _("The job was not saved.");
 }
 
-// A Part 2.4 operation showed its error and answered false.
+// A job operation of the data module showed its error and answered false.
 void require(bool done)
 {
     if (!done)
