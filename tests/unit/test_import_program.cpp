@@ -166,7 +166,7 @@ TEST_F(ImportProgramTest, ExportsADatabaseOfTheServerThroughTheServer)
 
     // The server's process could not write into the export folder: the backup comes through
     // the connection. User and password are the INI's defaults, which the server was given.
-    const ToolResult result = program.run({ImportCommandLine::argument(ImportCommandLine::importMode, QStringLiteral("127.0.0.1:") + path)});
+    const ToolResult result = program.run({ImportCommandLine::argument(ImportCommandLine::importMode, server.databaseName(path))});
     ASSERT_EQ(result.exitCode, 0) << result.said();
     const QString package = QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("export/saved-on-the-server"));
     const QString restored = dirPath(QStringLiteral("restored.fdb"));
