@@ -17,6 +17,7 @@
 // basic.fdb defaults to the one beside the program's build. A given station.fdb is made when
 // missing and kept, and used as it is when present.
 
+#include "BenchTiming.h"
 #include "StationGenerator.h"
 
 #include "exporter/ImportCommandLine.h"
@@ -40,45 +41,17 @@
 #include <functional>
 #include <vector>
 
+using namespace BenchTiming;
+
 namespace {
 
 const QString user = QStringLiteral("SYSDBA");
 const QString password = QStringLiteral("masterkey");
 
-// Runs a program to its end; milliseconds, or -1 when it failed.
-double timedRun(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAll().constData());
-        return -1;
-    }
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double timed(const std::function<bool()>& step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    if (!step())
-        return -1;
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // Every step starts with the writes of the one before on the disk, so that none pays for another.
 void settle()
 {
     QProcess::execute(QStringLiteral("sync"), {});
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void runAlone(FbConnection& connection, const QString& sql)

@@ -9,6 +9,7 @@
 // Medians of several rounds. Last line: "job200 load_ratio=<x> save_ratio=<y> paint_ratio=<z>".
 
 #include "BenchSession.h"
+#include "BenchTiming.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
@@ -33,7 +34,16 @@
 #include <memory>
 #include <vector>
 
+using namespace BenchTiming;
+
 namespace {
+
+// isql-fb running a script file in one go, stopping at the first error.
+QStringList isqlArguments(const QString& scriptPath, const QString& database)
+{
+    return {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+            QStringLiteral("-i"), scriptPath, database};
+}
 
 constexpr int part = 5000;
 constexpr int bolts = 200;
@@ -42,12 +52,6 @@ constexpr int rounds = 5;
 constexpr int paintRounds = 9;
 constexpr int firstBolt = 10001;
 constexpr int firstOperation = 101;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 QString quoted(const QString& text)
 {
@@ -228,22 +232,6 @@ QByteArray saveScript(FbTransaction& tr)
     return s.toUtf8();
 }
 
-double timeIsql(const QString& scriptPath, const QString& database)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess isql;
-    isql.setStandardOutputFile(QProcess::nullDevice());
-    isql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    isql.start(QStringLiteral(ISQL_FB), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"),
-                                         QStringLiteral("SYSDBA"), QStringLiteral("-i"), scriptPath, database});
-    if (!isql.waitForFinished(-1) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
-        std::fprintf(stderr, "isql-fb failed on %s\n", qPrintable(scriptPath));
-        return -1;
-    }
-    return timer.nsecsElapsed() / 1e6;
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -348,8 +336,8 @@ int main(int argc, char** argv)
         model.CloseJob(2);
         db.closeConnection();
         // The embedded engine holds the file for one process: isql takes its turn now.
-        const double isqlLoad = timeIsql(loadPath, database);
-        const double isqlSave = timeIsql(savePath, database);
+        const double isqlLoad = timedRun(QStringLiteral(ISQL_FB), isqlArguments(loadPath, database));
+        const double isqlSave = timedRun(QStringLiteral(ISQL_FB), isqlArguments(savePath, database));
         if (isqlLoad < 0 || isqlSave < 0)
             return 1;
         isqlLoads.push_back(isqlLoad);

@@ -10,6 +10,7 @@
 // The last two lines are "sqlscript time_ratio=<ours/isql>" and
 // "sqlgrid first_rows_ratio=<ours/isql> all_rows_ratio=<ours/isql>".
 
+#include "BenchTiming.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
@@ -33,6 +34,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+
+using namespace BenchTiming;
 
 namespace {
 
@@ -92,22 +95,6 @@ QByteArray makeScript()
                       .toLatin1();
     script += "COMMIT;\n";
     return script;
-}
-
-// isql-fb: start-up, attachment, the script, exit. Milliseconds, or -1 on failure.
-double timeIsql(const QString& scriptPath, const QString& database)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess isql;
-    isql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    isql.start(QStringLiteral(ISQL_FB), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                         QStringLiteral("-i"), scriptPath, database});
-    if (!isql.waitForFinished(-1) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
-        std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardOutput().constData());
-        return -1;
-    }
-    return timer.nsecsElapsed() / 1e6;
 }
 
 // Ours: attachment, reading and running the file, commit, detach.
@@ -171,23 +158,6 @@ long rssKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
-}
-
-// isql-fb printing the whole result to /dev/null. Milliseconds, or -1 on failure.
-double timeIsqlQuery(const QString& queryPath, const QString& database)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess isql;
-    isql.setStandardOutputFile(QProcess::nullDevice());
-    isql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    isql.start(QStringLiteral(ISQL_FB), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"),
-                                         queryPath, database});
-    if (!isql.waitForFinished(-1) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
-        std::fprintf(stderr, "isql-fb failed on the query\n");
-        return -1;
-    }
-    return timer.nsecsElapsed() / 1e6;
 }
 
 // The bytes of the values of the grid query: integers and NUMERIC(9,2) at 4 bytes, doubles
@@ -314,7 +284,8 @@ bool benchGrid(const QTemporaryDir& dir, double& firstRatio, double& allRatio)
     bestFirst.firstRowsMs = bestAll.allRowsMs = 1e12;
     double worstMemoryRatio = 0;
     for (int round = 0; round < rounds; ++round) {
-        const double isql = timeIsqlQuery(queryPath, database);
+        const double isql = timedRun(QStringLiteral(ISQL_FB), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                             QStringLiteral("-i"), queryPath, database});
         const GridRun ours = timeBrowser(database);
         if (isql < 0 || ours.firstRowsMs < 0 || ours.filterMs < 0)
             return false;
@@ -386,7 +357,8 @@ int main(int argc, char** argv)
             const QString oursDb = dir.filePath(QStringLiteral("ours_%1.fdb").arg(round));
             createDatabase(isqlDb);
             createDatabase(oursDb);
-            const double isql = timeIsql(scriptPath, isqlDb);
+            const double isql = timedRun(QStringLiteral(ISQL_FB), {QStringLiteral("-q"), QStringLiteral("-user"),
+                                                                 QStringLiteral("SYSDBA"), QStringLiteral("-i"), scriptPath, isqlDb});
             const double ours = timeOurs(scriptPath, oursDb);
             if (isql < 0 || ours < 0)
                 return 1;

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include "ShotTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,17 +21,7 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
-
-void shoot(QWidget& window, const QString& file)
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    window.grab().save(file);
-    std::printf("saved %s\n", qPrintable(file));
-}
-
-} // namespace
+using namespace ShotTools;
 
 int main(int argc, char** argv)
 {
@@ -37,9 +29,7 @@ int main(int argc, char** argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const int only = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("demo.fdb"));
-    QFile::copy(QStringLiteral(OGE_PROGRAM_DIR "/demo.fdb"), db);
-    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    const QString db = copyOfDemo(dir);
     QFile ini(dir.filePath(QStringLiteral("editor.ini")));
     if (ini.open(QIODevice::WriteOnly)) {
         QTextStream(&ini) << "[GLOBAL]\nNACHANZUG=1\nSOCKETS_IN_USE=1\nPOSITION_ENCODER_IN_USE=1\n"

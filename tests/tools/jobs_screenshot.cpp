@@ -11,31 +11,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include "ShotTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 
-namespace {
-
-void shoot(QWidget& window, const QString& file)
-{
-    QCoreApplication::processEvents();
-    window.grab().save(file);
-    std::printf("saved %s\n", qPrintable(file));
-}
-
-} // namespace
+using namespace ShotTools;
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("demo.fdb"));
-    QFile::copy(QStringLiteral(OGE_PROGRAM_DIR "/demo.fdb"), db);
-    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    const QString db = copyOfDemo(dir);
 
     PrintingPrompt prompt(stdout);
     prompt.setAnswers(true, false);
