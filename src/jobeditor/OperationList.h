@@ -4,10 +4,12 @@
 
 #include <QAbstractItemModel>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class RowSet;
+struct tTightOperation;
 
 // The operations of the open job, as the operations grid shows them: one row per
 // operation with the columns below, and under each a detail row that stands for its
@@ -102,6 +104,20 @@ public:
     // An operation name entered in `row`: "" when taken, else the refusal's message.
     QString renameOperation(int row, const QString& text);
 
+    // --- picks from the tools window (nothing happens for a pick of tool 0)
+    // A tool picked for tool row `toolRow` of `row`: the row takes the tool, and the program
+    // too when `withProgram` (a tool of a GWK type).
+    void applyToolPick(int row, int toolRow, const tTightOperation& pick, bool withProgram);
+    // A predefined operation picked for `row`. Its name is compared with the other rows'
+    // names from top to bottom; at each one equal to it, `clash` is told the name and "_"
+    // and the next value of the process-wide pick counter are appended, and the walk goes
+    // on with the longer name. The row takes the name, targets, limits and check flag, its
+    // first tool row the tool, program and socket; the steps of the operation show it anew
+    // and the name list follows. Answers the name given.
+    QString applyOperationPick(int row, const tTightOperation& pick, const std::function<void(const QString&)>& clash);
+    // The last suffix the pick counter gave (0 before the first clash of the process).
+    static int pickCounter() { return s_pickCounter; }
+
     // --- item model
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -131,4 +147,6 @@ private:
     int m_focused = -1;
     int m_editedRow = -1;
     QString m_editedText;
+
+    static int s_pickCounter;
 };

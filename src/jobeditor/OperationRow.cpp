@@ -32,7 +32,7 @@ OperationRow::OperationRow() : m_tools(std::make_unique<DataController>())
     m_tools->addColumn(seq);
     m_tools->addColumn(toolColumn(_("Tool"), 120, integer, false));     // picked with the button
     m_tools->addColumn(toolColumn(QStringLiteral("Type"), 60, QString(), false));
-    m_tools->addColumn(toolColumn(_("Prg."), 110, integer, false));     // chosen with the tool's own editor
+    m_tools->addColumn(toolColumn(_("Prg."), 110, integer));            // the editor depends on the tool
     m_tools->addColumn(toolColumn(_("Socket"), 110, integer));
     m_tools->addColumn(toolColumn(_("Station"), 110, integer));
     m_tools->setSource(std::make_unique<TTableProvider>(m_tools.get(), true));

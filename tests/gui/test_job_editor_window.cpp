@@ -7,7 +7,7 @@
 #include "jobeditor/MarkerGeometry.h"
 #include "jobeditor/ui/BoltList.h"
 #include "jobeditor/ui/OperationsGrid.h"
-#include "jobeditor/ui/ToolPicking.h"
+#include "jobeditor/ui/ToolRowDelegate.h"
 #include "pictures/ThumbnailCache.h"
 
 #include <QComboBox>
@@ -301,52 +301,29 @@ TEST_F(EditorWindow, AMarkerWithoutSizeIsNotDrawnAndAnUnlocatableBoltIsReported)
     EXPECT_EQ(r.sizeDivisor, 16) << "the click goes on after the message";
 }
 
-namespace {
-// The picker as the job editor sees it: records what it was asked.
-class RecordingPicker : public ToolPicking
-{
-public:
-    QStringList asked;
-    void pickTool(OperationRow& operation, int toolRow, const QRect& cell) override
-    {
-        asked << QStringLiteral("tool %1/%2 %3").arg(operation.name).arg(toolRow).arg(cell.isValid() ? "valid" : "none");
-        operation.setToolCell(toolRow, OperationRow::ToolTool, 4);
-    }
-    void pickOperation(OperationRow& operation, const QRect& cell) override
-    {
-        asked << QStringLiteral("operation %1 %2").arg(operation.name, cell.isValid() ? "valid" : "none");
-    }
-    void editProgram(OperationRow& operation, int toolRow, const QRect& cell) override
-    {
-        asked << QStringLiteral("program %1/%2 %3").arg(operation.name).arg(toolRow).arg(cell.isValid() ? "valid" : "none");
-    }
-};
-} // namespace
-
-TEST_F(EditorWindow, TheButtonsOfTheOperationsGridAskThePicker)
+TEST_F(EditorWindow, WithoutAPickerTheButtonsOfTheOperationsGridDoNothing)
 {
     openJob(jobByPicture("motorhalter"));
     OperationsGrid* grid = editor->operationsGrid();
     OperationList& ops = model().operations();
     ASSERT_EQ(ops.count(), 1);
     const QString name = ops.row(0).name;
-    // Without a picker nothing happens.
+    const ToolRow before = ops.row(0).toolRow(0);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(ops.index(0, OperationList::ButtonColumn)).center());
-
-    RecordingPicker picker;
-    editor->setToolPicking(&picker);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(ops.index(0, OperationList::ButtonColumn)).center());
+    ops.setExpanded(0, true);
+    QApplication::processEvents();
     QTableView* tools = grid->toolView(0);
     ASSERT_NE(tools, nullptr);
-    const QModelIndex button = tools->model()->index(1, OperationRow::ToolButton);
-    QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualRect(button).center());
-    const QModelIndex program = tools->model()->index(0, OperationRow::ToolProgram);
-    emit tools->doubleClicked(program);
-    EXPECT_EQ(picker.asked, (QStringList{QStringLiteral("operation %1 valid").arg(name), QStringLiteral("tool %1/1 valid").arg(name),
-                                         QStringLiteral("program %1/0 valid").arg(name)}));
-    EXPECT_EQ(ops.row(0).toolCell(1, OperationRow::ToolTool), QVariant(4));
-    EXPECT_EQ(tools->model()->index(1, OperationRow::ToolTool).data(), QVariant(4));
-    editor->setToolPicking(nullptr);
+    QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualRect(tools->model()->index(0, OperationRow::ToolButton)).center());
+    EXPECT_EQ(ops.row(0).name, name);
+    EXPECT_EQ(ops.row(0).toolRow(0).tool, before.tool);
+    // Without a tools window to name them, the cells show the numbers.
+    const QModelIndex tool = tools->model()->index(0, OperationRow::ToolTool);
+    QStyleOptionViewItem option;
+    option.initFrom(tools);
+    qobject_cast<ToolRowDelegate*>(tools->itemDelegate())->initStyleOption(&option, tool);
+    EXPECT_EQ(option.text, QString::number(before.tool));
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(EditorWindow, TheJobPropertyPanelCoversTheLowerPictureUntilClosed)

@@ -29,8 +29,10 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
 
     QWidget* main = m_mainForm.get();
     m_editForm = std::make_unique<TEditForm>(*m_dbModule, prompt, *m_settings, main);
-    m_toolPrgForm = std::make_unique<TToolPrgForm>(main);
+    m_toolPrgForm = std::make_unique<TToolPrgForm>(prompt, main);
     m_toolsForm = std::make_unique<TToolsForm>(*m_dbModule, prompt, m_mainForm->serviceMode());
+    m_toolPrgForm->setToolsForm(m_toolsForm.get());
+    m_editForm->setToolPicker(m_toolPrgForm.get());
     m_nameDialog = std::make_unique<TNameDialogForm>(main);
     m_nameDialog->setFinder([db = m_dbModule.get()](const QString& name) { return db->FindPartByShortName(name); });
     m_copyGroupForm = std::make_unique<TCopyGroupForm>(main);

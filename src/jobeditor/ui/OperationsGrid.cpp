@@ -6,7 +6,10 @@
 #include "datasource/DataController.h"
 #include "datasource/RecordSourceModel.h"
 #include "jobeditor/OperationList.h"
+#include "jobeditor/ui/TToolPrgForm.h"
+#include "jobeditor/ui/ToolRowDelegate.h"
 #include "jobeditor/ui/ToolRowsView.h"
+#include "tools/ui/TToolsForm.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -79,23 +82,6 @@ private:
     QTreeView* m_grid;
 };
 
-// Rework rows in red.
-class ToolRowDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.row() > 0)
-            option->palette.setColor(QPalette::Text, Qt::red);
-        if (index.column() == OperationRow::ToolButton) {
-            option->text = QStringLiteral("...");
-            option->displayAlignment = Qt::AlignCenter;
-        }
-    }
-};
-
 } // namespace
 
 OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const ProgramSettings& settings, QWidget* parent)
@@ -120,6 +106,7 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
     connect(&operations, &OperationList::entryRefused, this, [this](const QString& text) { m_prompt.showError(text); });
     connect(&operations, &OperationList::expansionChanged, this, &OperationsGrid::syncExpansion);
     connect(&operations, &QAbstractItemModel::modelReset, this, [this] {
+        m_texts.clear();
         applyColumns();
         attachToolViews();
     });
@@ -148,7 +135,7 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (!OperationList::isDetail(index) && index.column() == OperationList::ButtonColumn)
-            emit operationPickRequested(index.row(), screenRect(viewport(), visualRect(index)));
+            emit operationPickRequested(index.row(), screenRect(viewport(), visualRect(index.siblingAtColumn(OperationList::NameColumn))));
     });
 }
 
@@ -177,6 +164,33 @@ void OperationsGrid::commitEdits()
         closePersistentEditor(currentIndex());
         setFocus();
     }
+    for (int row = 0; row < m_operations.count(); ++row) {
+        if (auto* view = qobject_cast<ToolRowsView*>(toolView(row)))
+            view->endEdit();
+    }
+}
+
+void OperationsGrid::setToolPicker(TToolPrgForm* picker)
+{
+    m_picker = picker;
+    if (picker) {
+        m_texts.setDescribe([this](int tool, int program) {
+            TToolsForm* tools = m_picker ? m_picker->toolsForm() : nullptr;
+            return tools ? tools->ToolDescription(tool, program) : tToolOperation();
+        });
+    } else {
+        m_texts.setDescribe(nullptr);
+    }
+    refreshToolTexts();
+}
+
+void OperationsGrid::refreshToolTexts()
+{
+    m_texts.clear();
+    for (int row = 0; row < m_operations.count(); ++row) {
+        if (QTableView* view = toolView(row))
+            view->viewport()->update();
+    }
 }
 
 QTableView* OperationsGrid::makeToolView(int row)
@@ -185,7 +199,9 @@ QTableView* OperationsGrid::makeToolView(int row)
     auto* view = new ToolRowsView;
     auto* model = new RecordSourceModel(&op.tools(), view);
     view->setModel(model);
-    view->setItemDelegate(new ToolRowDelegate(view));
+    view->setItemDelegate(new ToolRowDelegate(m_texts, m_prompt, [this] { return m_picker ? m_picker->toolsForm() : nullptr; }, view));
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                          | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setColumnHidden(OperationRow::ToolSeq, true);
@@ -203,12 +219,7 @@ QTableView* OperationsGrid::makeToolView(int row)
             return;
         m_operations.setFocusedRow(at);
         if (index.column() == OperationRow::ToolButton)
-            emit toolPickRequested(at, index.row(), screenRect(view->viewport(), view->visualRect(index)));
-    });
-    connect(view, &QAbstractItemView::doubleClicked, this, [this, operation, view](const QModelIndex& index) {
-        const int at = m_operations.rowOfNumber(operation->number);
-        if (at >= 0 && index.column() == OperationRow::ToolProgram)
-            emit programEditRequested(at, index.row(), screenRect(view->viewport(), view->visualRect(index)));
+            emit toolPickRequested(at, index.row(), screenRect(view->viewport(), view->visualRect(index.siblingAtColumn(OperationRow::ToolTool))));
     });
     if (op.focusedTool >= 0 && op.focusedTool < op.toolCount())
         view->setCurrentIndex(model->index(op.focusedTool, OperationRow::ToolTool));

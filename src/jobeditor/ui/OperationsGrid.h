@@ -1,11 +1,15 @@
 #pragma once
 
+#include "jobeditor/ToolRowTexts.h"
+
+#include <QPointer>
 #include <QTreeView>
 #include <functional>
 
 class OperationList;
 class Prompt;
 class QTableView;
+class TToolPrgForm;
 struct ProgramSettings;
 
 // The operations grid: one row per operation (its "..." button, name on money green, the
@@ -22,17 +26,20 @@ public:
     OperationList& operations() const { return m_operations; }
     // The tool rows' grid of an operation row (made when the row is shown).
     QTableView* toolView(int row) const;
-    // Ends a cell edit in progress, keeping what was typed.
+    // Ends a cell edit in progress, keeping what was typed (in the tool rows too).
     void commitEdits();
+    // The picker whose tools window names the tools and programs and edits programs.
+    void setToolPicker(TToolPrgForm* picker);
+    // Tools or programs may have changed: their texts are read again and drawn anew.
+    void refreshToolTexts();
 
 signals:
     // The "..." button of an operation row: pick a predefined operation. `cell` is the
-    // clicked cell on the screen.
+    // row's "Operation" cell on the screen.
     void operationPickRequested(int row, const QRect& cell);
-    // The "..." button of a tool row: pick a tool (and program).
+    // The "..." button of a tool row: pick a tool (and program). `cell` is the row's
+    // "Tool" cell on the screen.
     void toolPickRequested(int row, int toolRow, const QRect& cell);
-    // The program cell of a tool row is to be edited.
-    void programEditRequested(int row, int toolRow, const QRect& cell);
 
 private:
     void applyColumns();
@@ -44,4 +51,6 @@ private:
     Prompt& m_prompt;
     const ProgramSettings& m_settings;
     bool m_syncing = false;
+    QPointer<TToolPrgForm> m_picker;
+    ToolRowTexts m_texts;
 };

@@ -9,7 +9,6 @@
 #include "jobeditor/ui/ImagePanel.h"
 #include "jobeditor/ui/OperationsGrid.h"
 #include "jobeditor/ui/PropertyView.h"
-#include "jobeditor/ui/ToolPicking.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
 #include "sequence/ui/TAblaufForm.h"
@@ -172,21 +171,8 @@ QWidget* TEditForm::buildCentre()
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(0, 0, 0, 0);
     m_operationsGrid = new OperationsGrid(m_model->operations(), m_prompt, m_settings, strip);
-    OperationList& operations = m_model->operations();
-    connect(m_operationsGrid, &OperationsGrid::operationPickRequested, this, [this, &operations](int row, const QRect& cell) {
-        if (m_picking)
-            m_picking->pickOperation(operations.row(row), cell);
-    });
-    connect(m_operationsGrid, &OperationsGrid::toolPickRequested, this,
-            [this, &operations](int row, int toolRow, const QRect& cell) {
-                if (m_picking)
-                    m_picking->pickTool(operations.row(row), toolRow, cell);
-            });
-    connect(m_operationsGrid, &OperationsGrid::programEditRequested, this,
-            [this, &operations](int row, int toolRow, const QRect& cell) {
-                if (m_picking)
-                    m_picking->editProgram(operations.row(row), toolRow, cell);
-            });
+    connect(m_operationsGrid, &OperationsGrid::operationPickRequested, this, &TEditForm::pickOperationClick);
+    connect(m_operationsGrid, &OperationsGrid::toolPickRequested, this, &TEditForm::pickToolClick);
     stripLayout->addWidget(m_operationsGrid, 1);
     auto* buttons = new QVBoxLayout;
     QPushButton* add = button(_("new operation"), "btnNewOperation", strip);

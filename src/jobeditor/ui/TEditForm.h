@@ -21,7 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TAblaufForm;
 class TDBModule;
-class ToolPicking;
+class TToolPrgForm;
 struct ProgramSettings;
 
 // The job editor: the bolt list with the task properties on the left, the job's picture
@@ -64,8 +64,16 @@ public:
     void addReworkClick();
     void editJobPropertiesClick();
 
-    // The picker the "..." buttons and program cells of the operations grid call.
-    void setToolPicking(ToolPicking* picking) { m_picking = picking; }
+    // The picker the "..." buttons of the operations grid open, whose tools window names
+    // the tools and programs of the tool rows.
+    void setToolPicker(TToolPrgForm* picker);
+    TToolPrgForm* toolPicker() const { return m_picker; }
+    // The "..." button of tool row `toolRow` of operation `row`: a tool (and, for a GWK tool,
+    // its program) from the picker. `toolCell` is the row's "Tool" cell on the screen.
+    void pickToolClick(int row, int toolRow, const QRect& toolCell);
+    // The "..." button of operation `row`: a predefined operation from the picker.
+    // `nameCell` is the row's "Operation" cell on the screen.
+    void pickOperationClick(int row, const QRect& nameCell);
 
     // Places the picture panel in the centre area (4:3, as large as fits) and redraws.
     void layoutImagePanel();
@@ -92,7 +100,7 @@ private:
     std::unique_ptr<JobModel> m_model;
     int m_part = 0;
     bool m_open = false;
-    ToolPicking* m_picking = nullptr;
+    TToolPrgForm* m_picker = nullptr;
 
     BoltList* m_boltList = nullptr;
     PropertyView* m_taskView = nullptr;

@@ -1,11 +1,64 @@
 #pragma once
 
-#include <QDialog>
+#include "tools/tTightOperation.h"
 
-// The tool program picker: lends the tools window to choose a tool and program for an operation.
+#include <QDialog>
+#include <QPointer>
+
+class Prompt;
+class QPushButton;
+class TToolsForm;
+class ToolsWindowLoan;
+
+// The tool program picker: a fixed window that borrows the tools window while the person
+// picks a tool (and, for a GWK tool, its program) for a tool row, or a predefined
+// tightening operation for an operation row. Made once when the program starts; the tools
+// window is lent to it only while it is shown and always given back.
+//
+// "accept" takes the pick from the tools window, "cancel" (and Esc) picks nothing; a double
+// click on a tool (tool pick) or an operation (operation pick) accepts too.
 class TToolPrgForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TToolPrgForm(QWidget* parent = nullptr);
+    static constexpr int pickerWidth = 930;
+    static constexpr int pickerHeight = 454;
+    static constexpr int buttonStripHeight = 36;
+    // The slot of the program's cursors that holds the "drop to remove" cursor.
+    static constexpr int rausCursorSlot = 33;
+
+    explicit TToolPrgForm(Prompt& prompt, QWidget* parent = nullptr);
+    ~TToolPrgForm() override;
+
+    // The tools window the picker lends (the one of the Tools tab).
+    void setToolsForm(TToolsForm* tools);
+    TToolsForm* toolsForm() const { return m_tools; }
+
+    // Shows the picker modally at the screen point (x, y) with the tools window inside it,
+    // in pick mode `kind` (1: a tool and program, 2: a predefined operation) with the
+    // operation type filter `filter`, and answers what was picked (tool 0: nothing).
+    tTightOperation RunPicker(int x, int y, int kind, int filter);
+    // Where the picker opens for a cell (screen coordinates): below it at its left edge, or
+    // above it when it would not fit below on a screen `screenHeight` high and fits above.
+    static QPoint PickerPosition(const QRect& cell, int screenHeight);
+
+    // The record of the last pick.
+    const tTightOperation& pickRecord() const { return m_record; }
+    QPushButton* acceptButton() const { return m_accept; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+    void acceptClick();
+    void cancelClick();
+
+public slots:
+    void reject() override;
+
+private:
+    Prompt& m_prompt;
+    QPointer<TToolsForm> m_tools;
+    ToolsWindowLoan* m_loan = nullptr;
+    tTightOperation m_record;
+    QWidget* m_area = nullptr;
+    QPushButton* m_accept = nullptr;
+    QPushButton* m_cancel = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "jobeditor/ui/ToolRowsView.h"
 
+#include "jobeditor/ui/ToolRowDelegate.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -22,4 +24,17 @@ int ToolRowsView::heightFor(int rows) const
 QSize ToolRowsView::sizeHint() const
 {
     return {QTableView::sizeHint().width(), heightFor(model() ? model()->rowCount() : 1)};
+}
+
+void ToolRowsView::endEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    auto* delegate = qobject_cast<ToolRowDelegate*>(itemDelegate());
+    if (QWidget* editor = delegate ? delegate->openEditor() : nullptr) {
+        // Ended here: the editor's losing the focus as it closes must not end it twice.
+        editor->removeEventFilter(delegate);
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }

@@ -17,4 +17,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
     // The height for `rows` rows (at least one).
     int heightFor(int rows) const;
+    // Ends a cell edit in progress, keeping what the editor holds.
+    void endEdit();
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 };

@@ -263,6 +263,22 @@ tToolOperation TToolsForm::ToolDescription(int tool, int program) const
     });
 }
 
+QList<TToolsForm::GwkProgram> TToolsForm::gwkPrograms() const
+{
+    QList<GwkProgram> programs;
+    const RowSet& list = m_db.qryGWK();
+    if (!list.isOpen())
+        return programs;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QVariant key = list.valueAt(row, QStringLiteral("PROGRAM"));
+        if (key.isNull())
+            continue; // a new row not posted yet
+        programs.append({key.toInt(), list.valueAt(row, QStringLiteral("WKZGNR")),
+                         list.valueAt(row, QStringLiteral("DATEINAME")), list.valueAt(row, QStringLiteral("MODUS"))});
+    }
+    return programs;
+}
+
 bool TToolsForm::ExtractPick(tTightOperation& result) const
 {
     if (m_isGwkType) {

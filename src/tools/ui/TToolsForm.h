@@ -55,6 +55,16 @@ public:
     // Takes the focused GWK program (GWK types) or the focused operation of the overview
     // into `result`; false when there is nothing to take.
     bool ExtractPick(tTightOperation& result) const;
+    // A program of the GWK program list: its key and the texts the job editor offers.
+    struct GwkProgram
+    {
+        int program = 0;
+        QVariant number;   // WKZGNR
+        QVariant fileName; // DATEINAME
+        QVariant mode;     // MODUS
+    };
+    // The programs the GWK program list holds (those of the tool focused last), in its order.
+    QList<GwkProgram> gwkPrograms() const;
     void RefreshOperationsOverview();
     void ApplyOperationsFilter();
     // Ends edits in progress and posts pending changes of the tool, program, tool type and

@@ -1,0 +1,72 @@
+// The job editor's picks from the tools window: a tool for a tool row, a predefined
+// operation for an operation row.
+
+#include "jobeditor/ui/TEditForm.h"
+
+#include "base/Prompt.h"
+#include "jobeditor/JobModel.h"
+#include "jobeditor/OperationList.h"
+#include "jobeditor/ui/OperationsGrid.h"
+#include "jobeditor/ui/TToolPrgForm.h"
+#include "tools/ui/TToolsForm.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// The picker's place for a cell: on the screen that shows the cell.
+QPoint pickerPlace(const QRect& cell)
+{
+    QScreen* screen = QGuiApplication::screenAt(cell.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->geometry().height() : 0;
+    return TToolPrgForm::PickerPosition(cell, screenHeight);
+}
+
+} // namespace
+
+void TEditForm::setToolPicker(TToolPrgForm* picker)
+{
+    m_picker = picker;
+    m_operationsGrid->setToolPicker(picker);
+}
+
+void TEditForm::pickToolClick(int row, int toolRow, const QRect& toolCell)
+{
+    OperationList& operations = m_model->operations();
+    if (!m_picker || row < 0 || row >= operations.count())
+        return;
+    OperationRow& op = operations.row(row);
+    if (!op.expanded || toolRow < 0 || toolRow >= op.toolCount())
+        return;
+    const ToolRow tools = op.toolRow(toolRow);
+    if (TToolsForm* window = m_picker->toolsForm())
+        window->FocusTool(tools.tool);
+    const QPoint at = pickerPlace(toolCell);
+    const tTightOperation pick = m_picker->RunPicker(at.x(), at.y(), 1, tools.seq == 1 ? 1 : 2);
+    m_operationsGrid->commitEdits();
+    if (pick.tool != 0) {
+        const TToolsForm* window = m_picker->toolsForm();
+        operations.applyToolPick(row, toolRow, pick, window && window->isGwkType());
+    }
+    m_operationsGrid->refreshToolTexts();
+}
+
+void TEditForm::pickOperationClick(int row, const QRect& nameCell)
+{
+    OperationList& operations = m_model->operations();
+    if (!m_picker || row < 0 || row >= operations.count())
+        return;
+    OperationRow& op = operations.row(row);
+    if (TToolsForm* window = m_picker->toolsForm(); window && op.toolCount() > 0)
+        window->FocusTool(op.toolRow(0).tool);
+    const QPoint at = pickerPlace(nameCell);
+    const tTightOperation pick = m_picker->RunPicker(at.x(), at.y(), 2, 1);
+    m_operationsGrid->commitEdits();
+    operations.applyOperationPick(row, pick, [this](const QString& name) {
+        m_prompt.showError(QStringLiteral("miltiple definition: ") + name);
+    });
+    m_operationsGrid->refreshToolTexts();
+}

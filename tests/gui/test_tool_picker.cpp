@@ -1,0 +1,421 @@
+// The job editor's tool rows and the tool program picker in the real editor on the demo
+// station: what the rows show, their editors, and picking a tool or a predefined operation
+// through the picker that borrows the Tools tab's window.
+#include "ToolsWindowFixture.h"
+
+#include "base/ui/AppCursors.h"
+#include "jobeditor/JobModel.h"
+#include "jobeditor/OperationList.h"
+#include "jobeditor/ToolRowTexts.h"
+#include "jobeditor/ui/OperationsGrid.h"
+#include "jobeditor/ui/TEditForm.h"
+#include "jobeditor/ui/TToolPrgForm.h"
+#include "jobeditor/ui/ToolRowDelegate.h"
+#include "jobeditor/ui/ToolRowsView.h"
+#include "tools/OperationsOverviewModel.h"
+#include "tools/ui/ToolsPage.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Demo jobs: 1003 "halter_links" (operation "M8 Endanzug": ERGOSPIN tool 3 program 12,
+// rework with the manual tool 7), 1006 "getriebegehaeuse" ("M8 Vorzug": GWK tool 1
+// program 1 on socket 1; "M8 Endanzug": tool 1 programs 2 and 4; "M8 Nachzug": manual tool
+// 6 on socket 2), 1001 "radnabe_va" (GWK tool 2).
+class ToolPickerTest : public ToolsWindowTest
+{
+protected:
+    QString globalOptions() const override { return QStringLiteral("SOCKETS_IN_USE=1\nMULTIPLE_STATIONS=1\n"); }
+
+    void TearDown() override
+    {
+        if (editor().isVisible())
+            editor().done(2);
+        ToolsWindowTest::TearDown();
+    }
+
+    TEditForm& editor() const { return m_app->editForm(); }
+    TToolPrgForm& picker() const { return m_app->toolPrgForm(); }
+    OperationList& operations() const { return editor().model().operations(); }
+    OperationsGrid& grid() const { return *editor().operationsGrid(); }
+
+    void openJob(int part)
+    {
+        ASSERT_TRUE(editor().PrepareJob(part, QStringLiteral("job %1").arg(part)));
+        editor().show();
+        QApplication::processEvents();
+        prompt.clear();
+    }
+    int rowNamed(const QString& name) const
+    {
+        for (int row = 0; row < operations().count(); ++row) {
+            if (operations().row(row).name == name)
+                return row;
+        }
+        ADD_FAILURE() << "no operation " << name.toStdString();
+        return 0;
+    }
+    ToolRowsView& toolRows(int row)
+    {
+        operations().setExpanded(row, true);
+        QApplication::processEvents();
+        auto* view = qobject_cast<ToolRowsView*>(grid().toolView(row));
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+    // The text a tool row's cell shows, and the colour it is drawn in.
+    QStyleOptionViewItem shown(int row, int toolRow, int column)
+    {
+        ToolRowsView& view = toolRows(row);
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        auto* delegate = qobject_cast<ToolRowDelegate*>(view.itemDelegate());
+        delegate->initStyleOption(&option, view.model()->index(toolRow, column));
+        return option;
+    }
+    QString shownText(int row, int toolRow, int column) { return shown(row, toolRow, column).text; }
+    QVariant cell(int row, int toolRow, OperationRow::ToolColumn column) const
+    {
+        return operations().row(row).toolCell(toolRow, column);
+    }
+
+    // Runs `inPicker` once the picker is shown (modally) by `start`, then presses `button`.
+    void withPicker(const std::function<void()>& start, const std::function<void()>& inPicker, const char* button)
+    {
+        struct Waiting
+        {
+            bool active = true;
+            bool ran = false;
+            std::function<void()> inPicker;
+            QString button;
+        };
+        auto waiting = std::make_shared<Waiting>(Waiting{true, false, inPicker, QString::fromLatin1(button)});
+        TToolPrgForm* form = &picker();
+        std::shared_ptr<std::function<void()>> whenShown = std::make_shared<std::function<void()>>();
+        *whenShown = [waiting, form, weak = std::weak_ptr<std::function<void()>>(whenShown)] {
+            if (!waiting->active)
+                return;
+            if (!form->isVisible()) { // not yet: the events of the click come first
+                if (auto again = weak.lock())
+                    QTimer::singleShot(10, form, *again);
+                return;
+            }
+            waiting->ran = true;
+            if (waiting->inPicker)
+                waiting->inPicker();
+            form->findChild<QPushButton*>(waiting->button)->click();
+        };
+        QTimer::singleShot(0, form, *whenShown);
+        start();
+        waiting->active = false;
+        EXPECT_TRUE(waiting->ran) << "the picker was not shown";
+        EXPECT_FALSE(picker().isVisible());
+    }
+    void clickToolButton(int row, int toolRow)
+    {
+        ToolRowsView& view = toolRows(row);
+        const QRect button = view.visualRect(view.model()->index(toolRow, OperationRow::ToolButton));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, button.center());
+    }
+    void clickOperationButton(int row)
+    {
+        const QRect button = grid().visualRect(operations().index(row, OperationList::ButtonColumn));
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, button.center());
+    }
+    // Types `text` into the editor of a tool row's cell and ends the edit; answers whether an
+    // editor opened.
+    bool enter(int row, int toolRow, int column, const QString& text)
+    {
+        ToolRowsView& view = toolRows(row);
+        const QModelIndex index = view.model()->index(toolRow, column);
+        view.setCurrentIndex(index);
+        view.edit(index);
+        auto* line = qobject_cast<QLineEdit*>(qobject_cast<ToolRowDelegate*>(view.itemDelegate())->openEditor());
+        if (!line)
+            return false;
+        if (!line->isReadOnly())
+            line->setText(text);
+        view.endEdit();
+        return true;
+    }
+    // The overview row of the picker whose operation has that name, focused.
+    void focusOverviewRow(const QString& name)
+    {
+        OperationsOverviewPanel* overview = tools->overviewPanel();
+        for (int dataRow : overview->model()->shownDataRows()) {
+            if (overview->model()->value(dataRow, OperationsOverviewModel::Operation).toString() == name) {
+                overview->view()->setCurrentIndex(
+                    overview->model()->indexOfDataRow(dataRow).siblingAtColumn(OperationsOverviewModel::Operation));
+                return;
+            }
+        }
+        ADD_FAILURE() << "the overview shows no " << name.toStdString();
+    }
+};
+
+TEST_F(ToolPickerTest, ThePickerIsAFixedWindowWithItsButtonsAndCursor)
+{
+    EXPECT_EQ(picker().size(), QSize(930, 454));
+    EXPECT_EQ(picker().minimumSize(), picker().maximumSize());
+    EXPECT_FALSE(picker().windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(picker().cancelButton()->text(), QStringLiteral("cancel"));
+    EXPECT_EQ(picker().acceptButton()->text(), QStringLiteral("accept"));
+    picker().show();
+    QApplication::processEvents();
+    EXPECT_LT(picker().cancelButton()->geometry().right(), picker().acceptButton()->geometry().left());
+    EXPECT_GE(picker().cancelButton()->mapTo(&picker(), QPoint(0, 0)).y(), 454 - 36);
+    picker().hide();
+    EXPECT_TRUE(AppCursors::has(TToolPrgForm::rausCursorSlot));
+}
+
+TEST_F(ToolPickerTest, ThePickerOpensBelowTheCellUnlessOnlyAboveHasRoom)
+{
+    struct Case
+    {
+        QRect cell;
+        int screenHeight;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {QRect(100, 200, 80, 20), 1080, QPoint(100, 220)},  // room below
+        {QRect(100, 900, 80, 20), 1080, QPoint(100, 446)},  // near the bottom: above (920 - 20 - 454)
+        {QRect(100, 300, 80, 20), 600, QPoint(100, 320)},   // no room either way: below
+        {QRect(40, 606, 80, 20), 1080, QPoint(40, 626)},    // 626 + 454 = 1080 just fits
+        {QRect(40, 607, 80, 20), 1080, QPoint(40, 153)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TToolPrgForm::PickerPosition(c.cell, c.screenHeight), c.expected) << c.cell.y() << " " << c.screenHeight;
+}
+
+TEST_F(ToolPickerTest, ToolRowsShowNamesProgramsSocketsAndStations)
+{
+    openJob(1006);
+    const int endanzug = rowNamed(QStringLiteral("M8 Endanzug"));
+    EXPECT_EQ(shownText(endanzug, 0, OperationRow::ToolTool), QStringLiteral("GWK-1 Band 3"));
+    EXPECT_EQ(shownText(endanzug, 0, OperationRow::ToolType), QStringLiteral("process"));
+    EXPECT_EQ(shownText(endanzug, 0, OperationRow::ToolProgram), QStringLiteral("2 | M8 Endanzug 25 Nm | Drehmoment/Winkel"));
+    EXPECT_EQ(shownText(endanzug, 1, OperationRow::ToolType), QStringLiteral("rework"));
+    EXPECT_EQ(shownText(endanzug, 1, OperationRow::ToolProgram), QStringLiteral("9 | L\u00f6sen 60 Nm | Linkslauf"));
+    EXPECT_EQ(shownText(endanzug, 0, OperationRow::ToolSocket), QStringLiteral("1"));
+    EXPECT_NE(shown(endanzug, 0, OperationRow::ToolSocket).palette.color(QPalette::Text), QColor(Qt::gray));
+    EXPECT_EQ(shownText(endanzug, 0, OperationRow::ToolStation), QStringLiteral("0 (station not defined)"));
+    EXPECT_EQ(shown(endanzug, 0, OperationRow::ToolStation).palette.color(QPalette::Text), QColor(Qt::gray));
+    for (int column : {int(OperationRow::ToolTool), int(OperationRow::ToolType), int(OperationRow::ToolSocket)})
+        EXPECT_EQ(shown(endanzug, 1, column).palette.color(QPalette::Text), QColor(Qt::red)) << column;
+    EXPECT_NE(shown(endanzug, 0, OperationRow::ToolTool).palette.color(QPalette::Text), QColor(Qt::red));
+    EXPECT_FALSE(toolRows(endanzug).isColumnHidden(OperationRow::ToolSocket));
+    EXPECT_FALSE(toolRows(endanzug).isColumnHidden(OperationRow::ToolStation));
+
+    const int nachzug = rowNamed(QStringLiteral("M8 Nachzug"));
+    EXPECT_EQ(shownText(nachzug, 0, OperationRow::ToolTool), QStringLiteral("Drehmomentschl."));
+    EXPECT_TRUE(shownText(nachzug, 0, OperationRow::ToolProgram).isEmpty()) << "a manual tool has no program text";
+    operations().row(nachzug).setToolCell(0, OperationRow::ToolSocket, QVariant());
+    EXPECT_EQ(shownText(nachzug, 0, OperationRow::ToolSocket), QStringLiteral("0 (don't use socket)"));
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ToolPickerTest, AGwkProgramOfAToolTheToolsWindowDoesNotShowIsStillNamed)
+{
+    ASSERT_TRUE(tools->FocusTool(1)); // the program list holds tool 1's programs
+    openJob(1001);
+    const int row = rowNamed(QStringLiteral("M14 Endanzug"));
+    EXPECT_EQ(shownText(row, 0, OperationRow::ToolTool), QStringLiteral("GWK-2 Band 3"));
+    EXPECT_EQ(shownText(row, 0, OperationRow::ToolProgram), QStringLiteral("3 | M14 Endanzug 130 Nm | Drehmoment/Winkel"));
+}
+
+TEST_F(ToolPickerTest, CancellingThePickerChangesNothingAndGivesTheToolsWindowBack)
+{
+    openJob(1006);
+    const int row = rowNamed(QStringLiteral("M8 Endanzug"));
+    withPicker([&] { clickToolButton(row, 0); },
+               [&] {
+                   EXPECT_EQ(tools->window(), &picker());
+                   EXPECT_EQ(tools->pickMode(), 1);
+                   EXPECT_EQ(tools->operationTypeFilter(), 1) << "the process row";
+                   EXPECT_EQ(tools->focusedTool(), 1) << "the row's tool is focused";
+                   ASSERT_TRUE(tools->FocusTool(3));
+               },
+               "btnCancel");
+    EXPECT_EQ(cell(row, 0, OperationRow::ToolTool), QVariant(1));
+    EXPECT_EQ(cell(row, 0, OperationRow::ToolProgram), QVariant(2));
+    EXPECT_TRUE(qobject_cast<ToolsPage*>(tools->parentWidget()));
+    EXPECT_EQ(tools->pickMode(), 0);
+
+    // Esc cancels too; the rework row asks for rework operations.
+    withPicker([&] { clickToolButton(row, 1); },
+               [&] {
+                   EXPECT_EQ(tools->operationTypeFilter(), 2);
+                   ASSERT_TRUE(tools->FocusTool(3));
+                   QTest::keyClick(&picker(), Qt::Key_Escape);
+                   EXPECT_FALSE(picker().isVisible());
+               },
+               "btnCancel");
+    EXPECT_EQ(cell(row, 1, OperationRow::ToolTool), QVariant(1));
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ToolPickerTest, AGwkPickSetsToolAndProgramOtherToolsKeepTheProgram)
+{
+    openJob(1006);
+    const int row = rowNamed(QStringLiteral("M8 Endanzug"));
+    withPicker([&] { clickToolButton(row, 0); },
+               [&] {
+                   ASSERT_TRUE(tools->FocusTool(2));
+                   GwkProgramPanel* programs = tools->programPanel();
+                   programs->view()->setCurrentIndex(programs->model()->index(1, 2)); // program 6
+               },
+               "btnAccept");
+    EXPECT_EQ(cell(row, 0, OperationRow::ToolTool), QVariant(2));
+    EXPECT_EQ(cell(row, 0, OperationRow::ToolProgram), QVariant(6));
+    EXPECT_EQ(shownText(row, 0, OperationRow::ToolProgram), QStringLiteral("2 | M12 Endanzug 80 Nm | Drehmoment/Winkel"));
+
+    withPicker([&] { clickToolButton(row, 0); }, [&] { ASSERT_TRUE(tools->FocusTool(3)); }, "btnAccept");
+    EXPECT_EQ(cell(row, 0, OperationRow::ToolTool), QVariant(3));
+    EXPECT_EQ(cell(row, 0, OperationRow::ToolProgram), QVariant(6)) << "an ERGOSPIN pick leaves the program";
+    EXPECT_EQ(shownText(row, 0, OperationRow::ToolTool), QStringLiteral("EC-Spin 1"));
+
+    // Saved as picked, and read so again.
+    editor().saveClick();
+    ASSERT_FALSE(editor().isVisible()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sql(QStringLiteral("select TOOL, PROGRAM from AKTION_02 where VAR2 = 12 order by SEQ")),
+              (QStringList{QStringLiteral("3|6"), QStringLiteral("1|4")}));
+    openJob(1006);
+    EXPECT_EQ(cell(rowNamed(QStringLiteral("M8 Endanzug")), 0, OperationRow::ToolTool), QVariant(3));
+}
+
+TEST_F(ToolPickerTest, APickedOperationTakesItsValuesAndANameClashGetsTheNextSuffix)
+{
+    // The overview offers the operations stored for other jobs: loading a job takes its own
+    // tool rows out of the table until it is saved.
+    openJob(1005); // lagerbock: "M12 Vorzug", "M12 Endanzug", "M12 Nachzug"
+    const int vorzug = rowNamed(QStringLiteral("M12 Vorzug"));
+    const int endanzug = rowNamed(QStringLiteral("M12 Endanzug"));
+    const int first = OperationList::pickCounter() + 1;
+    const auto pickNachzug = [&](int row) {
+        withPicker([&] { clickOperationButton(row); },
+                   [&] {
+                       EXPECT_EQ(tools->pickMode(), 2);
+                       ASSERT_TRUE(tools->FocusTool(6));
+                       focusOverviewRow(QStringLiteral("M12 Nachzug")); // flansch_dn80's
+                   },
+                   "btnAccept");
+    };
+    pickNachzug(vorzug);
+    const QString once = QStringLiteral("M12 Nachzug_%1").arg(first);
+    const OperationRow& picked = operations().row(vorzug);
+    EXPECT_EQ(picked.name, once);
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("miltiple definition: M12 Nachzug")});
+    EXPECT_EQ(cell(vorzug, 0, OperationRow::ToolTool), QVariant(6));
+    EXPECT_EQ(cell(vorzug, 0, OperationRow::ToolProgram), QVariant(0));
+    EXPECT_EQ(picked.t, 80.0);
+    EXPECT_EQ(picked.tMin, 78.0);
+    EXPECT_EQ(picked.tMax, 88.0);
+    EXPECT_EQ(picked.check, 1);
+    EXPECT_TRUE(operations().operationNames().contains(once));
+    EXPECT_FALSE(operations().operationNames().contains(QStringLiteral("M12 Vorzug")));
+
+    prompt.clear();
+    pickNachzug(endanzug);
+    EXPECT_EQ(operations().row(endanzug).name, QStringLiteral("M12 Nachzug_%1").arg(first + 1));
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("miltiple definition: M12 Nachzug")});
+
+    // A cancelled operation pick changes nothing.
+    prompt.clear();
+    withPicker([&] { clickOperationButton(vorzug); }, [&] { focusOverviewRow(QStringLiteral("M12 Nachzug")); }, "btnCancel");
+    EXPECT_EQ(operations().row(vorzug).name, once);
+    EXPECT_TRUE(prompt.texts().isEmpty());
+
+    // The picked operation is saved with its name and values.
+    editor().saveClick();
+    ASSERT_FALSE(editor().isVisible()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from AKTION_01 where NAME = ?"), {once}), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(ToolPickerTest, SocketAndStationEntriesAreWholeNumbersUpTo32)
+{
+    openJob(1006);
+    const int row = rowNamed(QStringLiteral("M8 Vorzug"));
+    struct Case
+    {
+        int column;
+        const char* text;
+        QVariant stored; // invalid: refused
+    };
+    const Case cases[] = {
+        {OperationRow::ToolSocket, "0", 0},    {OperationRow::ToolSocket, "32", 32},
+        {OperationRow::ToolSocket, "7", 7},    {OperationRow::ToolSocket, "33", {}},
+        {OperationRow::ToolSocket, "-1", {}},  {OperationRow::ToolSocket, "abc", {}},
+        {OperationRow::ToolStation, "12", 12}, {OperationRow::ToolStation, "40", {}},
+    };
+    for (const Case& c : cases) {
+        const auto column = OperationRow::ToolColumn(c.column);
+        operations().row(row).setToolCell(0, column, 5);
+        prompt.clear();
+        ASSERT_TRUE(enter(row, 0, c.column, QString::fromLatin1(c.text))) << c.text;
+        if (c.stored.isValid()) {
+            EXPECT_EQ(cell(row, 0, column), c.stored) << c.text;
+            EXPECT_TRUE(prompt.texts().isEmpty()) << c.text;
+        } else {
+            EXPECT_EQ(cell(row, 0, column), QVariant(5)) << c.text;
+            EXPECT_EQ(prompt.texts(), QStringList{c.column == OperationRow::ToolSocket
+                                                      ? QStringLiteral("invalid socket number(0..32)")
+                                                      : QStringLiteral("invalid station number(0..32)")})
+                << c.text;
+        }
+    }
+}
+
+TEST_F(ToolPickerTest, TheProgramEditorFollowsTheToolKind)
+{
+    openJob(1003);
+    const int row = rowNamed(QStringLiteral("M8 Endanzug")); // ERGOSPIN tool 3, rework with manual tool 7
+    for (const auto& [text, stored] : {std::pair{"255", QVariant(255)}, std::pair{"0", QVariant(0)}, std::pair{"256", QVariant(0)},
+                                       std::pair{"x", QVariant(0)}}) {
+        prompt.clear();
+        ASSERT_TRUE(enter(row, 0, OperationRow::ToolProgram, QString::fromLatin1(text)));
+        EXPECT_EQ(cell(row, 0, OperationRow::ToolProgram), stored) << text;
+        const bool refused = QByteArray(text) == "256" || QByteArray(text) == "x";
+        EXPECT_EQ(prompt.texts(), refused ? QStringList{QStringLiteral("invalid program number!")} : QStringList()) << text;
+    }
+    EXPECT_EQ(tools->focusedTool(), 3) << "the tools window shows the tool";
+    EXPECT_EQ(tools->pickMode(), 0);
+
+    // A manual tool: nothing to enter, the program is emptied.
+    operations().row(row).setToolCell(1, OperationRow::ToolProgram, 4);
+    ASSERT_TRUE(enter(row, 1, OperationRow::ToolProgram, QString()));
+    EXPECT_TRUE(cell(row, 1, OperationRow::ToolProgram).isNull());
+
+    // No tool: refused without an editor.
+    operations().row(row).setToolCell(1, OperationRow::ToolTool, QVariant());
+    prompt.clear();
+    EXPECT_FALSE(enter(row, 1, OperationRow::ToolProgram, QStringLiteral("3")));
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("tool not defined!")});
+}
+
+TEST_F(ToolPickerTest, AGwkProgramIsChosenFromTheToolsProgramList)
+{
+    openJob(1006);
+    const int row = rowNamed(QStringLiteral("M8 Vorzug")); // GWK tool 1, program 1
+    ToolRowsView& view = toolRows(row);
+    const QModelIndex program = view.model()->index(0, OperationRow::ToolProgram);
+    view.setCurrentIndex(program);
+    view.edit(program);
+    auto* list = qobject_cast<QComboBox*>(qobject_cast<ToolRowDelegate*>(view.itemDelegate())->openEditor());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->currentIndex(), 0) << "the row's program";
+    EXPECT_EQ(list->itemText(3), QStringLiteral("9"));
+    EXPECT_EQ(list->model()->index(3, 1).data().toString(), QStringLiteral("L\u00f6sen 60 Nm"));
+    EXPECT_EQ(list->model()->index(3, 2).data().toString(), QStringLiteral("Linkslauf"));
+    list->setCurrentIndex(3); // as a click on the entry does
+    emit list->activated(3);
+    QApplication::processEvents();
+    EXPECT_EQ(cell(row, 0, OperationRow::ToolProgram), QVariant(4));
+    EXPECT_FALSE(view.isEditing()) << "choosing ends the edit";
+}
