@@ -69,6 +69,11 @@ void TToolPrgForm::setToolsForm(TToolsForm* tools)
         connect(m_tools, &TToolsForm::pickAccepted, this, &TToolPrgForm::acceptClick);
 }
 
+TToolsForm* TToolPrgForm::toolsForm() const
+{
+    return m_tools;
+}
+
 QPoint TToolPrgForm::PickerPosition(const QRect& cell, int screenHeight)
 {
     const int anchorY = cell.y() + cell.height();

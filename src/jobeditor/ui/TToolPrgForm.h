@@ -32,7 +32,7 @@ public:
 
     // The tools window the picker lends (the one of the Tools tab).
     void setToolsForm(TToolsForm* tools);
-    TToolsForm* toolsForm() const { return m_tools; }
+    TToolsForm* toolsForm() const;
 
     // Shows the picker modally at the screen point (x, y) with the tools window inside it,
     // in pick mode `kind` (1: a tool and program, 2: a predefined operation) with the

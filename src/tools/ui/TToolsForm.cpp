@@ -351,6 +351,7 @@ void TToolsForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The right-hand panel takes three quarters of the width.
-    const int width = m_horizontal->width();
+    // The splitter is laid out after this event: take the window's new width, not its own.
+    const int width = event->size().width();
     m_horizontal->setSizes({width - width * 3 / 4, width * 3 / 4});
 }
