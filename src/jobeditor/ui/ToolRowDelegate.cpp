@@ -188,14 +188,11 @@ void ToolRowDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
         }
         return;
     case OperationRow::ToolSocket:
-        if (ToolRowTexts::readNumber(text, 32, &value))
-            model->setData(index, value);
-        else
-            m_prompt.showError(_("invalid socket number(0..32)"));
-        return;
     case OperationRow::ToolStation:
         if (ToolRowTexts::readNumber(text, 32, &value))
             model->setData(index, value);
+        else if (index.column() == OperationRow::ToolSocket)
+            m_prompt.showError(_("invalid socket number(0..32)"));
         else
             m_prompt.showError(_("invalid station number(0..32)"));
         return;
