@@ -1,6 +1,7 @@
 // The job editor's tool rows and the tool program picker in the real editor on the demo
 // station: what the rows show, their editors, and picking a tool or a predefined operation
 // through the picker that borrows the Tools tab's window.
+#include "TestDatabase.h"
 #include "ToolsWindowFixture.h"
 
 #include "base/ui/AppCursors.h"
@@ -418,4 +419,50 @@ TEST_F(ToolPickerTest, AGwkProgramIsChosenFromTheToolsProgramList)
     QApplication::processEvents();
     EXPECT_EQ(cell(row, 0, OperationRow::ToolProgram), QVariant(4));
     EXPECT_FALSE(view.isEditing()) << "choosing ends the edit";
+}
+
+// Sequences a planner runs: pick, then cancel the job; edit a program in the job editor,
+// then work in the Tools tab; open another station and edit a job there.
+TEST_F(ToolPickerTest, APickInACancelledJobLeavesTheStoredToolRowsAndTheToolsTabWorks)
+{
+    const QStringList stored = sql(QStringLiteral("select VAR2, SEQ, TOOL, PROGRAM, BIT from AKTION_02 order by VAR2, SEQ"));
+    openJob(1006);
+    const int row = rowNamed(QStringLiteral("M8 Vorzug"));
+    withPicker([&] { clickToolButton(row, 0); }, [&] { ASSERT_TRUE(tools->FocusTool(4)); }, "btnAccept");
+    ASSERT_EQ(cell(row, 0, OperationRow::ToolTool), QVariant(4));
+    // The GWK program editor puts the Tools tab's window into pick mode.
+    const int endanzug = rowNamed(QStringLiteral("M8 Endanzug"));
+    ToolRowsView& view = toolRows(endanzug);
+    view.edit(view.model()->index(0, OperationRow::ToolProgram));
+    view.endEdit();
+    editor().cancelClick();
+    ASSERT_FALSE(editor().isVisible());
+    EXPECT_EQ(sql(QStringLiteral("select VAR2, SEQ, TOOL, PROGRAM, BIT from AKTION_02 order by VAR2, SEQ")), stored);
+
+    // Entering the Tools tab makes its window editable again.
+    EXPECT_FALSE(typeRow(1)->model()->flags(typeRow(1)->model()->index(0, 3)) & Qt::ItemIsEditable);
+    showToolsTab();
+    EXPECT_TRUE(typeRow(1)->model()->flags(typeRow(1)->model()->index(0, 3)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(qobject_cast<ToolsPage*>(tools->parentWidget()));
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ToolPickerTest, AfterOpeningAnotherStationTheToolRowsNameItsTools)
+{
+    openJob(1006);
+    const int row = rowNamed(QStringLiteral("M8 Vorzug"));
+    EXPECT_EQ(shownText(row, 0, OperationRow::ToolTool), QStringLiteral("GWK-1 Band 3"));
+    editor().cancelClick();
+
+    // The same station under another name, its tool 1 renamed behind the editor's back.
+    const QString other = copyOf(QStringLiteral("demo.fdb"), QStringLiteral("line2.fdb"));
+    TestDatabase::execute(other, {QStringLiteral("update TOOL set NAME = 'Band 7 links' where TOOL = 1")});
+    prompt.answerOpenFile(other);
+    action("mnuOpen")->trigger();
+    ASSERT_TRUE(db().isConnected());
+    openJob(1006);
+    EXPECT_EQ(shownText(rowNamed(QStringLiteral("M8 Vorzug")), 0, OperationRow::ToolTool), QStringLiteral("Band 7 links"));
+    withPicker([&] { clickToolButton(rowNamed(QStringLiteral("M8 Vorzug")), 0); },
+               [&] { EXPECT_EQ(tools->focusedTool(), 1); }, "btnCancel");
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
 }
