@@ -9,6 +9,7 @@
 #include "tools/ui/ToolsGrid.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -192,6 +193,18 @@ TEST_F(ToolsWindowTest, GwkProgramsCarryTheFocusedToolAndUsedOnesStay)
     EXPECT_EQ(prompt.texts().size(), 1);
     EXPECT_EQ(sql(QStringLiteral("select PROGRAM from GWK where TOOL = 2 order by PROGRAM")),
               (QStringList{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}));
+}
+
+TEST_F(ToolsWindowTest, TheOverviewsCaptionsAreReadable)
+{
+    OperationsOverviewPanel* overview = tools->overviewPanel();
+    QHeaderView* header = overview->view()->header();
+    const QFontMetrics metrics(header->font());
+    for (int c = 0; c < overview->model()->columnCount(); ++c) {
+        const QString caption = overview->model()->headerData(c, Qt::Horizontal).toString();
+        if (!overview->view()->isColumnHidden(c))
+            EXPECT_GT(overview->view()->columnWidth(c), metrics.horizontalAdvance(caption)) << caption.toStdString();
+    }
 }
 
 TEST_F(ToolsWindowTest, TheOverviewFollowsTheFocusedToolTheCheckBoxAndGrouping)
