@@ -22,6 +22,7 @@
 //   bench_barcode60k [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
 
+#include "BenchArguments.h"
 #include "StationGenerator.h"
 
 #include "base/PrintingPrompt.h"
@@ -196,12 +197,11 @@ std::vector<QString> allMasks(TDBModule& db)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
-    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb");
-    QTemporaryDir dir;
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("barcode60k.fdb"));
+    const StationArguments arguments(argc, argv, QStringLiteral("barcode60k.fdb"));
+    const QString& base = arguments.base;
+    const QString& path = arguments.path;
     try {
         if (!QFileInfo::exists(path)) {
             QElapsedTimer timer;

@@ -17,6 +17,7 @@
 // basic.fdb defaults to the one beside the program's build. A given station.fdb is made when
 // missing and kept, and used as it is when present.
 
+#include "BenchArguments.h"
 #include "BenchTiming.h"
 #include "StationGenerator.h"
 
@@ -66,19 +67,18 @@ void runAlone(FbConnection& connection, const QString& sql)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformByDefault();
     // The engine mode of the editor and the import program.
     EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
     QGuiApplication app(argc, argv);
-    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb");
 
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
+    const StationArguments arguments(argc, argv, QStringLiteral("station1000.fdb"));
+    const QString& base = arguments.base;
+    const QString& path = arguments.path;
+    if (!arguments.scratch.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("station1000.fdb"));
     const QString importProgram = ImportCommandLine::programPath(QStringLiteral(OGE_PROGRAM_DIR));
     try {
         if (!QFileInfo::exists(path)) {
@@ -100,9 +100,9 @@ int main(int argc, char** argv)
         FbStatement(pending, QStringLiteral("update FT_FAMILIES set NAME = NAME")).execute();
 
         const QString exportDir = QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("export"));
-        const QString backup = dir.filePath(QStringLiteral("reference.fbk"));
-        const QString plainCopy = dir.filePath(QStringLiteral("plain.fdb"));
-        const QString savedAs = dir.filePath(QStringLiteral("saved-as.fdb"));
+        const QString backup = arguments.scratch.filePath(QStringLiteral("reference.fbk"));
+        const QString plainCopy = arguments.scratch.filePath(QStringLiteral("plain.fdb"));
+        const QString savedAs = arguments.scratch.filePath(QStringLiteral("saved-as.fdb"));
         QDir(exportDir).removeRecursively();
 
         // Once each to fill the file cache.

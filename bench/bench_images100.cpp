@@ -15,6 +15,7 @@
 //   bench_images100 [folder]
 // A given folder is filled when it holds no pictures yet and used as it is otherwise.
 
+#include "BenchArguments.h"
 #include "base/ProgramSettings.h"
 #include "base/PrintingPrompt.h"
 #include "pictures/PictureGeometry.h"
@@ -101,8 +102,7 @@ double imageMagickMs(const QString& folder, const QStringList& files)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     if (!QFile::exists(imageMagick)) {
         std::fprintf(stderr, "ImageMagick (%s) is needed\n", qPrintable(imageMagick));

@@ -8,6 +8,7 @@
 //   (offscreen) against a panel of 200 plain squares of the same sizes and places.
 // Medians of several rounds. Last line: "job200 load_ratio=<x> save_ratio=<y> paint_ratio=<z>".
 
+#include "BenchArguments.h"
 #include "BenchSession.h"
 #include "BenchTiming.h"
 #include "firebird/FbError.h"
@@ -272,8 +273,7 @@ protected:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("job200.fdb"));

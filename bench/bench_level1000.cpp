@@ -18,6 +18,7 @@
 //   bench_level1000 [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
 
+#include "BenchArguments.h"
 #include "BenchSession.h"
 #include "StationGenerator.h"
 
@@ -101,12 +102,11 @@ double referenceRound(TDBModule& db, int group, const QList<int>& firstScreen)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
-    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb");
-    QTemporaryDir dir;
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("level1000.fdb"));
+    const StationArguments arguments(argc, argv, QStringLiteral("level1000.fdb"));
+    const QString& base = arguments.base;
+    const QString& path = arguments.path;
     try {
         if (!QFileInfo::exists(path)) {
             QElapsedTimer timer;

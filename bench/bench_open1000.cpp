@@ -16,6 +16,7 @@
 // basic.fdb defaults to the one beside the program's build. A given station.fdb is made when
 // missing and kept, and used as it is when present (the generation takes about a minute).
 
+#include "BenchArguments.h"
 #include "MemoryProbe.h"
 #include "StationGenerator.h"
 
@@ -100,17 +101,16 @@ qint64 jobThumbnailBytes(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformByDefault();
     QGuiApplication app(argc, argv);
-    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb");
 
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
+    const StationArguments arguments(argc, argv, QStringLiteral("station1000.fdb"));
+    const QString& base = arguments.base;
+    const QString& path = arguments.path;
+    if (!arguments.scratch.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("station1000.fdb"));
     try {
         StationGenerator::Result made;
         if (QFileInfo::exists(path)) {

@@ -20,6 +20,7 @@
 // The last output line is
 //   sequence600 time_ratio=<x> paint_ratio=<y>
 
+#include "BenchArguments.h"
 #include "base/PrintingPrompt.h"
 #include "base/ProgramSettings.h"
 #include "sequence/SequenceHost.h"
@@ -277,8 +278,7 @@ double openPlainTable(BenchHost& host, const std::vector<Row>& rows)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     PrintingPrompt prompt(stderr);
     ProgramSettings settings;

@@ -10,6 +10,7 @@
 // The last two lines are "sqlscript time_ratio=<ours/isql>" and
 // "sqlgrid first_rows_ratio=<ours/isql> all_rows_ratio=<ours/isql>".
 
+#include "BenchArguments.h"
 #include "BenchTiming.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
@@ -327,8 +328,7 @@ bool benchGrid(const QTemporaryDir& dir, double& firstRatio, double& allRatio)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) {

@@ -18,6 +18,7 @@
 //   bench_tools20x60 [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
 
+#include "BenchArguments.h"
 #include "BenchSession.h"
 
 #include "datasource/DataController.h"
@@ -159,12 +160,11 @@ Times referenceRound(TDBModule& db)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
-    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb");
-    QTemporaryDir dir;
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("tools20x60.fdb"));
+    const StationArguments arguments(argc, argv, QStringLiteral("tools20x60.fdb"));
+    const QString& base = arguments.base;
+    const QString& path = arguments.path;
     try {
         if (!QFile::exists(path)) {
             if (!QFile::copy(base, path)) {

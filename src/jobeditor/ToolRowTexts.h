@@ -20,7 +20,6 @@ public:
     using Describe = std::function<tToolOperation(int tool, int program)>;
 
     void setDescribe(Describe describe);
-    bool hasDescribe() const { return bool(m_describe); }
     void clear() { m_cache.clear(); }
 
     // The tool's kind ("GWK", "ERGOSPIN", "MODBUS" or empty); empty for no tool.

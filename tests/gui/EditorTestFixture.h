@@ -77,6 +77,13 @@ protected:
         return *m_app;
     }
 
+    // "Database" -> "open" with `path` chosen in the open dialog.
+    void openThroughMenu(const QString& path)
+    {
+        prompt.answerOpenFile(path);
+        action("mnuOpen")->trigger();
+    }
+
     // A fresh copy of a database made by the build (basic.fdb, demo.fdb).
     QString copyOf(const QString& name, const QString& as = QString())
     {

@@ -35,8 +35,7 @@ protected:
         EditorTest::SetUp();
         writeIni(globalOptions());
         start();
-        prompt.answerOpenFile(copyOf(QStringLiteral("demo.fdb")));
-        action("mnuOpen")->trigger();
+        openThroughMenu(copyOf(QStringLiteral("demo.fdb")));
         ASSERT_TRUE(db().isConnected());
         tools = &m_app->toolsForm();
         prompt.clear();

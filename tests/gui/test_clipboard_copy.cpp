@@ -31,8 +31,7 @@ protected:
     {
         EditorTest::SetUp();
         start();
-        prompt.answerOpenFile(copyOf(QStringLiteral("demo.fdb")));
-        action("mnuOpen")->trigger();
+        openThroughMenu(copyOf(QStringLiteral("demo.fdb")));
         ASSERT_TRUE(db().isConnected());
         prompt.clear();
         commands = std::make_unique<CatalogEntryCommands>(db(), m_app->nameDialog(), m_app->copyGroupForm());

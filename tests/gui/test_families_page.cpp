@@ -32,8 +32,7 @@ protected:
     {
         EditorTest::SetUp();
         start();
-        prompt.answerOpenFile(copyOf(QStringLiteral("demo.fdb")));
-        action("mnuOpen")->trigger();
+        openThroughMenu(copyOf(QStringLiteral("demo.fdb")));
         ASSERT_TRUE(db().isConnected());
         page = main().findChild<FamiliesPage*>(QStringLiteral("tabFamilies"));
         ASSERT_NE(page, nullptr);

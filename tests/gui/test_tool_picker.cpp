@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -89,33 +88,15 @@ protected:
     // Runs `inPicker` once the picker is shown (modally) by `start`, then presses `button`.
     void withPicker(const std::function<void()>& start, const std::function<void()>& inPicker, const char* button)
     {
-        struct Waiting
-        {
-            bool active = true;
-            bool ran = false;
-            std::function<void()> inPicker;
-            QString button;
-        };
-        auto waiting = std::make_shared<Waiting>(Waiting{true, false, inPicker, QString::fromLatin1(button)});
-        TToolPrgForm* form = &picker();
-        std::shared_ptr<std::function<void()>> whenShown = std::make_shared<std::function<void()>>();
-        *whenShown = [waiting, form, weak = std::weak_ptr<std::function<void()>>(whenShown)] {
-            if (!waiting->active)
-                return;
-            if (!form->isVisible()) { // not yet: the events of the click come first
-                if (auto again = weak.lock())
-                    QTimer::singleShot(10, form, *again);
-                return;
-            }
-            waiting->ran = true;
-            if (waiting->inPicker)
-                waiting->inPicker();
-            form->findChild<QPushButton*>(waiting->button)->click();
-        };
-        QTimer::singleShot(0, form, *whenShown);
+        auto ran = std::make_shared<bool>(false);
+        whenShown(&picker(), [this, ran, inPicker, name = QString::fromLatin1(button)] {
+            *ran = true;
+            if (inPicker)
+                inPicker();
+            picker().findChild<QPushButton*>(name)->click();
+        });
         start();
-        waiting->active = false;
-        EXPECT_TRUE(waiting->ran) << "the picker was not shown";
+        EXPECT_TRUE(*ran) << "the picker was not shown";
         EXPECT_FALSE(picker().isVisible());
     }
     void clickToolButton(int row, int toolRow)
@@ -457,8 +438,7 @@ TEST_F(ToolPickerTest, AfterOpeningAnotherStationTheToolRowsNameItsTools)
     // The same station under another name, its tool 1 renamed behind the editor's back.
     const QString other = copyOf(QStringLiteral("demo.fdb"), QStringLiteral("line2.fdb"));
     TestDatabase::execute(other, {QStringLiteral("update TOOL set NAME = 'Band 7 links' where TOOL = 1")});
-    prompt.answerOpenFile(other);
-    action("mnuOpen")->trigger();
+    openThroughMenu(other);
     ASSERT_TRUE(db().isConnected());
     openJob(1006);
     EXPECT_EQ(shownText(rowNamed(QStringLiteral("M8 Vorzug")), 0, OperationRow::ToolTool), QStringLiteral("Band 7 links"));

@@ -202,8 +202,9 @@ TEST_F(ToolsWindowTest, TheOverviewsCaptionsAreReadable)
     const QFontMetrics metrics(header->font());
     for (int c = 0; c < overview->model()->columnCount(); ++c) {
         const QString caption = overview->model()->headerData(c, Qt::Horizontal).toString();
-        if (!overview->view()->isColumnHidden(c))
+        if (!overview->view()->isColumnHidden(c)) {
             EXPECT_GT(overview->view()->columnWidth(c), metrics.horizontalAdvance(caption)) << caption.toStdString();
+        }
     }
 }
 

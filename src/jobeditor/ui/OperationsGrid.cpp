@@ -2,6 +2,7 @@
 
 #include "base/ProgramSettings.h"
 #include "base/Prompt.h"
+#include "base/ui/HeaderWidths.h"
 #include "base/ui/Palette.h"
 #include "datasource/DataController.h"
 #include "datasource/RecordSourceModel.h"
@@ -142,12 +143,8 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
 void OperationsGrid::applyColumns()
 {
     const int widths[OperationList::ColumnCount] = {24, 100, 40, 40, 40, 40, 40, 40, 40, 0};
-    // Every caption readable, in every language.
-    const QFontMetrics metrics(header()->font());
-    for (int c = 0; c < OperationList::ColumnCount; ++c) {
-        const QString caption = m_operations.headerData(c, Qt::Horizontal).toString();
-        setColumnWidth(c, qMax(widths[c], caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption) + 14));
-    }
+    for (int c = 0; c < OperationList::ColumnCount; ++c)
+        setColumnWidth(c, readableColumnWidth(header(), m_operations.headerData(c, Qt::Horizontal).toString(), widths[c]));
     setColumnHidden(OperationList::NumberColumn, true);
 }
 

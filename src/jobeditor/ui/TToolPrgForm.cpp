@@ -3,8 +3,6 @@
 #include "base/Prompt.h"
 #include "base/Translation.h"
 #include "base/ui/AppCursors.h"
-#include "datasource/RecordSourceError.h"
-#include "firebird/FbError.h"
 #include "pictures/Placeholders.h"
 #include "tools/ui/TToolsForm.h"
 #include "tools/ui/ToolsWindowLoan.h"
@@ -15,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <stdexcept>
 
 TToolPrgForm::TToolPrgForm(Prompt& prompt, QWidget* parent) : QDialog(parent), m_prompt(prompt)
 {
@@ -110,10 +109,7 @@ void TToolPrgForm::acceptClick()
             m_record = taken;
         else
             m_record = tTightOperation();
-    } catch (const FbError&) {
-        m_prompt.showError(QStringLiteral("!!!"));
-        return;
-    } catch (const RecordSourceError&) {
+    } catch (const std::runtime_error&) { // the database's or the tool list's
         m_prompt.showError(QStringLiteral("!!!"));
         return;
     }

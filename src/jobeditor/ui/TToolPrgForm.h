@@ -42,8 +42,6 @@ public:
     // above it when it would not fit below on a screen `screenHeight` high and fits above.
     static QPoint PickerPosition(const QRect& cell, int screenHeight);
 
-    // The record of the last pick.
-    const tTightOperation& pickRecord() const { return m_record; }
     QPushButton* acceptButton() const { return m_accept; }
     QPushButton* cancelButton() const { return m_cancel; }
 

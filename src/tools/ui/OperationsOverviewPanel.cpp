@@ -1,6 +1,7 @@
 #include "tools/ui/OperationsOverviewPanel.h"
 
 #include "base/Translation.h"
+#include "base/ui/HeaderWidths.h"
 #include "base/ui/Palette.h"
 #include "tools/OperationsOverviewModel.h"
 #include "tools/ui/OverviewTreeView.h"
@@ -64,12 +65,8 @@ OperationsOverviewPanel::OperationsOverviewPanel(QWidget* parent) : QWidget(pare
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QWidget::customContextMenuRequested, this, &OperationsOverviewPanel::headerMenu);
     const int widths[M::ColumnCount] = {20, 200, 30, 25, 55, 55, 55, 55, 55, 55, 40, 37, 50};
-    // Every caption readable, in every language.
-    const QFontMetrics captions(header->font());
-    for (int c = 0; c < M::ColumnCount; ++c) {
-        const QString caption = m_model->headerData(c, Qt::Horizontal).toString();
-        m_view->setColumnWidth(c, qMax(widths[c], caption.isEmpty() ? 0 : captions.horizontalAdvance(caption) + 10));
-    }
+    for (int c = 0; c < M::ColumnCount; ++c)
+        m_view->setColumnWidth(c, readableColumnWidth(header, m_model->headerData(c, Qt::Horizontal).toString(), widths[c]));
     m_view->setColumnHidden(M::Id, true);
     m_view->setColumnHidden(M::Type, true);
     connect(m_model, &QAbstractItemModel::modelReset, this, &OperationsOverviewPanel::afterReset);
