@@ -1,6 +1,6 @@
 #include "catalog/FamilyNames.h"
 
-#include "firebird/TextCodec.h"
+#include "station/TextEntry.h"
 #include "base/Translation.h"
 
 #include <QSet>
@@ -38,16 +38,7 @@ QString TakenNameProblem(const QString& name, const QStringList& otherNames)
 
 QString FieldTextProblem(const QString& text, int maxLength, const TextCodec* codec, const QString& columnName)
 {
-    QString problem;
-    if (text.size() > maxLength)
-        problem = _("The text is too long: at most %1 characters fit, %2 were entered.")
-                      .arg(maxLength)
-                      .arg(text.size());
-    else if (codec && codec->decode(codec->encode(text)) != text)
-        problem = _("The text contains characters that the database cannot store.");
-    if (problem.isEmpty() || columnName.isEmpty())
-        return problem;
-    return columnName + QStringLiteral(": ") + problem;
+    return TextEntry::problem(text, maxLength, codec, columnName);
 }
 
 } // namespace FamilyNames

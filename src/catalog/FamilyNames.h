@@ -29,8 +29,9 @@ QString TakenNameProblem(const QString& name, const QStringList& otherNames);
 
 // Why `text` cannot be stored in a column of `maxLength` characters, or an empty text
 // when it can: too long, or (with a codec) holding characters the code page lacks, which
-// would reach the database as '?' - a wildcard in a barcode mask. With a column name the
-// text begins with it, so that the planner knows which cell was refused.
+// would reach the database as '?' - a wildcard in a barcode mask; the first such character
+// is named). With a column name the text begins with it, so that the planner knows which
+// cell was refused. The station's one rule for typed texts (TextEntry).
 QString FieldTextProblem(const QString& text, int maxLength, const TextCodec* codec = nullptr,
                          const QString& columnName = QString());
 

@@ -1,5 +1,6 @@
 #include "datasource/RecordSourceModel.h"
 
+#include "base/NumberEntry.h"
 #include "base/Translation.h"
 #include "datasource/DataController.h"
 #include "datasource/RecordSource.h"
@@ -7,6 +8,20 @@
 #include "firebird/FbError.h"
 
 #include <limits>
+
+namespace {
+
+bool isWhole(const QString& valueType)
+{
+    return valueType == QLatin1String("Integer") || valueType == QLatin1String("Smallint");
+}
+
+bool isReal(const QString& valueType)
+{
+    return valueType == QLatin1String("Float") || valueType == QLatin1String("Currency");
+}
+
+} // namespace
 
 RecordSourceModel::RecordSourceModel(DataController* controller, QObject* parent)
     : QAbstractTableModel(parent), m_controller(controller)
@@ -67,36 +82,46 @@ QVariant RecordSourceModel::data(const QModelIndex& index, int role) const
         const int handle = recordHandle(index.row());
         if (!source || handle < 0 || !column.bound)
             return {};
-        return source->GetValue(handle, column.itemHandle);
+        const QVariant value = source->GetValue(handle, column.itemHandle);
+        // Numbers with a fraction are shown, and edited, in the form of the program's language.
+        if (isReal(column.valueType) && !value.isNull() && value.isValid())
+            return NumberEntry::shownText(value.toString());
+        return value;
     }
     default:
         return {};
     }
 }
 
-QVariant RecordSourceModel::typedValue(const QVariant& value, const QString& valueType, bool* ok)
+QVariant RecordSourceModel::typedValue(const QVariant& value, const QString& valueType, const QString& caption,
+                                       QString* refusal)
 {
-    *ok = true;
-    const bool whole = valueType == QLatin1String("Integer") || valueType == QLatin1String("Smallint");
-    const bool real = valueType == QLatin1String("Float") || valueType == QLatin1String("Currency");
-    if (!whole && !real)
+    const bool whole = isWhole(valueType);
+    if (!whole && !isReal(valueType))
         return value;
-    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
+    if (value.isNull())
         return QVariant();
-    const QString text = value.toString().trimmed();
-    if (whole) {
-        const qlonglong number = text.toLongLong(ok);
-        const bool small = valueType == QLatin1String("Smallint");
-        const qlonglong low = small ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
-        const qlonglong high = small ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
-        if (!*ok || number < low || number > high) {
-            *ok = false;
-            return {};
-        }
-        return QVariant(int(number));
+    if (value.typeId() != QMetaType::QString) {
+        // A number handed over by the program, not typed.
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok && !whole)
+            return number;
     }
-    const double number = text.toDouble(ok);
-    return *ok ? QVariant(number) : QVariant();
+    const bool small = valueType == QLatin1String("Smallint");
+    const NumberEntry::Field field = whole
+        ? NumberEntry::wholeField(caption, small ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min(),
+                                  small ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max())
+        : NumberEntry::decimalField(caption);
+    const NumberEntry::Reading typed = NumberEntry::read(value.toString(), field);
+    if (!typed.ok) {
+        if (refusal)
+            *refusal = typed.refusal;
+        return QVariant();
+    }
+    if (typed.empty)
+        return QVariant();
+    return whole ? QVariant(int(typed.value)) : QVariant(typed.value);
 }
 
 bool RecordSourceModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -105,10 +130,10 @@ bool RecordSourceModel::setData(const QModelIndex& index, const QVariant& value,
         return false;
     RecordSource* source = m_controller->source();
     const GridColumn& column = m_controller->column(index.column());
-    bool ok = false;
-    const QVariant typed = typedValue(value, column.valueType, &ok);
-    if (!ok) {
-        emit editRefused(_("\"%1\" is not a valid value for this column").arg(value.toString()));
+    QString refusal;
+    const QVariant typed = typedValue(value, column.valueType, column.caption, &refusal);
+    if (!refusal.isEmpty()) {
+        emit editRefused(refusal);
         return false;
     }
     try {

@@ -38,9 +38,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // `value` as a cell of `valueType` takes it: whole numbers for "Integer" and "Smallint",
-    // floating point for "Float" and "Currency"; an empty text is an empty value. Answers an
-    // invalid variant and `ok` false when the text does not read as such a number.
-    static QVariant typedValue(const QVariant& value, const QString& valueType, bool* ok);
+    // floating point for "Float" and "Currency", both read by the one number rule ("." and
+    // "," as the decimal mark); an empty text is an empty value. A text that does not read as
+    // such a number answers an invalid variant and sets `refusal` to the message, which
+    // names the column `caption`.
+    static QVariant typedValue(const QVariant& value, const QString& valueType, const QString& caption, QString* refusal);
 
 signals:
     void editRefused(const QString& text);

@@ -47,11 +47,7 @@ QJsonValue StationDescription::value(const FbStatement& row, int column)
 
 QString StationDescription::description(const FbStatement& row, int column) const
 {
-    const QByteArray bytes = row.blob(column);
-    static const QByteArray mark("\xEF\xBB\xBF");
-    if (bytes.startsWith(mark))
-        return QString::fromUtf8(bytes.mid(mark.size()));
-    return m_transaction.connection().codec().decode(bytes);
+    return m_transaction.connection().codec().decodeMarked(row.blob(column));
 }
 
 QString StationDescription::stageName(int stage)

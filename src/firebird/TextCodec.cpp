@@ -90,6 +90,21 @@ QString TextCodec::decode(const QByteArray& bytes) const
     return dec(bytes);
 }
 
+const QByteArray& TextCodec::utf8Mark()
+{
+    static const QByteArray mark("\xEF\xBB\xBF", 3);
+    return mark;
+}
+
+QString TextCodec::decodeMarked(const QByteArray& bytes) const
+{
+    if (!bytes.startsWith(utf8Mark()))
+        return decode(bytes);
+    // The decoder would drop a mark at the start of what it reads: the text's own U+FEFF.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return utf8.decode(QByteArrayView(bytes).sliced(utf8Mark().size()));
+}
+
 QByteArray TextCodec::encode(const QString& text) const
 {
     QStringEncoder enc(m_codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);

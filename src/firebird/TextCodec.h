@@ -11,6 +11,11 @@ public:
     explicit TextCodec(const QString& codePage = QStringLiteral("windows-1252")); // throws FbError if unknown
     QString decode(const QByteArray& bytes) const;
     QByteArray encode(const QString& text) const; // characters outside the page become '?'
+    // Stored text that may begin with the UTF-8 mark EF BB BF: with it, the UTF-8 text after
+    // exactly that one mark (a U+FEFF of the text itself stays); without it, text in this
+    // code page. The one reader of the mark for texts of the station database.
+    QString decodeMarked(const QByteArray& bytes) const;
+    static const QByteArray& utf8Mark();
     const QString& codePage() const { return m_codePage; }
 
 private:

@@ -16,6 +16,7 @@ JobModel::JobModel(TDBModule& db, const ProgramSettings& settings, QObject* pare
     : QObject(parent), m_db(db), m_settings(settings)
 {
     m_operations.setTargetValues(&db.qrySollWerte());
+    m_operations.setCodec(&codec());
     connect(&m_operations, &OperationList::operationRenamed, this, [this](int number) {
         if (m_frame)
             m_frame->RefreshOperationInSteps(number);

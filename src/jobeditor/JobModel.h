@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobeditor/JobError.h"
 #include "jobeditor/OperationList.h"
 #include "jobeditor/PropertyList.h"
 #include "jobeditor/tSST.h"
@@ -16,6 +17,7 @@
 class JobView;
 class RowSet;
 class TDBModule;
+class TextCodec;
 class tTighteningFrame;
 struct ProgramSettings;
 
@@ -69,7 +71,10 @@ public:
     // Validates and writes the job; on any failure nothing of it is written and the model
     // stays as it was. Throws JobError (and FbError).
     void SaveJob();
-    // The checks before saving, in order; throws JobError with the first failure's text.
+    // The checks before saving, in order: every problem found (none when the job may be
+    // saved). Programs left empty become 0.
+    QList<JobProblem> CheckJob();
+    // Runs the checks; throws JobCheckError with every problem found.
     void ValidateJob();
     // Ends the editing of the job: the transaction is committed (modal result 1) or
     // rolled back, both keeping it open; errors of either are ignored.
@@ -132,6 +137,14 @@ public:
         int operation[3] = {-1, -1, -1};
     };
     const TaskRows& taskRows() const { return m_taskRows; }
+    // Why `name` cannot be a bolt's name: it must fit BOLT.NAME and leave room for the
+    // action names made of it ("S3 final torque"), in the station's code page. Empty when
+    // it can.
+    QString boltNameProblem(const QString& name) const;
+    // The most characters a bolt's name may have.
+    int boltNameRoom() const;
+    // The station's code page.
+    const TextCodec& codec() const;
 
     // --- SequenceHost
     int BoltNumber(int bolt) const override;
@@ -158,6 +171,9 @@ private:
     void buildPropertyLists();
     PropertyList::Entry taskEntry(int row, const QString& text);
     PropertyList::Entry actionEntry(int row, const QString& text);
+    // A value typed into a property row: numbers of integer and real rows by the number
+    // rule (stored with "." as the mark), every value by the text rule of its column.
+    PropertyList::Entry propertyValue(const PropertyList::Row& row, const QString& text) const;
     void loadJobProperties(int part);
     void saveJobProperties();
     void loadOperations(int part);

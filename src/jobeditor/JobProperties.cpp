@@ -2,14 +2,19 @@
 // list of the focused step, the job list, and how job property values are kept.
 #include "jobeditor/JobModel.h"
 
+#include "base/NumberEntry.h"
 #include "base/ProgramSettings.h"
 #include "base/Translation.h"
+#include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
 #include "station/TDBModule.h"
+#include "station/TextEntry.h"
 #include "station/txQuery.h"
+
+#include <limits>
 
 namespace {
 
@@ -20,15 +25,50 @@ bool storable(const QString& value)
     return !value.isEmpty() && value != QLatin1String("(null)");
 }
 
-// A value of an integer property: empty (no value) or a whole number.
-bool readsAsInteger(const QString& value)
+} // namespace
+
+PropertyList::Entry JobModel::propertyValue(const PropertyList::Row& row, const QString& text) const
 {
-    bool ok = false;
-    value.toInt(&ok);
-    return ok;
+    QString value = text.trimmed();
+    if (value.isEmpty())
+        return {value, QString()};
+    if (row.type == PropertyInteger || row.type == PropertyFloat) {
+        const NumberEntry::Field field = row.type == PropertyInteger
+            ? NumberEntry::wholeField(row.title, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())
+            : NumberEntry::decimalField(row.title);
+        const NumberEntry::Reading number = NumberEntry::read(value, field);
+        if (!number.ok) {
+            const QString refusal = row.type == PropertyInteger
+                ? QStringLiteral("invalid integer!") + QLatin1Char('\n') + number.refusal
+                : number.refusal;
+            return {QString(), refusal};
+        }
+        value = NumberEntry::storedText(number.value);
+    }
+    const QString problem = TextEntry::problem(value, TextEntry::propertyValueLength, &codec(), row.title);
+    if (!problem.isEmpty())
+        return {QString(), problem};
+    return {value, QString()};
 }
 
-} // namespace
+QString JobModel::boltNameProblem(const QString& name) const
+{
+    return TextEntry::problem(name, boltNameRoom(), &codec(), _("Task"));
+}
+
+int JobModel::boltNameRoom() const
+{
+    // The action name of each step is the bolt's name, a blank and the stage's name.
+    int longest = 0;
+    for (int stage = -1; stage <= (m_settings.NACHANZUG ? 1 : 0); ++stage)
+        longest = qMax(longest, int(codec().encode(stageName(stage)).size()));
+    return qMin(TextEntry::boltNameLength, TextEntry::actionNameLength - 1 - longest);
+}
+
+const TextCodec& JobModel::codec() const
+{
+    return m_db.dbGraficInterface().codec();
+}
 
 void JobModel::buildPropertyLists()
 {
@@ -66,9 +106,10 @@ void JobModel::buildPropertyLists()
         job.append({it.key(), QString(), it.value(), true});
     m_jobList.setRows(job);
     m_jobList.setEntryRule([this](int row, const QString& text) {
-        const QString value = text.trimmed();
-        m_jobValues[m_jobList.rows().at(row).title] = value;
-        return PropertyList::Entry{value, QString()};
+        const PropertyList::Entry entry = propertyValue(m_jobList.rows().at(row), text);
+        if (entry.refusal.isEmpty())
+            m_jobValues[m_jobList.rows().at(row).title] = entry.value;
+        return entry;
     });
 }
 
@@ -117,6 +158,9 @@ PropertyList::Entry JobModel::taskEntry(int row, const QString& text)
     const int bolt = focusedListBolt();
     tSST* r = record(bolt);
     if (row == m_taskRows.name) {
+        const QString problem = boltNameProblem(text);
+        if (!problem.isEmpty())
+            return {QString(), problem};
         RowSet& list = bolts();
         if (bolt != 0) {
             try {
@@ -145,12 +189,10 @@ PropertyList::Entry JobModel::taskEntry(int row, const QString& text)
         return {text, QString()};
     }
     const PropertyList::Row& line = m_taskList.rows().at(row);
-    const QString value = text.trimmed();
-    if (line.type == PropertyInteger && !value.isEmpty() && !readsAsInteger(value))
-        return {QString(), QStringLiteral("invalid integer!")};
-    if (r)
-        r->taskProperties[line.title] = value;
-    return {value, QString()};
+    const PropertyList::Entry entry = propertyValue(line, text);
+    if (entry.refusal.isEmpty() && r)
+        r->taskProperties[line.title] = entry.value;
+    return entry;
 }
 
 PropertyList::Entry JobModel::actionEntry(int row, const QString& text)
@@ -161,11 +203,10 @@ PropertyList::Entry JobModel::actionEntry(int row, const QString& text)
     if (!r)
         return {QString(), QStringLiteral("No focused action! Press 'ESC' button.")};
     const PropertyList::Row& line = m_actionList.rows().at(row);
-    const QString value = text.trimmed();
-    if (line.type == PropertyInteger && !value.isEmpty() && !readsAsInteger(value))
-        return {QString(), QStringLiteral("invalid integer!")};
-    r->actionProperties[focused.stage][line.title] = value;
-    return {value, QString()};
+    const PropertyList::Entry entry = propertyValue(line, text);
+    if (entry.refusal.isEmpty())
+        r->actionProperties[focused.stage][line.title] = entry.value;
+    return entry;
 }
 
 void JobModel::loadJobProperties(int part)

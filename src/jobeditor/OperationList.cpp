@@ -1,11 +1,13 @@
 #include "jobeditor/OperationList.h"
 
+#include "base/NumberEntry.h"
 #include "base/Translation.h"
 #include "datasource/DataController.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
 #include "jobeditor/JobError.h"
 #include "sequence/OperationNumber.h"
+#include "station/TextEntry.h"
 
 namespace {
 constexpr quintptr topLevel = 0;
@@ -267,6 +269,9 @@ QString OperationList::renameOperation(int row, const QString& text)
     const QString newName = text.trimmed();
     if (newName.isEmpty())
         return _("invalid operation name");
+    const QString problem = TextEntry::problem(newName, TextEntry::operationNameLength, m_codec, _("Operation"));
+    if (!problem.isEmpty())
+        return problem;
     for (int i = 0; i < count(); ++i) {
         if (i != row && m_rows[i]->name.trimmed() == newName)
             return QStringLiteral("miltiple definition");
@@ -325,15 +330,11 @@ QVariant OperationList::data(const QModelIndex& index, int role) const
         return op.check != 0 ? Qt::Checked : Qt::Unchecked;
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
+    if (const double* value = targetOf(op, index.column()))
+        return NumberEntry::shown(*value); // the cell's editor starts with this text too
     switch (index.column()) {
     case ButtonColumn: return role == Qt::DisplayRole ? QStringLiteral("...") : QVariant();
     case NameColumn: return op.name;
-    case TMinColumn: return op.tMin;
-    case TColumn: return op.t;
-    case TMaxColumn: return op.tMax;
-    case AMinColumn: return op.aMin;
-    case AColumn: return op.a;
-    case AMaxColumn: return op.aMax;
     case CheckColumn: return QVariant();
     case NumberColumn: return op.number;
     default: return {};
@@ -360,22 +361,15 @@ bool OperationList::setData(const QModelIndex& index, const QVariant& value, int
         }
         return true;
     }
-    double* target = nullptr;
-    switch (index.column()) {
-    case TMinColumn: target = &op.tMin; break;
-    case TColumn: target = &op.t; break;
-    case TMaxColumn: target = &op.tMax; break;
-    case AMinColumn: target = &op.aMin; break;
-    case AColumn: target = &op.a; break;
-    case AMaxColumn: target = &op.aMax; break;
-    default: return false;
-    }
-    bool ok = true;
-    const QString text = value.toString().trimmed();
-    const double number = text.isEmpty() ? 0.0 : value.toDouble(&ok);
-    if (!ok)
+    double* target = const_cast<double*>(targetOf(op, index.column()));
+    if (!target)
         return false;
-    *target = number;
+    const NumberEntry::Reading typed = NumberEntry::read(value.toString(), targetField(index.column()));
+    if (!typed.ok) {
+        emit entryRefused(typed.refusal);
+        return false;
+    }
+    *target = typed.value; // empty is 0
     emit dataChanged(index, index);
     return true;
 }
@@ -406,8 +400,38 @@ Qt::ItemFlags OperationList::flags(const QModelIndex& index) const
     return f;
 }
 
+const double* OperationList::targetOf(const OperationRow& op, int column)
+{
+    switch (column) {
+    case TMinColumn: return &op.tMin;
+    case TColumn: return &op.t;
+    case TMaxColumn: return &op.tMax;
+    case AMinColumn: return &op.aMin;
+    case AColumn: return &op.a;
+    case AMaxColumn: return &op.aMax;
+    default: return nullptr;
+    }
+}
+
+NumberEntry::Field OperationList::targetField(int column) const
+{
+    // Targets and limits are kept in hundredths, as they are read.
+    return NumberEntry::decimalField(headerData(column, Qt::Horizontal).toString(), 2);
+}
+
 QVariant OperationList::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        switch (section) {
+        case TMinColumn: return _("lower torque limit in Nm (0: none)");
+        case TColumn: return _("torque in Nm");
+        case TMaxColumn: return _("upper torque limit in Nm (0: none)");
+        case AMinColumn: return _("lower angle limit in degrees (0: none)");
+        case AColumn: return _("angle in degrees");
+        case AMaxColumn: return _("upper angle limit in degrees (0: none)");
+        default: return {};
+        }
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/NumberEntry.h"
 #include "jobeditor/OperationRow.h"
 
 #include <QAbstractItemModel>
@@ -9,6 +10,7 @@
 #include <vector>
 
 class RowSet;
+class TextCodec;
 struct tTightOperation;
 
 // The operations of the open job, as the operations grid shows them: one row per
@@ -41,6 +43,8 @@ public:
 
     // The target-values data set (AKTION_01) new operations are appended to.
     void setTargetValues(RowSet* targetValues) { m_targetValues = targetValues; }
+    // The station's code page, which names must fit.
+    void setCodec(const TextCodec* codec) { m_codec = codec; }
 
     // --- rows
     int count() const { return int(m_rows.size()); }
@@ -113,8 +117,11 @@ public:
     // and the next value of the process-wide pick counter are appended, and the walk goes
     // on with the longer name. The row takes the name, targets, limits and check flag, its
     // first tool row the tool, program and socket; the steps of the operation show it anew
-    // and the name list follows. Answers the name given.
-    QString applyOperationPick(int row, const tTightOperation& pick, const std::function<void(const QString&)>& clash);
+    // and the name list follows. Answers the name given. A name that the suffixes would make
+    // longer than an operation name can be is refused: nothing changes, and `refusal` (when
+    // given) tells why.
+    QString applyOperationPick(int row, const tTightOperation& pick, const std::function<void(const QString&)>& clash,
+                               QString* refusal = nullptr);
     // The last suffix the pick counter gave (0 before the first clash of the process).
     static int pickCounter() { return s_pickCounter; }
 
@@ -141,9 +148,15 @@ signals:
     void entryRefused(const QString& message);
 
 private:
+    // The target or limit a column shows; none for other columns.
+    static const double* targetOf(const OperationRow& op, int column);
+    // How a target or limit typed into `column` is read.
+    NumberEntry::Field targetField(int column) const;
+
     std::vector<std::unique_ptr<OperationRow>> m_rows;
     QStringList m_names;
     RowSet* m_targetValues = nullptr;
+    const TextCodec* m_codec = nullptr;
     int m_focused = -1;
     int m_editedRow = -1;
     QString m_editedText;

@@ -2,6 +2,8 @@
 
 #include "jobeditor/OperationList.h"
 
+#include "base/Translation.h"
+#include "station/TextEntry.h"
 #include "tools/tTightOperation.h"
 
 int OperationList::s_pickCounter = 0;
@@ -29,17 +31,33 @@ void OperationList::applyToolPick(int row, int toolRow, const tTightOperation& p
 }
 
 QString OperationList::applyOperationPick(int row, const tTightOperation& pick,
-                                          const std::function<void(const QString&)>& clash)
+                                          const std::function<void(const QString&)>& clash, QString* refusal)
 {
     if (pick.tool == 0 || row < 0 || row >= count())
         return QString();
+    // The name with its suffixes is worked out first: a name that would not fit changes nothing.
     QString name = pick.name;
+    QStringList clashes;
+    int counter = s_pickCounter;
     for (int i = 0; i < count(); ++i) {
         if (i == row || m_rows[i]->name.trimmed() != name)
             continue;
-        if (clash)
-            clash(name);
-        name += QLatin1Char('_') + QString::number(++s_pickCounter);
+        clashes << name;
+        name += QLatin1Char('_') + QString::number(++counter);
+    }
+    if (name.size() > TextEntry::operationNameLength) {
+        if (refusal)
+            *refusal = _("The operation \"%1\" cannot be taken: another operation has its name, and with the suffix "
+                         "\"%2\" the name would have %3 characters, %4 fit. Rename the other operation first.")
+                           .arg(pick.name, name.mid(pick.name.size()))
+                           .arg(name.size())
+                           .arg(TextEntry::operationNameLength);
+        return QString();
+    }
+    s_pickCounter = counter;
+    if (clash) {
+        for (const QString& taken : std::as_const(clashes))
+            clash(taken);
     }
 
     OperationRow& op = *m_rows[row];

@@ -1,5 +1,7 @@
 #include "jobeditor/PropertyList.h"
 
+#include "base/NumberEntry.h"
+#include "base/ProgramSettings.h"
 #include "base/Translation.h"
 
 PropertyList::PropertyList(QObject* parent) : QAbstractTableModel(parent) {}
@@ -86,7 +88,12 @@ QVariant PropertyList::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::ToolTipRole: // the whole text where the cell is too narrow
-        return index.column() == PropertyColumn ? row.title : row.value;
+        if (index.column() == PropertyColumn)
+            return row.title;
+        // Numbers are shown (and edited) in the form of the program's language.
+        if (row.type == PropertyInteger || row.type == PropertyFloat)
+            return NumberEntry::shownText(row.value);
+        return row.value;
     case Qt::BackgroundRole:
         if (index.column() == PropertyColumn && !row.editable && m_readOnlyColour.isValid())
             return m_readOnlyColour;

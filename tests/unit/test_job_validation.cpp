@@ -1,4 +1,5 @@
-// The checks before a job is saved, each failure with its exact message, in their order.
+// The checks before a job is saved, each failure with its exact message, every failure
+// found in the order of the checks.
 #include "JobFixture.h"
 
 #include "jobeditor/JobError.h"
@@ -68,7 +69,7 @@ struct ValidationCase
 
 class ValidationFailures : public JobValidation, public ::testing::WithParamInterface<ValidationCase> {};
 
-TEST_P(ValidationFailures, TheFirstFailedCheckIsReportedWithItsMessage)
+TEST_P(ValidationFailures, AFailedCheckIsReportedWithItsMessage)
 {
     GetParam().setUp(*this, op);
     EXPECT_EQ(failure(), GetParam().message()) << GetParam().what;
@@ -137,12 +138,70 @@ const ValidationCase validationCases[] = {
          t.step(5, 71, 1, op);
      },
      [] { return QStringLiteral("1:S1") + _("(check torque) - multiple definition"); }},
-    {"two bolts failing: the smaller bolt id first, whatever the list order",
+    {"two bolts failing: both, the smaller bolt id first, whatever the list order",
      [](JobValidation& t, int) {
          t.left().setOperation(t.recordOf(71, 0), 0);
          t.left().setOperation(t.recordOf(70, 0), 0);
      },
-     [] { return QStringLiteral("2:S2 : ") + _("Tool for final torque is not defined!"); }},
+     [] {
+         return QStringLiteral("2:S2 : ") + _("Tool for final torque is not defined!") + QStringLiteral("\n1:S1 : ")
+                + _("Tool for final torque is not defined!");
+     }},
+    {"a bolt without final torque is not compared with it; its other steps are checked",
+     [](JobValidation& t, int) {
+         t.frame->RemoveBoltSteps(71, -2);
+         t.step(4, 71, -1, 0);
+     },
+     [] { return s1("final torque is not defined!") + QLatin1Char('\n') + s1("Tool for pre-torque is not defined!!"); }},
+    {"problems of operations and bolts together, in the order of the checks",
+     [](JobValidation& t, int) {
+         t.model->operations().row(0).t = 25;
+         t.model->operations().row(0).tMax = 20;
+         t.left().setOperation(t.recordOf(72, 0), 0);
+     },
+     [] {
+         return QStringLiteral("3:S3 : ") + _("Tool for final torque is not defined!") + QStringLiteral("\nM8 : ")
+                + _("%1 lies above %2!").arg(_("Torque") + QStringLiteral(" 25"), _("T(+)") + QStringLiteral(" 20"));
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ValidationFailures, ::testing::ValuesIn(validationCases));
+
+// The values of the one operation "M8" (T(-), Torque, T(+), A(-), Angle, A(+)) against what a
+// station would execute: 0 as a limit means none.
+struct PlausibilityCase
+{
+    double values[6];
+    QStringList problems; // after "M8 : "
+};
+
+class Plausibility : public JobValidation, public ::testing::WithParamInterface<PlausibilityCase> {};
+
+TEST_P(Plausibility, ImplausibleValuesAreReportedPerOperation)
+{
+    OperationRow& row = model->operations().row(0);
+    double* targets[] = {&row.tMin, &row.t, &row.tMax, &row.aMin, &row.a, &row.aMax};
+    for (int i = 0; i < 6; ++i)
+        *targets[i] = GetParam().values[i];
+    QStringList expected;
+    for (const QString& problem : GetParam().problems)
+        expected << QStringLiteral("M8 : ") + problem;
+    EXPECT_EQ(failure(), expected.join(QLatin1Char('\n')));
+    for (const JobProblem& problem : model->CheckJob())
+        EXPECT_EQ(problem.operationRow, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Plausibility,
+    ::testing::Values(PlausibilityCase{{23, 25, 27, 15, 30, 45}, {}},
+                      PlausibilityCase{{0, 25, 0, 0, 30, 0}, {}},       // no limits
+                      PlausibilityCase{{25, 25, 25, 30, 30, 30}, {}},   // on the limits
+                      PlausibilityCase{{23, 25, 0, 0, 360, 0}, {}},     // one limit each
+                      PlausibilityCase{{0, 0, 0, 0, 0, 0}, {}},
+                      PlausibilityCase{{-1, 25, 27, 15, -30, 45}, {"T(-) -1 is negative!", "Angle -30 is negative!",
+                                                                   "Angle -30 lies below A(-) 15!"}},
+                      PlausibilityCase{{23, 22.5, 27, 15, 30, 20}, {"Torque 22.5 lies below T(-) 23!",
+                                                                    "Angle 30 lies above A(+) 20!"}},
+                      PlausibilityCase{{28, 25, 27, 50, 30, 0}, {"T(-) 28 lies above T(+) 27!",
+                                                                 "Angle 30 lies below A(-) 50!"}},
+                      PlausibilityCase{{0, 30.01, 30, 0, 0, 0}, {"Torque 30.01 lies above T(+) 30!"}}));

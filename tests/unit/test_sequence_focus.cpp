@@ -27,6 +27,8 @@ const DescriptionCase descriptionCases[] = {
     {"beyond the code page", QStringLiteral("扭矩 ✓"), QByteArray("\xEF\xBB\xBF") + QStringLiteral("扭矩 ✓").toUtf8(),
      QStringLiteral("扭矩 ✓")},
     {"empty stays empty", QString(), QByteArray(), QString()},
+    {"a text beginning with its own mark keeps it", QChar(0xFEFF) + QStringLiteral("Öl"),
+     QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xC3\x96l"), QChar(0xFEFF) + QStringLiteral("Öl")},
     {"older text without the mark as it stands", QString(), QByteArray("\xD6l pr\xFC" "fen"), QStringLiteral("Öl prüfen")},
     {"older text that happens to be UTF-8", QString(), QByteArray("\xC3\x96l"), QStringLiteral("Ã\u2013l")},
 };

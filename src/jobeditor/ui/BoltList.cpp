@@ -16,11 +16,27 @@ namespace {
 
 enum Column { NumberColumn, NameColumn, SensorColumn };
 
-// The name holds at most 32 characters; the position sensor 0 to 32.
+// The name goes through the job's rule for bolt names (a refusal is shown and the row keeps
+// its name); the position sensor takes 0 to 32.
 class BoltCellDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    BoltCellDelegate(JobModel& model, Prompt& prompt, QObject* parent)
+        : QStyledItemDelegate(parent), m_model(model), m_prompt(prompt)
+    {
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() == NameColumn) {
+            const QString problem = m_model.boltNameProblem(line->text());
+            if (!problem.isEmpty()) {
+                m_prompt.showError(problem);
+                return;
+            }
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -29,11 +45,12 @@ public:
             spin->setRange(0, 32);
             return spin;
         }
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setMaxLength(32);
-        return editor;
+        return QStyledItemDelegate::createEditor(parent, option, index);
     }
+
+private:
+    JobModel& m_model;
+    Prompt& m_prompt;
 };
 
 } // namespace
@@ -48,7 +65,7 @@ BoltList::BoltList(JobModel& model, Prompt& prompt, bool positionSensors, QWidge
                               {QStringLiteral("POS_CTRL"), _("PS"), true}},
                              this);
     setModel(m_rows);
-    setItemDelegate(new BoltCellDelegate(this));
+    setItemDelegate(new BoltCellDelegate(model, prompt, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

@@ -67,7 +67,6 @@ public:
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() == OperationList::NameColumn) {
-            line->setMaxLength(32);
             const int row = index.row();
             OperationList* operations = &m_operations;
             connect(line, &QLineEdit::textEdited, line, [operations, row](const QString& text) {

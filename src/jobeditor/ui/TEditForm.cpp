@@ -6,12 +6,14 @@
 #include "jobeditor/JobModel.h"
 #include "jobeditor/MarkerGeometry.h"
 #include "jobeditor/ui/BoltList.h"
+#include "jobeditor/ui/DescriptionMemo.h"
 #include "jobeditor/ui/ImagePanel.h"
 #include "jobeditor/ui/OperationsGrid.h"
 #include "jobeditor/ui/PropertyView.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
 #include "sequence/ui/TAblaufForm.h"
+#include "station/TextEntry.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -59,10 +61,7 @@ TEditForm::TEditForm(TDBModule& db, Prompt& prompt, const ProgramSettings& setti
     layout->addWidget(buildCentre(), 1);
     layout->addWidget(buildRightColumn());
 
-    connect(m_model.get(), &JobModel::actionDescriptionShown, this, [this](const QString& text) {
-        const QSignalBlocker quiet(m_description);
-        m_description->setPlainText(text);
-    });
+    connect(m_model.get(), &JobModel::actionDescriptionShown, m_description, &DescriptionMemo::showText);
     connect(m_model.get(), &JobModel::boltListFocus, m_boltList, &BoltList::followDataSet);
 }
 
@@ -189,7 +188,19 @@ QWidget* TEditForm::buildCentre()
     m_taskPrefix = new QLineEdit(QStringLiteral("S"), strip);
     m_taskPrefix->setObjectName(QStringLiteral("taskPrefix"));
     m_taskPrefix->setMaxLength(16);
-    connect(m_taskPrefix, &QLineEdit::textChanged, this, [this](const QString& text) { m_model->taskPrefix = text; });
+    connect(m_taskPrefix, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // New bolts are named with it: a character the code page lacks is refused.
+        const QString problem = TextEntry::problem(text, m_taskPrefix->maxLength(), &m_model->codec(), _("Task prefix"));
+        if (problem.isEmpty()) {
+            m_model->taskPrefix = text;
+            return;
+        }
+        {
+            const QSignalBlocker quiet(m_taskPrefix);
+            m_taskPrefix->setText(m_model->taskPrefix);
+        }
+        m_prompt.showError(problem);
+    });
     buttons->addWidget(m_taskPrefix);
     QPushButton* jobProperties = button(_("edit job properties"), "btnEditJobProperties", strip);
     connect(jobProperties, &QPushButton::clicked, this, &TEditForm::editJobPropertiesClick);
@@ -218,11 +229,9 @@ QWidget* TEditForm::buildRightColumn()
     m_actionView->setObjectName(QStringLiteral("actionProperties"));
     bottomLayout->addWidget(m_actionView, 1);
     bottomLayout->addWidget(new QLabel(QStringLiteral("Action description:"), bottom));
-    m_description = new QPlainTextEdit(bottom);
-    m_description->setObjectName(QStringLiteral("ActionDesc"));
-    m_description->setMaximumHeight(70);
-    connect(m_description, &QPlainTextEdit::textChanged, this,
-            [this] { m_model->frame().SetFocusedDescription(m_description->toPlainText()); });
+    m_description = new DescriptionMemo(m_prompt, bottom);
+    connect(m_description, &DescriptionMemo::textEdited, this,
+            [this](const QString& text) { m_model->frame().SetFocusedDescription(text); });
     bottomLayout->addWidget(m_description);
     QPushButton* change = button(_("change image"), "btnChangeImage", bottom);
     connect(change, &QPushButton::clicked, this, &TEditForm::changeImageClick);

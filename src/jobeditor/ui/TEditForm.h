@@ -9,6 +9,7 @@
 #include <memory>
 
 class BoltList;
+class DescriptionMemo;
 class ImagePanel;
 class JobModel;
 class OperationsGrid;
@@ -22,6 +23,7 @@ class QPushButton;
 class TAblaufForm;
 class TDBModule;
 class TToolPrgForm;
+struct JobProblem;
 struct ProgramSettings;
 
 // The job editor: the bolt list with the task properties on the left, the job's picture
@@ -93,6 +95,8 @@ private:
     QWidget* buildCentre();
     QWidget* buildRightColumn();
     void fillStageSelector();
+    // The bolt or operation a refused save's problem is about gets the focus.
+    void focusProblem(const JobProblem& problem);
 
     TDBModule& m_db;
     Prompt& m_prompt;
@@ -114,5 +118,5 @@ private:
     QLineEdit* m_taskPrefix = nullptr;
     TAblaufForm* m_sequenceForm = nullptr;
     PropertyView* m_actionView = nullptr;
-    QPlainTextEdit* m_description = nullptr;
+    DescriptionMemo* m_description = nullptr;
 };

@@ -96,8 +96,30 @@ void TEditForm::reject()
 void TEditForm::saveClick()
 {
     m_operationsGrid->commitEdits();
-    if (showingErrors(m_prompt, [this] { m_model->SaveJob(); }))
+    const bool saved = showingErrors(m_prompt, [this] {
+        try {
+            m_model->SaveJob();
+        } catch (const JobCheckError& error) {
+            if (!error.problems().isEmpty())
+                focusProblem(error.problems().first());
+            throw;
+        }
+    });
+    if (saved)
         done(1);
+}
+
+void TEditForm::focusProblem(const JobProblem& problem)
+{
+    if (problem.operationRow >= 0 && problem.operationRow < m_model->operations().count()) {
+        m_model->operations().setFocusedRow(problem.operationRow);
+        m_operationsGrid->setCurrentIndex(m_model->operations().index(problem.operationRow, OperationList::NameColumn));
+        m_operationsGrid->setFocus();
+    } else if (problem.bolt != 0 && m_model->LocateBolt(problem.bolt)) {
+        m_model->BoltRowFocused(problem.bolt);
+        m_boltList->followDataSet();
+        m_boltList->setFocus();
+    }
 }
 
 void TEditForm::cancelClick()

@@ -65,8 +65,11 @@ void TEditForm::pickOperationClick(int row, const QRect& nameCell)
     const QPoint at = pickerPlace(nameCell);
     const tTightOperation pick = m_picker->RunPicker(at.x(), at.y(), 2, 1);
     m_operationsGrid->commitEdits();
-    operations.applyOperationPick(row, pick, [this](const QString& name) {
-        m_prompt.showError(QStringLiteral("miltiple definition: ") + name);
-    });
+    QString refusal;
+    operations.applyOperationPick(
+        row, pick, [this](const QString& name) { m_prompt.showError(QStringLiteral("miltiple definition: ") + name); },
+        &refusal);
+    if (!refusal.isEmpty())
+        m_prompt.showError(refusal);
     m_operationsGrid->refreshToolTexts();
 }

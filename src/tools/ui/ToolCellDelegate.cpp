@@ -3,8 +3,6 @@
 #include "datasource/RecordSourceModel.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -68,18 +66,10 @@ QWidget* ToolCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         combo->addItems({QString(), QStringLiteral("True"), QStringLiteral("False")});
         editor = combo;
     } else {
+        // Numbers are read by the model's number rule when the edit ends, which names the
+        // column when it refuses the text.
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
-        if (type == QLatin1String("Integer"))
-            line->setValidator(new QIntValidator(line));
-        else if (type == QLatin1String("Smallint"))
-            line->setValidator(new QIntValidator(-32768, 32767, line));
-        else if (type == QLatin1String("Float") || type == QLatin1String("Currency")) {
-            auto* numbers = new QDoubleValidator(line);
-            numbers->setLocale(QLocale::c());
-            numbers->setNotation(QDoubleValidator::StandardNotation);
-            line->setValidator(numbers);
-        }
         const int maxLength = index.data(RecordSourceModel::MaxLengthRole).toInt();
         if (maxLength > 0)
             line->setMaxLength(maxLength);

@@ -7,7 +7,8 @@ class QMenu;
 
 // The cell editors of a tool list: the channel cell offers a fixed drop-down of the
 // tool's own number followed by the free channels; parameter cells take what their value
-// type allows (whole numbers, numbers with a point, True/False, text up to its length).
+// type allows (True/False from a list; numbers and text up to its length, numbers read by
+// the tool list's model).
 // The tool list's popup menu is on the editors too.
 class ToolCellDelegate : public QStyledItemDelegate
 {
