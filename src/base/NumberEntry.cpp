@@ -120,11 +120,17 @@ QString shown(double value)
 
 QString shownText(const QString& stored)
 {
-    Field any = decimalField(QString());
-    const Reading r = read(stored, any);
+    const Reading r = read(stored, decimalField(QString()));
     if (!r.ok || r.empty)
         return stored;
-    return shown(r.value);
+    // The digits as stored, with the language's decimal mark.
+    QString text = stored.trimmed();
+    const QString mark = locale().decimalPoint();
+    for (int at = 0; at < text.size(); ++at) {
+        if (text.at(at) == u'.' || text.at(at) == u',')
+            text.replace(at, 1, mark);
+    }
+    return text;
 }
 
 QString storedText(double value)

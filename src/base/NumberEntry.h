@@ -46,8 +46,8 @@ QLocale locale();
 // `value` in the form of the program's language: its shortest exact digits, the
 // language's decimal mark, no grouping.
 QString shown(double value);
-// A stored numeric text in the form of the program's language; a text that does not read
-// as a number comes back as it is.
+// A stored numeric text in the form of the program's language: its digits as stored, the
+// language's decimal mark; a text that does not read as a number comes back as it is.
 QString shownText(const QString& stored);
 // The stored form of a number typed into a text-valued field: digits with "." as the mark.
 QString storedText(double value);

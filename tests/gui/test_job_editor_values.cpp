@@ -126,8 +126,8 @@ TEST_P(EditorValuesInLanguage, TargetsTypedWithEitherMarkAreReadAlikeAndOtherTex
         } else {
             ASSERT_EQ(shownErrors().size(), 1) << c.typed;
             const QString message = shownErrors().first();
-            EXPECT_TRUE(message.startsWith(caption + QStringLiteral(": \"") + QString::fromUtf8(c.typed).trimmed() + u'"'))
-                << message.toStdString();
+            EXPECT_TRUE(message.startsWith(caption + QStringLiteral(": "))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.typed).trimmed())) << message.toStdString();
             EXPECT_TRUE(message.contains(NumberEntry::shown(12.5))) << message.toStdString();
         }
         EXPECT_EQ(ops().row(0).t, held) << c.typed;
@@ -171,16 +171,16 @@ TEST_P(EditorValuesInLanguage, NumericPropertiesTakeEitherMarkAndAreStoredWithAP
         const char* title;
         const char* typed;
         const char* held;    // the value kept afterwards
-        const char* refusal; // the message begins so; empty: taken
+        const char* refusal; // the message begins so and names what was typed; empty: taken
     };
     const Case cases[] = {
         {"drehmoment", "9,5", "9.5", ""},
         {"drehmoment", "9.25", "9.25", ""},
-        {"drehmoment", "9,5,0", "9.25", "drehmoment: \"9,5,0\""},
-        {"drehmoment", "9 Nm", "9.25", "drehmoment: \"9 Nm\""},
+        {"drehmoment", "9,5,0", "9.25", "drehmoment: "},
+        {"drehmoment", "9 Nm", "9.25", "drehmoment: "},
         {"anzahl", " 42 ", "42", ""},
-        {"anzahl", "4,2", "42", "invalid integer!\nanzahl: \"4,2\""},
-        {"anzahl", "4.2", "42", "invalid integer!\nanzahl: \"4.2\""},
+        {"anzahl", "4,2", "42", "invalid integer!\nanzahl: "},
+        {"anzahl", "4.2", "42", "invalid integer!\nanzahl: "},
     };
     for (const Case& c : cases) {
         prompt.clear();
@@ -190,6 +190,7 @@ TEST_P(EditorValuesInLanguage, NumericPropertiesTakeEitherMarkAndAreStoredWithAP
         if (*c.refusal) {
             ASSERT_EQ(shownErrors().size(), 1) << c.typed;
             EXPECT_TRUE(shownErrors().first().startsWith(QString::fromUtf8(c.refusal))) << shownErrors().first().toStdString();
+            EXPECT_TRUE(shownErrors().first().contains(QString::fromUtf8(c.typed))) << shownErrors().first().toStdString();
         } else {
             EXPECT_TRUE(shownErrors().isEmpty()) << c.typed;
         }

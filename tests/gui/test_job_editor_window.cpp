@@ -173,7 +173,8 @@ TEST_F(EditorWindow, TaskAndActionPropertiesFollowTheirRules)
     EXPECT_TRUE(tasks.setData(tasks.index(count, PropertyList::ValueColumn), QStringLiteral(" 42 ")));
     EXPECT_EQ(r.taskProperties.value(QStringLiteral("anzahl")), QStringLiteral("42"));
     EXPECT_FALSE(tasks.setData(tasks.index(count, PropertyList::ValueColumn), QStringLiteral("4.2")));
-    EXPECT_EQ(prompt.lastText(), QStringLiteral("invalid integer!"));
+    EXPECT_EQ(prompt.lastText(), QStringLiteral("invalid integer!\nanzahl: \"4.2\" is not a whole number. Enter a number "
+                                                "such as 42."));
     EXPECT_EQ(r.taskProperties.value(QStringLiteral("anzahl")), QStringLiteral("42"));
     EXPECT_EQ(tasks.value(tasks.rowOf(QStringLiteral("schraube"))), QStringLiteral("M12x40 10.9"));
     // Every stage of this job is used, so every operation row can be edited.

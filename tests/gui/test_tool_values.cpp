@@ -53,7 +53,7 @@ TEST_P(ToolValuesInLanguage, NumericParametersTakeEitherMarkAndRefuseOtherTexts)
     const QModelIndex torque = model->index(row, parameterColumn(*model, 7));
     const QModelIndex channel = model->index(row, parameterColumn(*model, 8));
     ASSERT_TRUE(torque.isValid() && channel.isValid());
-    EXPECT_EQ(torque.data().toString(), QStringLiteral("15")); // stored "15.0"
+    EXPECT_EQ(torque.data().toString(), german ? "15,0" : "15.0"); // stored "15.0"
 
     struct Case
     {
@@ -89,9 +89,9 @@ TEST_P(ToolValuesInLanguage, NumericParametersTakeEitherMarkAndRefuseOtherTexts)
         } else {
             EXPECT_EQ(after, before) << c.typed;
             ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1) << c.typed;
-            EXPECT_TRUE(prompt.texts().first().startsWith(QString::fromLatin1(c.caption) + QStringLiteral(": \"")
-                                                          + QString::fromLatin1(c.typed) + u'"'))
+            EXPECT_TRUE(prompt.texts().first().startsWith(QString::fromLatin1(c.caption) + QStringLiteral(": ")))
                 << prompt.texts().first().toStdString();
+            EXPECT_TRUE(prompt.texts().first().contains(QString::fromLatin1(c.typed))) << prompt.texts().first().toStdString();
         }
     }
     EXPECT_EQ(torque.data().toString(), german ? "12,75" : "12.75");

@@ -63,7 +63,7 @@ TEST(NumberEntry, NumbersAreShownInTheProgramsLanguageAndStoredWithAPoint)
         EXPECT_EQ(NumberEntry::storedText(c.value), QString::fromLatin1(c.shown).replace(u',', u'.'));
     }
     ProgramLanguage german(QStringLiteral("de"));
-    EXPECT_EQ(NumberEntry::shownText(QStringLiteral("35.0")), QStringLiteral("35"));
+    EXPECT_EQ(NumberEntry::shownText(QStringLiteral("35.0")), QStringLiteral("35,0"));
     EXPECT_EQ(NumberEntry::shownText(QStringLiteral("12.5")), QStringLiteral("12,5"));
     EXPECT_EQ(NumberEntry::shownText(QStringLiteral("M12")), QStringLiteral("M12")) << "not a number: as it is";
     // The example of a refusal is a number the field takes, in the language's form.
