@@ -22,6 +22,11 @@ void PrintingPrompt::showError(const QString& text, const QString&)
     print("error", text);
 }
 
+void PrintingPrompt::showWarningDetails(const QString& heading, const QString& details, const QString&)
+{
+    print("warning", heading + QLatin1Char('\n') + details);
+}
+
 bool PrintingPrompt::confirmOkCancel(const QString& text, const QString&)
 {
     print("question", text);

@@ -29,6 +29,8 @@ public:
 
     void showMessage(const QString& text, const QString& caption = QString()) override;
     void showError(const QString& text, const QString& caption = QString()) override;
+    void showWarningDetails(const QString& heading, const QString& details,
+                            const QString& caption = QString()) override;
     bool confirmOkCancel(const QString& text, const QString& caption = QString()) override;
     bool confirmYesNo(const QString& text, const QString& caption = QString()) override;
     QString chooseOpenFile(const QString& caption, const QString& directory,

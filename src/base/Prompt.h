@@ -18,6 +18,10 @@ public:
     virtual void showMessage(const QString& text, const QString& caption = QString()) = 0;
     // An error box with an OK button.
     virtual void showError(const QString& text, const QString& caption = QString()) = 0;
+    // A warning with an OK button whose details may run to many lines: the heading above,
+    // the details in a scrollable text the person can select and copy.
+    virtual void showWarningDetails(const QString& heading, const QString& details,
+                                    const QString& caption = QString()) = 0;
     // OK/Cancel question; true for OK.
     virtual bool confirmOkCancel(const QString& text, const QString& caption = QString()) = 0;
     // Yes/No question; true for Yes.

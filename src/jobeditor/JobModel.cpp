@@ -7,6 +7,7 @@
 #include "firebird/RowSet.h"
 #include "jobeditor/JobView.h"
 #include "jobeditor/MarkerGeometry.h"
+#include "sequence/StepNumber.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
 #include "station/TDBModule.h"
@@ -17,6 +18,15 @@ JobModel::JobModel(TDBModule& db, const ProgramSettings& settings, QObject* pare
 {
     m_operations.setTargetValues(&db.qrySollWerte());
     m_operations.setCodec(&codec());
+    m_operations.setStepOperations([this] {
+        QSet<int> numbers;
+        for (int slot = 0; m_frame && slot < 2; ++slot) {
+            if (const tStaffel* column = m_frame->sequence(slot))
+                for (const SequenceStep& step : column->records())
+                    numbers.insert(step.operation);
+        }
+        return numbers;
+    });
     connect(&m_operations, &OperationList::operationRenamed, this, [this](int number) {
         if (m_frame)
             m_frame->RefreshOperationInSteps(number);
@@ -168,6 +178,11 @@ void JobModel::EnsureCurrentMarker()
 
 tSST* JobModel::AddBoltAt(const QPointF& position)
 {
+    // A bolt comes with its final-torque step: no bolt when no step number is left for it.
+    if (m_frame && !m_frame->canAddSteps(1)) {
+        m_db.showError(StepNumber::rangeText());
+        return nullptr;
+    }
     RowSet& list = bolts();
     int bolt = 0;
     QString name;

@@ -167,6 +167,17 @@ void OperationList::setEditedName(int row, const QString& text)
 
 // ------------------------------------------------------------------ commands
 
+int OperationList::unusedNumber() const
+{
+    QSet<int> inUse = m_stepOperations ? m_stepOperations() : QSet<int>();
+    for (const auto& row : m_rows)
+        inUse.insert(row->number);
+    const int number = OperationNumber::lowestUnused(inUse);
+    if (number == 0)
+        throw JobError(_("No operation number is free: every number from 1 to 32767 is used."));
+    return number;
+}
+
 int OperationList::newOperation()
 {
     const int position = count();
@@ -176,7 +187,12 @@ int OperationList::newOperation()
     m_targetValues->append();
     int number = 0;
     try {
-        number = OperationNumber::checked(m_targetValues->value(QStringLiteral("VAR1")).toInt());
+        int drawn = m_targetValues->value(QStringLiteral("VAR1")).toInt();
+        if (drawn > OperationNumber::maximum) {
+            drawn = unusedNumber();
+            m_targetValues->setValue(QStringLiteral("VAR1"), drawn);
+        }
+        number = OperationNumber::checked(drawn);
         m_targetValues->setValue(QStringLiteral("VORSCHRIFT"), 0);
         m_targetValues->post();
     } catch (const OperationNumberError& error) {

@@ -4,6 +4,7 @@
 #include "jobeditor/OperationRow.h"
 
 #include <QAbstractItemModel>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -45,6 +46,8 @@ public:
     void setTargetValues(RowSet* targetValues) { m_targetValues = targetValues; }
     // The station's code page, which names must fit.
     void setCodec(const TextCodec* codec) { m_codec = codec; }
+    // The operation numbers the open job's steps use (a new operation never takes one).
+    void setStepOperations(std::function<QSet<int>()> stepOperations) { m_stepOperations = std::move(stepOperations); }
 
     // --- rows
     int count() const { return int(m_rows.size()); }
@@ -85,6 +88,9 @@ public:
     // --- commands
     // "new operation": a row named "Operation " and its position, an AKTION_01 row posted
     // at once, its first tool row; answers its index. Throws FbError, JobError.
+    // The number comes from the database's generator; once that has passed the highest
+    // number an operation can have, from the lowest number no operation, action or tool
+    // row uses (numbers of stored rows never change).
     int newOperation();
 
     // What "delete operation" would do with the focused operation: the question to ask, or
@@ -155,8 +161,12 @@ private:
 
     std::vector<std::unique_ptr<OperationRow>> m_rows;
     QStringList m_names;
+    // The lowest operation number in use nowhere; throws JobError when there is none.
+    int unusedNumber() const;
+
     RowSet* m_targetValues = nullptr;
     const TextCodec* m_codec = nullptr;
+    std::function<QSet<int>()> m_stepOperations;
     int m_focused = -1;
     int m_editedRow = -1;
     QString m_editedText;

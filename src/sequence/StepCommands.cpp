@@ -2,6 +2,7 @@
 
 #include "sequence/OperationNumber.h"
 #include "sequence/SequenceHost.h"
+#include "sequence/StepNumber.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
 
@@ -51,6 +52,10 @@ void StepCommands::addStage(tStaffel& column, int stage)
     QList<int> bolts;
     for (int record : selected)
         bolts.append(column.record(record).bolt);
+    // Each bolt's row is added after the highest step and may raise the steps once more:
+    // refused before anything changes when the numbers would pass their top.
+    if (!frame.canAddSteps(2 * int(bolts.size())))
+        throw StepNumberError();
     int target = stage == Stage::PreTorque ? column.record(selected.first()).step
                                            : column.record(selected.last()).step + 1;
     for (int bolt : std::as_const(bolts)) {

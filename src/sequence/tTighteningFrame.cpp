@@ -2,6 +2,7 @@
 
 #include "sequence/SequenceHost.h"
 #include "sequence/StepDescription.h"
+#include "sequence/StepNumber.h"
 #include "sequence/tStaffel.h"
 
 #include <QItemSelectionModel>
@@ -35,6 +36,15 @@ int tTighteningFrame::heightFor(int rows)
     return std::max(minimumHeight, 38 + rowHeight * rows);
 }
 
+bool tTighteningFrame::canAddSteps(int count) const
+{
+    for (const tStaffel* column : m_sequences) {
+        if (column && column->highestStep() > StepNumber::maximum - count)
+            return false;
+    }
+    return true;
+}
+
 int tTighteningFrame::AddStep(int bolt, int stage)
 {
     if (!Stage::isStage(stage))
@@ -43,6 +53,8 @@ int tTighteningFrame::AddStep(int bolt, int stage)
     const int existing = leftColumn.findRecord(bolt, stage);
     if (existing >= 0)
         return existing;
+    if (!canAddSteps(1))
+        return -1;
     if (leftColumn.recordCount() > 0)
         setHeight(m_height + rowHeight);
     SequenceStep row;

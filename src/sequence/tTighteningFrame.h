@@ -60,9 +60,12 @@ public:
     static int heightFor(int rows);
 
     // Adds the bolt's row of that stage at the end of the left column (and of the parallel
-    // one) or finds the existing one in the left column; -1 for a stage outside -1..1.
+    // one) or finds the existing one in the left column; -1 for a stage outside -1..1, and
+    // -1 without a change when a column has no step number left above its highest.
     // Answers the row of the parallel column when there is one, else that of the left.
     int AddStep(int bolt, int stage);
+    // Whether every column has `count` step numbers left above its highest one.
+    bool canAddSteps(int count) const;
     // A step of the stage for every bolt of the job, ascending by bolt id; then the image.
     void addAllClick(int stage);
     // Removes the bolt's row of that stage from every column, Stage::Any: all of its rows.

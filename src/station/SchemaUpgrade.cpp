@@ -4,6 +4,7 @@
 #include "firebird/DatabaseName.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
+#include "station/BarcodeOverlaps.h"
 #include "station/TDBModule.h"
 #include "station/txQuery.h"
 #include "base/Translation.h"
@@ -328,31 +329,14 @@ bool SchemaUpgrade::BarcodeMaskMatches(const QString& mask, const QString& code)
     return true;
 }
 
-void SchemaUpgrade::CheckIdenticalBarcodes()
+QString SchemaUpgrade::CheckIdenticalBarcodes()
 {
-    struct Owner
-    {
-        QString family;
-        QString model;
-    };
-    QMap<QString, Owner> byBarcode;
-    QStringList pairs;
+    BarcodeOverlaps overlaps;
     txQuery q(QStringLiteral(
         "select g.name, t.name, t.barcode from totaltyp t, FT_FAMILIES g where g.generic = t.generic"));
-    for (; !q.eof(); q.next()) {
-        const QString family = q.text(0);
-        const QString model = q.text(1);
-        const QString barcode = q.text(2);
-        for (auto it = byBarcode.cbegin(); it != byBarcode.cend(); ++it) {
-            if (BarcodeMasksOverlap(barcode, it.key()))
-                pairs << QStringLiteral("\n  %1/%2: '%3'\n  %4/%5: '%6'")
-                             .arg(it->family, it->model, it.key(), family, model, barcode);
-        }
-        byBarcode.insert(barcode, {family, model});
-    }
-    // All overlapping pairs of one check in one message, each in its own lines.
-    if (!pairs.isEmpty())
-        m_db.prompt().showMessage(_("identical barcodes:") + pairs.join(QLatin1Char('\n')));
+    for (; !q.eof(); q.next())
+        overlaps.add(q.text(0), q.text(1), q.text(2));
+    return BarcodeOverlaps::describe(overlaps.pairs());
 }
 
 QString SchemaUpgrade::stampText()

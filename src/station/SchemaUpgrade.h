@@ -33,7 +33,8 @@ public:
 
     // Save checks.
     bool CheckUniqueToolNames();
-    void CheckIdenticalBarcodes();
+    // The overlapping pairs of model masks as the warning lists them (empty when none).
+    QString CheckIdenticalBarcodes();
     static bool BarcodeMasksOverlap(const QString& a, const QString& b);
     // Whether a scanned code is one the mask selects: the same length, and at every
     // position the same character (case as stored) or a wildcard ('_' or '?') in the mask.

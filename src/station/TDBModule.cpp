@@ -147,6 +147,7 @@ void TDBModule::OpenDatabase()
         m_barcodePart = m_barcodeGeneric = 0;
         m_barcodePending = false;
         m_familyRemembered = 0;
+        m_shownBarcodeOverlaps.clear();
         m_hooks->resetNavigation();
 
         m_connection.open();
@@ -200,13 +201,18 @@ void TDBModule::handleOpenFailure(bool transactionStarted, const QString& text)
     m_hooks->setExportCommandsEnabled(false);
 }
 
-bool TDBModule::SaveChanges()
+bool TDBModule::SaveChanges(BarcodeWarning barcodeWarning)
 {
     SchemaUpgrade checks(*this);
     try {
         if (!checks.CheckUniqueToolNames())
             return false;
-        checks.CheckIdenticalBarcodes();
+        // Every overlapping pair in one warning; it only warns, the save goes on.
+        const QString overlaps = checks.CheckIdenticalBarcodes();
+        if (!overlaps.isEmpty()
+            && (barcodeWarning == BarcodeWarning::Always || overlaps != m_shownBarcodeOverlaps))
+            m_prompt.showWarningDetails(_("identical barcodes:"), overlaps);
+        m_shownBarcodeOverlaps = overlaps;
     } catch (const FbError& error) {
         m_prompt.showError(error.text());
         return false;

@@ -58,7 +58,11 @@ public:
     void closeConnection();
 
     void OpenDatabase();
-    bool SaveChanges();
+    // How a save shows the overlapping barcode masks: the open and every save show them
+    // (Always); the commits around the editing of a job only when they differ from what
+    // was last shown since the open (WhenChanged).
+    enum class BarcodeWarning { Always, WhenChanged };
+    bool SaveChanges(BarcodeWarning barcodeWarning = BarcodeWarning::Always);
     void BeginTmpTransaction();
     void EndTmpTransaction(bool commit);
 
@@ -187,6 +191,7 @@ private:
     QString m_serverPrefix;
     FbConnection m_connection;
     bool m_databaseModified = false;
+    QString m_shownBarcodeOverlaps; // the overlaps last shown since the open
     std::unique_ptr<ThumbnailCache> m_thumbnails;
     QMap<QString, QImage> m_imageCache;
     std::unique_ptr<DataSets> m_dataSets;

@@ -9,6 +9,7 @@ const char* kindName(ScriptedPrompt::Kind kind)
     switch (kind) {
     case ScriptedPrompt::Kind::Message: return "message";
     case ScriptedPrompt::Kind::Error: return "error";
+    case ScriptedPrompt::Kind::Warning: return "warning";
     case ScriptedPrompt::Kind::OkCancel: return "OK/Cancel question";
     case ScriptedPrompt::Kind::YesNo: return "Yes/No question";
     case ScriptedPrompt::Kind::OpenFile: return "open-file dialog";
@@ -82,6 +83,11 @@ void ScriptedPrompt::showMessage(const QString& text, const QString& caption)
 void ScriptedPrompt::showError(const QString& text, const QString& caption)
 {
     m_shown.append({Kind::Error, text, caption});
+}
+
+void ScriptedPrompt::showWarningDetails(const QString& heading, const QString& details, const QString& caption)
+{
+    m_shown.append({Kind::Warning, heading + QLatin1Char('\n') + details, caption});
 }
 
 bool ScriptedPrompt::confirmOkCancel(const QString& text, const QString& caption)

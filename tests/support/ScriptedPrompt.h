@@ -13,13 +13,14 @@
 class ScriptedPrompt : public Prompt
 {
 public:
-    enum class Kind { Message, Error, OkCancel, YesNo, OpenFile, SaveFile, Folder };
+    enum class Kind { Message, Error, Warning, OkCancel, YesNo, OpenFile, SaveFile, Folder };
     struct Shown
     {
         Kind kind;
         QString text;
         QString caption;
     };
+    // A warning with details is recorded as its heading, a line break and its details.
 
     ~ScriptedPrompt() override;
 
@@ -45,6 +46,8 @@ public:
 
     void showMessage(const QString& text, const QString& caption = QString()) override;
     void showError(const QString& text, const QString& caption = QString()) override;
+    void showWarningDetails(const QString& heading, const QString& details,
+                            const QString& caption = QString()) override;
     bool confirmOkCancel(const QString& text, const QString& caption = QString()) override;
     bool confirmYesNo(const QString& text, const QString& caption = QString()) override;
     QString chooseOpenFile(const QString& caption, const QString& directory,

@@ -176,7 +176,7 @@ TEST_F(DemoDatabaseTest, OpensWithOnlyTheBarcodeWarningAndIsUpgradedAndCleaned)
 {
     ASSERT_TRUE(open(path)) << prompt.texts().join('|').toStdString();
     ASSERT_EQ(prompt.shown().size(), 1) << prompt.texts().join('|').toStdString();
-    EXPECT_EQ(prompt.shown().first().kind, ScriptedPrompt::Kind::Message);
+    EXPECT_EQ(prompt.shown().first().kind, ScriptedPrompt::Kind::Warning);
     const QString warning = prompt.shown().first().text;
     EXPECT_TRUE(warning.startsWith(_("identical barcodes:"))) << warning.toStdString();
     EXPECT_TRUE(warning.contains(QStringLiteral("'AM200-____-S'"))) << warning.toStdString();

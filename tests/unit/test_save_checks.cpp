@@ -124,7 +124,7 @@ TEST_F(SaveChecksTest, DuplicateToolNameStopsTheSaveAndKeepsChangesPending)
     EXPECT_EQ(count.integer(0), 0);
 }
 
-TEST_F(SaveChecksTest, OverlappingMasksAreReportedInOneMessageAndTheSaveGoesOn)
+TEST_F(SaveChecksTest, OverlappingMasksAreReportedInOneWarningAndTheSaveGoesOn)
 {
     exec(*db, QStringLiteral("insert into FT_FAMILIES (GENERIC, NAME) values (1, ?)"), {QStringLiteral("Motor's")});
     exec(*db, QStringLiteral("insert into FT_FAMILIES (GENERIC, NAME) values (2, ?)"), {QStringLiteral("Gehäuse")});
@@ -140,7 +140,8 @@ TEST_F(SaveChecksTest, OverlappingMasksAreReportedInOneMessageAndTheSaveGoesOn)
     db->setDatabaseModified(true);
     EXPECT_TRUE(db->SaveChanges());
     EXPECT_FALSE(db->databaseModified());
-    const QStringList messages = prompt.texts(ScriptedPrompt::Kind::Message);
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Message), QStringList());
+    const QStringList messages = prompt.texts(ScriptedPrompt::Kind::Warning);
     ASSERT_EQ(messages.size(), 1);
     const QString& m = messages.first();
     EXPECT_TRUE(m.startsWith(QStringLiteral("identical barcodes:\n  "))) << m.toStdString();

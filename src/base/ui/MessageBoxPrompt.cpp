@@ -1,11 +1,21 @@
 #include "base/ui/MessageBoxPrompt.h"
 
 #include "base/ToolkitTexts.h"
+#include "base/Translation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -66,6 +76,62 @@ void MessageBoxPrompt::showMessage(const QString& text, const QString& caption)
 void MessageBoxPrompt::showError(const QString& text, const QString& caption)
 {
     ask(m_parent, QMessageBox::Critical, captionOr(caption), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void MessageBoxPrompt::showWarningDetails(const QString& heading, const QString& details, const QString& caption)
+{
+    QDialog box(m_parent);
+    box.setObjectName(QStringLiteral("warningDetailsBox"));
+    box.setWindowTitle(captionOr(caption));
+    box.setModal(true);
+    auto* layout = new QGridLayout(&box);
+
+    auto* icon = new QLabel(&box);
+    const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, &box).pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignTop);
+    layout->addWidget(icon, 0, 0, 2, 1);
+
+    auto* label = new QLabel(heading, &box);
+    label->setObjectName(QStringLiteral("warningHeading"));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label, 0, 1);
+
+    // The details scroll when they are long; they can be selected and copied.
+    auto* text = new QPlainTextEdit(&box);
+    text->setObjectName(QStringLiteral("warningDetails"));
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setPlainText(details);
+    layout->addWidget(text, 1, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QPushButton* copy = buttons->addButton(_("copy"), QDialogButtonBox::ActionRole);
+    copy->setObjectName(QStringLiteral("btnCopyDetails"));
+    copy->setAutoDefault(false);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    ok->setDefault(true);
+    const QString okText = toolkitText(QStringLiteral("ButtonOK"), QString());
+    if (!okText.isEmpty())
+        ok->setText(okText);
+    QObject::connect(copy, &QPushButton::clicked, &box, [heading, details] {
+        QGuiApplication::clipboard()->setText(heading + QLatin1Char('\n') + details);
+    });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons, 2, 0, 1, 2);
+
+    // As high as the details need, but never beyond two thirds of the screen.
+    const QFontMetrics metrics(text->font());
+    const int lines = int(details.count(QLatin1Char('\n'))) + 1;
+    const QScreen* screen = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() * 2 / 3 : 600;
+    text->setMinimumWidth(qMin(metrics.horizontalAdvance(QLatin1Char('x')) * 72, 900));
+    const int wanted = metrics.lineSpacing() * (lines + 1) + 2 * text->frameWidth() + 8;
+    text->setMinimumHeight(qMax(metrics.lineSpacing() * 4, qMin(wanted, available - 120)));
+    ok->setFocus();
+    box.exec();
 }
 
 bool MessageBoxPrompt::confirmOkCancel(const QString& text, const QString& caption)

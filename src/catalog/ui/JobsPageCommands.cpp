@@ -69,7 +69,9 @@ void JobsPage::OpenCatalogEntry()
 
 void JobsPage::EditJob(int part)
 {
-    if (!m_db.SaveChanges())
+    // The overlapping barcodes were shown at the open or the last save: the commits of a
+    // job's editing show them again only when they changed.
+    if (!m_db.SaveChanges(TDBModule::BarcodeWarning::WhenChanged))
         m_prompt.showMessage(_("Commit Error!"));
     QString name;
     const int state = m_db.ReadPartImageInfo(part, name);
@@ -80,7 +82,7 @@ void JobsPage::EditJob(int part)
         m_db.SetPartImageCrc(part, 1);
         confirmed = true;
     }
-    if (confirmed && !m_db.SaveChanges())
+    if (confirmed && !m_db.SaveChanges(TDBModule::BarcodeWarning::WhenChanged))
         m_prompt.showMessage(_("Commit Error!"));
     // The rows of the level are read again: a later post of a card must not write back
     // what the editor or the image state replaced.

@@ -5,6 +5,7 @@
 #include "base/Translation.h"
 #include "base/ui/Palette.h"
 #include "sequence/OperationNumber.h"
+#include "sequence/StepNumber.h"
 #include "sequence/SequenceHost.h"
 #include "sequence/StepCommands.h"
 #include "sequence/tStaffel.h"
@@ -196,6 +197,8 @@ void TAblaufForm::runCommand(const std::function<void()>& command)
     try {
         command();
     } catch (const OperationNumberError& e) {
+        m_prompt.showError(e.text());
+    } catch (const StepNumberError& e) {
         m_prompt.showError(e.text());
     } catch (const std::exception& e) {
         m_prompt.showError(QString::fromStdString(e.what()));
