@@ -5,7 +5,9 @@
 #include "datasource/RecordSourceError.h"
 #include "datasource/ToolCellValues.h"
 #include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
+#include "station/Savepoint.h"
 
 namespace {
 
@@ -13,6 +15,7 @@ const QString kTool = QStringLiteral("TOOL");
 const QString kTyp = QStringLiteral("TYP");
 const QString kName = QStringLiteral("NAME");
 const QString kParameterMarker = QStringLiteral("FID");
+const QString kTypeParameter = QStringLiteral("TOOLTYPE");
 
 // Runs a change of the current row of `rows`; a failure drops the pending change before
 // it reaches the caller, so the data set is never left half edited.
@@ -102,11 +105,14 @@ void TPolymorphDataSource::SetValue(int recordHandle, int itemHandle, const QVar
         const QVariant typed = ToolCellValues::likeField(value, m_toolData, field);
         if (ToolCellValues::same(stored, typed) || !hasTool(tool))
             return;
+        if (itemHandle == handleOfField(kTool)) {
+            renumberTool(tool, typed);
+            record[itemHandle] = typed;
+            reloadParameterCells(record, typed.toInt());
+            return;
+        }
         writeToolField(tool, field, typed);
         record[itemHandle] = typed;
-        // A new number ties the record to the values stored for that number.
-        if (itemHandle == handleOfField(kTool))
-            reloadParameterCells(record, typed.toInt());
         return;
     }
 
@@ -126,11 +132,49 @@ void TPolymorphDataSource::writeToolField(int tool, const QString& field, const 
     });
 }
 
+void TPolymorphDataSource::renumberTool(int tool, const QVariant& number)
+{
+    // All or nothing: the tool's parameter values, and what the hook moves (its programs,
+    // the operations' tool rows), go with the TOOL row to the new number.
+    Savepoint savepoint(m_toolData.transaction(), "TOOL_NUMBER");
+    const int to = number.toInt();
+    // Values left under the new number belong to no tool (the number is free): the tool's
+    // own take their place. A number that a tool has is refused below, undoing this.
+    FbStatement(m_valueData.transaction(), QString::asprintf("delete from TT_VALUES where TOOL_ID = %d", to))
+        .execute();
+    FbStatement(m_valueData.transaction(),
+                QString::asprintf("update TT_VALUES set TOOL_ID = %d where TOOL_ID = %d", to, tool))
+        .execute();
+    if (m_renumberHook)
+        m_renumberHook(tool, to);
+    if (!hasTool(tool))
+        throw FbError(_("The tool %1 is no longer stored.").arg(tool));
+    writeToolField(tool, kTool, number);
+    savepoint.release();
+    // The values were moved behind the value data set's back.
+    openValues(true);
+}
+
+void TPolymorphDataSource::openValues(bool afresh)
+{
+    RowSet& values = m_valueData;
+    // A value data set limited to one tool type (parameter TOOLTYPE) holds this type's rows.
+    const bool limited = values.paramNames().contains(kTypeParameter);
+    if (limited && (!values.isOpen() || values.param(kTypeParameter) != QVariant(m_toolTypeId))) {
+        values.close();
+        values.setParam(kTypeParameter, m_toolTypeId);
+        values.open();
+    } else if (afresh) {
+        values.reopen();
+    } else if (!values.isOpen()) {
+        values.open();
+    }
+}
+
 void TPolymorphDataSource::writeParameterValue(int tool, int paramId, const QString& text)
 {
     RowSet& values = m_valueData;
-    if (!values.isOpen())
-        values.open();
+    openValues(false);
     const QVariant val = text.isEmpty() ? QVariant() : QVariant(text);
     if (values.locate({QStringLiteral("PARAMID"), QStringLiteral("TOOL_ID")}, {paramId, tool})) {
         changeRow(values, [&] {
@@ -151,8 +195,7 @@ void TPolymorphDataSource::reloadParameterCells(Record& record, int tool)
 {
     for (auto it = record.begin(); it != record.end();)
         it = it->first > 0 ? record.erase(it) : std::next(it);
-    if (!m_valueData.isOpen())
-        return;
+    openValues(false);
     const int paramColumn = m_valueData.columnIndex(QStringLiteral("PARAMID"));
     const int toolColumn = m_valueData.columnIndex(QStringLiteral("TOOL_ID"));
     const int valColumn = m_valueData.columnIndex(QStringLiteral("VAL"));

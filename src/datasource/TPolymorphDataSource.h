@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <bitset>
+#include <functional>
+#include <limits>
 #include <map>
 
 class DataController;
@@ -26,6 +28,10 @@ using SubsetFilter = std::bitset<256>;
 class TPolymorphDataSource : public RecordSource
 {
 public:
+    // The tool type id of a source that lists the tools without a tool type: TYP null, or
+    // naming no row of TT_TOOLTYPE. They have no parameter columns.
+    static constexpr int WithoutType = std::numeric_limits<int>::min();
+
     TPolymorphDataSource(RowSet& toolData, RowSet& paramData, RowSet& valueData, int toolTypeId);
     ~TPolymorphDataSource() override;
 
@@ -50,6 +56,17 @@ public:
     // The tool number of a record (its cell under the TOOL column), 0 when it has none.
     int toolOf(int recordHandle) const;
 
+    // Runs when a tool takes a new number, inside the change of its TOOL row, to move what
+    // else is stored under the number (programs, operations' tool rows). An exception
+    // undoes the whole change.
+    using RenumberHook = std::function<void(int from, int to)>;
+    void setRenumberHook(RenumberHook hook) { m_renumberHook = std::move(hook); }
+    const RenumberHook& renumberHook() const { return m_renumberHook; }
+    // Opens the value data set on this type's rows when it is limited to one type (its
+    // parameter TOOLTYPE) and holds another type's, or is closed; `afresh` reads it again
+    // in any case.
+    void openValues(bool afresh);
+
     // The steps of attaching (AttachToolDataSource). Each catches its own errors: the
     // message is added to `errors`, the step stops at the failing row.
     void bindFixedColumns(DataController& detail);
@@ -57,15 +74,22 @@ public:
     void BuildParameterColumns(QStringList& errors);
     void LoadToolRecords(QStringList& errors);
     void LoadParameterValues(QStringList& errors);
+    // Whether a stored value reads as a value of the column's type (numbers: whole numbers
+    // in range for "Integer" and "Smallint", numbers for "Float" and "Currency"; empty
+    // always fits; other types take any text).
+    static bool valueFitsType(const QVariant& value, const QString& valueType);
 
 private:
     using Record = std::map<int, QVariant>;
     int newRecordFromCurrentTool(); // posts the pending TOOL row of an insert or append
     bool numberTakenByAnotherRow(const QVariant& number) const;
     void writeToolField(int tool, const QString& field, const QVariant& value);
+    void renumberTool(int tool, const QVariant& number);
     void writeParameterValue(int tool, int paramId, const QString& text);
     void reloadParameterCells(Record& record, int tool);
     bool hasTool(int tool) const;
+    // One error that lists every loaded value which does not fit its column's type.
+    void reportValuesNotFitting(QStringList& errors) const;
 
     DataController* m_detailController = nullptr;
     std::map<int, Record> m_records;
@@ -77,6 +101,7 @@ private:
     int m_toolTypeId;
     int m_fixedItemCount = 0;
     SubsetFilter m_subsetFilter;
+    RenumberHook m_renumberHook;
 };
 
 // Binds a new source for the tools of `toolTypeId` to `detail`, creates its parameter

@@ -4,11 +4,14 @@
 
 #include "base/Translation.h"
 #include "datasource/DataController.h"
+#include "datasource/RecordSourceModel.h"
 #include "datasource/TBookmarkExp.h"
 #include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -21,17 +24,22 @@ QString errorText(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-// SUBSET is stored as text; a null or blank one counts as 0.
-int subsetOf(const QVariant& value)
+// SUBSET is stored as text; a null or blank one counts as 0. One that is not a whole
+// number gives -1, which no subset filter contains.
+int subsetOf(const QVariant& value, bool* ok)
 {
+    *ok = true;
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return 0;
-    bool ok = false;
-    const int subset = text.toInt(&ok);
-    if (!ok)
-        throw FbError(_("\"%1\" is not a valid integer value").arg(text));
-    return subset;
+    const int subset = text.toInt(ok);
+    return *ok ? subset : -1;
+}
+
+// The parameter's name as its column shows it.
+QString captionOf(const QString& name, const QString& description)
+{
+    return description.isEmpty() ? name : description;
 }
 
 } // namespace
@@ -55,27 +63,33 @@ void TPolymorphDataSource::BuildParameterColumns(QStringList& errors)
     DataController* detail = m_detailController;
     if (!detail)
         return;
-    RowSet& params = m_paramData;
-    // Read afresh; the row the parameter grid had focused stays focused.
-    const QVariant focused = params.value(QStringLiteral("FID"));
+    // Only this type's definitions are read, afresh, in their order; the parameter grid's
+    // data set (which holds those of every type) stays as it is.
     try {
-        params.close();
-        params.open();
-        TBookmarkExp walk(params, false);
-        for (bool more = params.currentRow() >= 0; more; more = params.next()) {
-            const QVariant type = params.value(QStringLiteral("TOOLTYPE_ID"));
-            if (type.isNull() || type.toInt() != m_toolTypeId)
+        FbStatement params(m_paramData.transaction(),
+                           QStringLiteral("select FID, PARAMTYPE, NAME, DESCRIPTION, STRLEN, SUBSET from TT_PARAMS "
+                                          "where TOOLTYPE_ID = ? order by SEQ"));
+        params.setInt(0, m_toolTypeId);
+        params.execute();
+        while (params.fetch()) {
+            const QVariant fidValue = params.value(0);
+            if (fidValue.isNull())
                 continue;
-            const int subset = subsetOf(params.value(QStringLiteral("SUBSET")));
+            const QString caption = captionOf(params.value(2).toString(), params.value(3).toString());
+            bool wholeNumber = true;
+            const int subset = subsetOf(params.value(5), &wholeNumber);
+            if (!wholeNumber) // the column is built all the same
+                errors << _("Tool type %1, parameter \"%2\": the subset \"%3\" is not a whole number.")
+                              .arg(m_toolTypeId)
+                              .arg(caption, params.value(5).toString());
             if (m_subsetFilter.any() && (subset < 0 || subset > 255 || !m_subsetFilter.test(size_t(subset))))
                 continue;
             GridColumn column;
             column.tag = subset;
-            const QString description = params.text(QStringLiteral("DESCRIPTION"));
-            column.caption = description.isEmpty() ? params.text(QStringLiteral("NAME")) : description;
-            const int fid = params.integer(QStringLiteral("FID"));
-            column.valueType = params.text(QStringLiteral("PARAMTYPE"));
-            const int length = params.integer(QStringLiteral("STRLEN"));
+            column.caption = caption;
+            const int fid = fidValue.toInt();
+            column.valueType = params.value(1).toString();
+            const int length = params.value(4).toInt();
             if (column.valueType == QLatin1String("String")) {
                 column.width = length * 8;
                 column.maxLength = length > 0 ? qMin(length, 128) : 128;
@@ -89,11 +103,6 @@ void TPolymorphDataSource::BuildParameterColumns(QStringList& errors)
     } catch (const std::exception& error) {
         errors << errorText(error);
     }
-    try {
-        if (!focused.isNull() && params.isOpen())
-            params.locate(QStringLiteral("FID"), focused);
-    } catch (const FbError&) {
-    }
 }
 
 void TPolymorphDataSource::LoadToolRecords(QStringList& errors)
@@ -101,10 +110,20 @@ void TPolymorphDataSource::LoadToolRecords(QStringList& errors)
     RowSet& tools = m_toolData;
     const int toolHandle = handleOfField(QStringLiteral("TOOL"));
     try {
+        const bool withoutType = m_toolTypeId == WithoutType;
+        QSet<int> types;
+        if (withoutType) {
+            FbStatement known(tools.transaction(), QStringLiteral("select FID from TT_TOOLTYPE"));
+            known.execute();
+            while (known.fetch())
+                types << known.value(0).toInt();
+        }
         TBookmarkExp walk(tools, false);
         for (bool more = tools.currentRow() >= 0; more; more = tools.next()) {
             const QVariant type = tools.value(QStringLiteral("TYP"));
-            if (type.isNull() || type.toInt() != m_toolTypeId)
+            const bool listed = withoutType ? type.isNull() || !types.contains(type.toInt())
+                                            : !type.isNull() && type.toInt() == m_toolTypeId;
+            if (!listed)
                 continue;
             Record& record = m_records[m_nextRecordKey++];
             if (toolHandle != 0)
@@ -130,8 +149,7 @@ void TPolymorphDataSource::LoadParameterValues(QStringList& errors)
     }
     RowSet& values = m_valueData;
     try {
-        values.close();
-        values.open();
+        openValues(true);
         TBookmarkExp walk(values, false);
         const int paramColumn = values.columnIndex(QStringLiteral("PARAMID"));
         const int toolColumn = values.columnIndex(QStringLiteral("TOOL_ID"));
@@ -149,6 +167,37 @@ void TPolymorphDataSource::LoadParameterValues(QStringList& errors)
     } catch (const std::exception& error) {
         errors << errorText(error);
     }
+    reportValuesNotFitting(errors);
+}
+
+void TPolymorphDataSource::reportValuesNotFitting(QStringList& errors) const
+{
+    if (!m_detailController)
+        return;
+    const int nameHandle = handleOfField(QStringLiteral("SHORT"));
+    QStringList lines;
+    for (const auto& [key, record] : m_records) {
+        for (const auto& [handle, value] : record) {
+            const int column = handle > 0 ? m_detailController->columnOfItemHandle(handle) : -1;
+            if (column < 0 || valueFitsType(value, m_detailController->column(column).valueType))
+                continue;
+            lines << _("Tool %1 \"%2\", parameter \"%3\": \"%4\" is not a valid %5 value")
+                         .arg(toolOf(key))
+                         .arg(nameHandle ? GetValue(key, nameHandle).toString() : QString(),
+                              m_detailController->column(column).caption, value.toString(),
+                              m_detailController->column(column).valueType);
+        }
+    }
+    if (!lines.isEmpty())
+        errors << _("These stored values do not fit their parameter's type and are shown marked:") + QLatin1Char('\n')
+                      + lines.join(QLatin1Char('\n'));
+}
+
+bool TPolymorphDataSource::valueFitsType(const QVariant& value, const QString& valueType)
+{
+    bool ok = false;
+    RecordSourceModel::typedValue(value, valueType, &ok);
+    return ok;
 }
 
 TPolymorphDataSource* AttachToolDataSource(DataController* detail, int toolTypeId, RowSet& toolData,
@@ -194,10 +243,13 @@ TPolymorphDataSource* RebuildToolDataSource(DataController* detail, QStringList&
     const int toolTypeId = old->toolTypeId();
     const int fixed = old->fixedItemCount();
     const SubsetFilter filter = old->subsetFilter();
+    const TPolymorphDataSource::RenumberHook hook = old->renumberHook();
     detail->beginUpdate();
     detail->takeSource(); // destroyed here
     detail->removeColumnsFrom(fixed);
     TPolymorphDataSource* source = AttachToolDataSource(detail, toolTypeId, toolData, paramData, valueData, filter, errors);
+    if (source)
+        source->setRenumberHook(hook);
     detail->endUpdate();
     return source;
 }

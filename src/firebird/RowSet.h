@@ -60,6 +60,8 @@ public:
     ~RowSet() override;
 
     const QString& name() const { return m_name; }
+    // The transaction the set reads and writes in (for statements that go with its changes).
+    FbTransaction& transaction() const { return m_transaction(); }
 
     // --- statement and parameters
     void setSql(const QString& sql); // closes the set
@@ -158,7 +160,6 @@ private:
         Bookmark id = 0;
     };
     void run(Event event);
-    FbTransaction& transaction() const { return m_transaction(); }
     void requireBrowse(const char* what) const;
     void requireEditable(const char* what) const;
     bool readRow(QVector<Row>& into);

@@ -1,7 +1,9 @@
 #include "tools/ToolListModel.h"
 
 #include "datasource/DataController.h"
+#include "base/Translation.h"
 #include "datasource/TPolymorphDataSource.h"
+
 
 int ToolListModel::columnOfField(const QString& field) const
 {
@@ -23,4 +25,23 @@ bool ToolListModel::setData(const QModelIndex& index, const QVariant& value, int
             return RecordSourceModel::setData(this->index(index.row(), name), value, role);
     }
     return true;
+}
+
+bool ToolListModel::fitsItsColumn(const QModelIndex& index) const
+{
+    return TPolymorphDataSource::valueFitsType(RecordSourceModel::data(index, Qt::EditRole),
+                                               RecordSourceModel::data(index, ValueTypeRole).toString());
+}
+
+QVariant ToolListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != NotFittingRole && role != Qt::ToolTipRole)
+        return RecordSourceModel::data(index, role);
+    if (!index.isValid() || fitsItsColumn(index))
+        return role == NotFittingRole ? QVariant(false) : QVariant();
+    if (role == NotFittingRole)
+        return true;
+    return _("\"%1\" is not a valid %2 value")
+        .arg(RecordSourceModel::data(index, Qt::EditRole).toString(),
+             RecordSourceModel::data(index, ValueTypeRole).toString());
 }

@@ -15,4 +15,9 @@ public:
     int columnOfField(const QString& field) const;
 
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Answered true (NotFittingRole) for a cell whose stored value does not fit its
+    // column's type, which the view marks; its tool tip says why.
+    enum { NotFittingRole = Qt::UserRole + 40 };
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool fitsItsColumn(const QModelIndex& index) const;
 };

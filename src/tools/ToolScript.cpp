@@ -4,13 +4,43 @@
 
 namespace ToolScript {
 
+QStringList lines(const QString& script)
+{
+    // CR LF, a bare LF and a bare CR each end a line.
+    QStringList result;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar c = script.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        result << script.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < script.size() && script.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    result << script.mid(start);
+    return result;
+}
+
+QString lineEnd(const QString& script)
+{
+    qsizetype at = 0;
+    while (at < script.size() && script.at(at) != QLatin1Char('\r') && script.at(at) != QLatin1Char('\n'))
+        ++at;
+    if (at == script.size() || script.at(at) == QLatin1Char('\n'))
+        return QStringLiteral("\n");
+    return at + 1 < script.size() && script.at(at + 1) == QLatin1Char('\n') ? QStringLiteral("\r\n")
+                                                                             : QStringLiteral("\r");
+}
+
+QString withLineEnds(const QString& text, const QString& end)
+{
+    return lines(text).join(end);
+}
+
 QString typeValue(const QString& script)
 {
-    const QStringList lines = QString(script).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                  .split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (const QString& line : lines(script)) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0)
             continue;

@@ -4,6 +4,7 @@
 // overview; the rules behind the Tools tab.
 
 #include <QString>
+#include <QStringList>
 
 // The kind of a tool, chosen by the `Type` key of its tool type's script.
 enum class ToolKind
@@ -20,6 +21,14 @@ enum class ToolKind
 // kind, so it is a manual tool).
 namespace ToolScript {
 
+// The lines of a script: CR LF, LF and a bare CR each end a line, so that a script reads
+// alike whatever line ends it was written with.
+QStringList lines(const QString& script);
+// The line end a script uses (the first one it has): "\r\n", "\r", or "\n" for a script
+// without any.
+QString lineEnd(const QString& script);
+// `text` with every line end made `end`.
+QString withLineEnds(const QString& text, const QString& end);
 // The upper-cased value of the first `Type` line; empty when there is none.
 QString typeValue(const QString& script);
 ToolKind kindOf(const QString& script);

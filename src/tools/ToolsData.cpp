@@ -33,7 +33,9 @@ ToolsData::ToolsData(TDBModule& db)
     m_params.on(E::BeforeDelete, [this](RowSet& ds) { paramsBeforeDelete(ds); });
     m_params.on(E::AfterDelete, [this](RowSet& ds) { paramsAfterDelete(ds); });
 
-    m_values.setSql(QStringLiteral("select * from TT_VALUES"));
+    // The values of one tool type's parameters at a time (the tool lists set TOOLTYPE).
+    m_values.setSql(QStringLiteral("select v.PARAMID, v.TOOL_ID, v.VAL from TT_VALUES v join TT_PARAMS p on "
+                                   "p.FID = v.PARAMID where p.TOOLTYPE_ID = :TOOLTYPE"));
     m_values.setTable({QStringLiteral("TT_VALUES"), {QStringLiteral("PARAMID"), QStringLiteral("TOOL_ID")},
                        {QStringLiteral("PARAMID"), QStringLiteral("TOOL_ID"), QStringLiteral("VAL")}, {}, {}});
     // Values and tool types are changed here too: closing asks about them like any change.
@@ -83,6 +85,26 @@ bool ToolsData::ToolIsUsed(int tool)
 {
     txQuery q(QString::asprintf("select program from aktion_02  where tool = %d", tool));
     return !q.eof();
+}
+
+void ToolsData::MoveToolReferences(int from, int to)
+{
+    txQuery(QString::asprintf("update GWK set TOOL = %d where TOOL = %d", to, from));
+    txQuery(QString::asprintf("update AKTION_02 set TOOL = %d where TOOL = %d", to, from));
+}
+
+void ToolsData::SetToolType(int tool, int toolType)
+{
+    txQuery(QString::asprintf("update TOOL set TYP = %d where TOOL = %d", toolType, tool));
+}
+
+QStringList ToolsData::ToolsOfType(int toolType)
+{
+    QStringList tools;
+    for (txQuery q(QString::asprintf("select TOOL, NAME from TOOL where TYP = %d order by TOOL", toolType)); !q.eof();
+         q.next())
+        tools << QString::number(q.integer(0)) + QLatin1Char(' ') + q.text(1);
+    return tools;
 }
 
 bool ToolsData::ProgramIsUsed(int program)

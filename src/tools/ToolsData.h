@@ -27,6 +27,13 @@ public:
 
     // Whether an operation (AKTION_02) uses the tool. Throws FbError.
     static bool ToolIsUsed(int tool);
+    // A tool changes its number: its GWK programs and the operations' tool rows (AKTION_02)
+    // follow it. Runs inside the change of the TOOL row. Throws FbError.
+    static void MoveToolReferences(int from, int to);
+    // Gives a tool a tool type. Throws FbError.
+    static void SetToolType(int tool, int toolType);
+    // The tools of a tool type as "number name", by number. Throws FbError.
+    static QStringList ToolsOfType(int toolType);
     // Whether an operation uses the GWK program (by its key) on a tool that keeps programs.
     // Throws FbError.
     static bool ProgramIsUsed(int program);

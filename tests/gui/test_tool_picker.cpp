@@ -211,6 +211,32 @@ TEST_F(ToolPickerTest, AGwkProgramOfAToolTheToolsWindowDoesNotShowIsStillNamed)
     EXPECT_EQ(shownText(row, 0, OperationRow::ToolProgram), QStringLiteral("3 | M14 Endanzug 130 Nm | Drehmoment/Winkel"));
 }
 
+TEST_F(ToolPickerTest, ToolRowsWhoseTextsCannotBeReadShowTheErrorAndTheEditorGoesOn)
+{
+    ASSERT_TRUE(tools->FocusTool(1)); // tool 2's programs are read from the table
+    // GWK rows whose program number the engine cannot produce: it is computed from the
+    // program name, which is no number; a row of program 0 for the tool itself.
+    db().qryGWK().close();
+    exec(QStringLiteral("alter table GWK drop WKZGNR"));
+    exec(QStringLiteral("alter table GWK add WKZGNR computed by (cast(cast(DATEINAME as integer) as varchar(32)))"));
+    db().taGraficInterface().commitRetaining();
+    exec(QStringLiteral("insert into GWK (TOOL, PROGRAM, DATEINAME) values (2, 0, 'x')"));
+    openJob(1001);
+    const int row = rowNamed(QStringLiteral("M14 Endanzug"));
+    const QVariant program = cell(row, 0, OperationRow::ToolProgram);
+    EXPECT_EQ(shownText(row, 0, OperationRow::ToolTool), QStringLiteral("Error ToolOp 1"));
+    EXPECT_EQ(shownText(row, 0, OperationRow::ToolProgram), QStringLiteral("Error ToolOp 1"));
+    EXPECT_FALSE(toolRows(row).viewport()->grab().isNull());
+
+    // the program editor cannot learn the tool's kind: no editor, the program stays
+    prompt.clear();
+    EXPECT_FALSE(enter(row, 0, OperationRow::ToolProgram, QStringLiteral("1")));
+    ASSERT_EQ(prompt.texts().size(), 1);
+    EXPECT_TRUE(prompt.texts().first().startsWith(QStringLiteral("Error ToolOp 1\n"))) << prompt.texts().first().toStdString();
+    EXPECT_EQ(cell(row, 0, OperationRow::ToolProgram), program);
+    EXPECT_TRUE(editor().isVisible());
+}
+
 TEST_F(ToolPickerTest, CancellingThePickerChangesNothingAndGivesTheToolsWindowBack)
 {
     openJob(1006);

@@ -7,6 +7,8 @@
 #include "tools/ui/ToolsGrid.h"
 
 #include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
 
 // The expert level: tool type scripts and parameter definitions are shown and edited.
 class ToolsLevelTest : public ToolsWindowTest
@@ -123,4 +125,42 @@ TEST_F(ToolsLevelTest, NewAndDeletedParametersChangeTheColumnsOfTheirType)
     EXPECT_EQ(captionsOf(4), (QStringList{QStringLiteral("Slave-ID"), QStringLiteral("Startregister"),
                                           QStringLiteral("Baudrate")}));
     EXPECT_EQ(sql(QStringLiteral("select VAL from TT_VALUES where PARAMID = ?"), {fid}), QStringList{QStringLiteral("x")});
+}
+
+TEST_F(ToolsLevelTest, ShowingAndSelectingTypesWritesNothingWhateverTheScriptsLineEnds)
+{
+    // type 1 with CR LF, type 2 with bare CR, type 4 ending in two CRs
+    exec(QStringLiteral("update TT_TOOLTYPE set SCRIPT = 'Type=GWK' || ascii_char(13) || ascii_char(10) || 'Level=3' "
+                        "|| ascii_char(13) || ascii_char(10) where FID = 1"));
+    exec(QStringLiteral("update TT_TOOLTYPE set SCRIPT = 'Level=3' || ascii_char(13) || 'Type=ERGOSPIN' where FID = 2"));
+    exec(QStringLiteral("update TT_TOOLTYPE set SCRIPT = 'Type=GWK' || ascii_char(13) || ascii_char(13) where FID = 4"));
+    reinit();
+    db().setDatabaseModified(false);
+    const QStringList before = sql(QStringLiteral("select FID, SCRIPT from TT_TOOLTYPE order by FID"));
+    showToolsTab();
+
+    // each header clicked, its script clicked into and left; the tab left and shown again
+    for (int typeId : {1, 2, 4, 3}) {
+        QTest::mouseClick(typeRow(typeId)->findChild<QWidget*>(QStringLiteral("typeHeader")), Qt::LeftButton);
+        ScriptEdit* edit = typeRow(typeId)->scriptEdit();
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton);
+        edit->finishEditing();
+        EXPECT_EQ(types()->focusedRow()->typeId(), typeId);
+    }
+    // the kind read from each, whatever its line ends
+    focusType(2);
+    EXPECT_TRUE(tools->isProgramNumberType());
+    focusType(4);
+    EXPECT_TRUE(tools->isGwkType());
+    main().findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(1);
+    showToolsTab();
+    EXPECT_EQ(sql(QStringLiteral("select FID, SCRIPT from TT_TOOLTYPE order by FID")), before);
+    EXPECT_FALSE(db().databaseModified());
+
+    // an edit keeps the script's line ends
+    editScript(1, typeRow(1)->scriptEdit()->toPlainText() + QStringLiteral("\nPort=1"));
+    EXPECT_EQ(storedScript(1), QStringLiteral("Type=GWK\r\nLevel=3\r\n\r\nPort=1"));
+    editScript(2, QStringLiteral("Level=4\nType=ERGOSPIN"));
+    EXPECT_EQ(storedScript(2), QStringLiteral("Level=4\rType=ERGOSPIN"));
+    EXPECT_TRUE(db().databaseModified());
 }

@@ -242,6 +242,29 @@ TEST_F(PolymorphSourceTest, RenumberingFollowsTheToolAndAFailedWriteLeavesNothin
               (QStringList{QStringLiteral("1|S1"), QStringLiteral("3|S3")}));
 }
 
+TEST_F(PolymorphSourceTest, ANewNumberTakesTheToolsValuesAlongAndAFailureUndoesEverything)
+{
+    TPolymorphDataSource* source = attach(20);
+    QList<std::pair<int, int>> moved;
+    source->setRenumberHook([&moved](int from, int to) { moved.append({from, to}); });
+    const int s1 = recordOfTool(*source, 1);
+    source->SetValue(s1, -1, 9);
+    EXPECT_EQ(moved, (QList<std::pair<int, int>>{{1, 9}}));
+    // every value of the tool, its other type's one too
+    EXPECT_EQ(sql(QStringLiteral("select PARAMID, VAL from TT_VALUES where TOOL_ID = 9 order by PARAMID")),
+              (QStringList{QStringLiteral("100|10.0.0.1"), QStringLiteral("101|4545"), QStringLiteral("110|99")}));
+    EXPECT_TRUE(sql(QStringLiteral("select VAL from TT_VALUES where TOOL_ID = 1")).isEmpty());
+    EXPECT_EQ(source->GetValue(s1, 100).toString(), QStringLiteral("10.0.0.1"));
+
+    // what the hook moves fails: the TOOL row and the values stay where they were
+    source->setRenumberHook([](int, int) { throw FbError(QStringLiteral("refused")); });
+    EXPECT_THROW(source->SetValue(s1, -1, 5), FbError);
+    EXPECT_EQ(sql(QStringLiteral("select TOOL from TOOL where SHORT = 'S1'")), QStringList{QStringLiteral("9")});
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TT_VALUES where TOOL_ID = 9")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(source->toolOf(s1), 9);
+    EXPECT_EQ(db->qryTool().state(), RowSet::State::Browse);
+}
+
 TEST_F(PolymorphSourceTest, NewToolsComeLastWithTheGeneratorsNumberAndTheNameUnbekannt)
 {
     TPolymorphDataSource* source = attach(20);
@@ -319,15 +342,24 @@ TEST_F(PolymorphSourceTest, AttachRefusesAMissingViewAndUnbindsWhenTheToolsCanno
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("NO_SUCH_TABLE"))) << errors.first().toStdString();
 
-    // a wrong parameter stops building columns; the tools are still loaded
+    // a subset that is no number is named; every column is built, the tools are loaded
     FbStatement(db->taGraficInterface(), QStringLiteral("update TT_PARAMS set SUBSET = 'x' where FID = 101")).execute();
     errors.clear();
     detail = toolListColumns();
     TPolymorphDataSource* source = AttachToolDataSource(detail.get(), 20, db->qryTool(), *params, *values, {}, errors);
     ASSERT_NE(source, nullptr);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("\"x\" is not a valid integer value")});
-    EXPECT_EQ(detail->columnCount(), 5); // IP built before the failing row
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Tool type 20, parameter \"Port\": the subset \"x\" is not a whole number.")});
+    EXPECT_EQ(detail->columnCount(), 7);
+    EXPECT_EQ(detail->column(5).caption, QStringLiteral("Port"));
     EXPECT_EQ(source->GetRecordCount(), 4);
+    // a subset filter leaves it out
+    errors.clear();
+    detail = toolListColumns();
+    SubsetFilter filter;
+    filter.set(1);
+    filter.set(2);
+    AttachToolDataSource(detail.get(), 20, db->qryTool(), *params, *values, filter, errors);
+    EXPECT_EQ(detail->columnCount(), 4 + 1); // IP (subset 2); NOTE has none (0)
 }
 
 TEST_F(PolymorphSourceTest, RebuildReplacesTheParameterColumnsAndReadsAfresh)

@@ -33,7 +33,27 @@ INSTANTIATE_TEST_SUITE_P(Table, ToolScriptKind, ::testing::Values(
     ScriptCase{"Types=GWK", ToolKind::Manual, ""},
     ScriptCase{"Type=a=b", ToolKind::Manual, "A=B"},                   // after the first '='
     ScriptCase{"", ToolKind::Manual, ""},
-    ScriptCase{"empty", ToolKind::Manual, ""}));
+    ScriptCase{"empty", ToolKind::Manual, ""},
+    // every kind of line end ends a line, one after the other or mixed
+    ScriptCase{"Type=GWK\r", ToolKind::Gwk, "GWK"},
+    ScriptCase{"Type=GWK\r\r", ToolKind::Gwk, "GWK"},
+    ScriptCase{"Type=GWK\r\n\r\n", ToolKind::Gwk, "GWK"},
+    ScriptCase{"Type=GWK\n\r", ToolKind::Gwk, "GWK"},
+    ScriptCase{"Level=10\rType=ERGOSPIN\rPort=4", ToolKind::ErgoSpin, "ERGOSPIN"}, // bare CR
+    ScriptCase{"Level=10\r\nName=a\rtype=modbus\n", ToolKind::Modbus, "MODBUS"}));
+
+TEST(ToolScript, LinesAndLineEnds)
+{
+    EXPECT_EQ(ToolScript::lines(QStringLiteral("a\r\nb\rc\nd")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+    EXPECT_EQ(ToolScript::lines(QStringLiteral("a\r\r")), (QStringList{QStringLiteral("a"), QString(), QString()}));
+    EXPECT_EQ(ToolScript::lines(QString()), QStringList{QString()});
+    EXPECT_EQ(ToolScript::lineEnd(QStringLiteral("a\r\nb")), QStringLiteral("\r\n"));
+    EXPECT_EQ(ToolScript::lineEnd(QStringLiteral("a\rb\r\n")), QStringLiteral("\r"));
+    EXPECT_EQ(ToolScript::lineEnd(QStringLiteral("a\nb")), QStringLiteral("\n"));
+    EXPECT_EQ(ToolScript::lineEnd(QStringLiteral("Type=MANUAL;Level=10")), QStringLiteral("\n"));
+    EXPECT_EQ(ToolScript::withLineEnds(QStringLiteral("a\nb\n"), QStringLiteral("\r\n")), QStringLiteral("a\r\nb\r\n"));
+}
 
 TEST(ToolScript, KindNamesAndTheStoredFormOfABlankScript)
 {

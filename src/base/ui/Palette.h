@@ -17,6 +17,8 @@ inline QColor captionGradient() { return QColor(0xB9, 0xD1, 0xEA); }
 inline QColor moneyGreen() { return QColor(0xC0, 0xDC, 0xC0); }
 // Text of error lines.
 inline QColor errorText() { return QColor(0xC0, 0x00, 0x00); }
+// Background of a cell whose stored value is refused (pale red).
+inline QColor refusedCell() { return QColor(0xFF, 0xC8, 0xC8); }
 
 // The stages of a tightening step in the sequence frame's "Task seq." cells: pre-torque
 // on the pale yellow of tooltips, final torque lime green, check torque the light blue of

@@ -19,6 +19,12 @@ namespace {
 const char* const editorKind = "programEditorKind";
 enum ProgramEditor { GwkList = 1, ProgramNumber, NoProgram };
 
+// What a tool row's cell shows when its text cannot be read from the database.
+QString toolOpError()
+{
+    return QStringLiteral("Error ToolOp ") + QString::number(1);
+}
+
 QVariant cell(const QModelIndex& index, int column)
 {
     return index.sibling(index.row(), column).data(Qt::EditRole);
@@ -76,13 +82,14 @@ void ToolRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModel
         option->displayAlignment = Qt::AlignCenter;
         break;
     case OperationRow::ToolTool:
-        option->text = m_texts.toolText(value);
-        break;
     case OperationRow::ToolProgram:
+        // Both texts may read the GWK table: a failure shows in the cell, drawing goes on.
         try {
-            option->text = m_texts.programText(cell(index, OperationRow::ToolTool), value);
+            option->text = index.column() == OperationRow::ToolTool
+                               ? m_texts.toolText(value)
+                               : m_texts.programText(cell(index, OperationRow::ToolTool), value);
         } catch (const FbError&) {
-            option->text = QStringLiteral("Error ToolOp ") + QString::number(1);
+            option->text = toolOpError();
         }
         break;
     case OperationRow::ToolSocket:
@@ -129,7 +136,14 @@ QWidget* ToolRowDelegate::createProgramEditor(QWidget* parent, const QModelIndex
         return nullptr;
     }
     TToolsForm* tools = m_tools ? m_tools() : nullptr;
-    const QString kind = m_texts.kind(tool);
+    QString kind;
+    try {
+        kind = m_texts.kind(tool);
+    } catch (const FbError& error) {
+        // Without the tool's kind no editor fits: the cell keeps its program.
+        m_prompt.showError(toolOpError() + QLatin1Char('\n') + error.text());
+        return nullptr;
+    }
     const bool listed = kind == QLatin1String("GWK");
     const bool numbered = kind == QLatin1String("ERGOSPIN") || kind == QLatin1String("MODBUS");
     if ((listed || numbered) && tools) {

@@ -1,5 +1,7 @@
 #include "tools/ui/ScriptEdit.h"
 
+#include "tools/ToolScript.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -20,15 +22,20 @@ void ScriptEdit::setScript(const QString& script)
     m_stored = script;
     if (toPlainText() != script)
         setPlainText(script);
+    // The editor holds lines, not line ends: what it shows of the stored script is the
+    // text an edit is measured against.
+    m_shown = toPlainText();
 }
 
 void ScriptEdit::finishEditing()
 {
     const QString text = toPlainText();
-    if (text == m_stored)
+    if (text == m_shown)
         return;
-    m_stored = text;
-    emit edited(text);
+    m_shown = text;
+    // An edited script keeps the line ends it was stored with.
+    m_stored = ToolScript::withLineEnds(text, ToolScript::lineEnd(m_stored));
+    emit edited(m_stored);
 }
 
 QSize ScriptEdit::sizeHint() const

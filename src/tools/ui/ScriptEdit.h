@@ -16,7 +16,8 @@ public:
     // Shows a stored script; no edit is reported for it.
     void setScript(const QString& script);
     void setCommandMenu(QMenu* menu) { m_commands = menu; }
-    // Hands on the text when it differs from the stored script.
+    // Hands on the text when it was changed, with the stored script's line ends; a script
+    // that is only shown or focused is never handed on.
     void finishEditing();
     QSize sizeHint() const override;
 
@@ -32,5 +33,6 @@ protected:
 
 private:
     QString m_stored;
+    QString m_shown;
     QMenu* m_commands = nullptr;
 };

@@ -68,6 +68,18 @@ TToolsForm::TToolsForm(TDBModule& db, Prompt& prompt, bool privilegedMode, QWidg
     connect(m_types, &ToolTypeList::focusedRowChanged, this, &TToolsForm::toolTypeFocused);
     connect(m_types, &ToolTypeList::focusedToolChanged, this, &TToolsForm::toolFocused);
     connect(m_types, &ToolTypeList::scriptEdited, this, &TToolsForm::scriptEdited);
+    connect(m_types, &ToolTypeList::toolsEdited, this, [this](int index) {
+        ToolTypeRow* row = m_types->row(index);
+        if (!row || row->focusedTool() == m_focusedTool)
+            return;
+        // The focused tool took another number: its programs and operations went with it.
+        try {
+            RefreshOperationsOverview();
+        } catch (const FbError& error) {
+            m_prompt.showError(error.text());
+        }
+        toolFocused(index);
+    });
     connect(m_types, &ToolTypeList::toolCellDoubleClicked, this, &TToolsForm::toolCellDoubleClicked);
     connect(m_programs, &GwkProgramPanel::programFocused, this,
             [this](const QVariant& program) { m_selectedProgram = program; });
@@ -91,6 +103,19 @@ void TToolsForm::buildMenus()
     m_partList->setObjectName(QStringLiteral("PartList"));
     m_partList->addAction(_("new tool"), this, &TToolsForm::NewTool)->setObjectName(QStringLiteral("actNewTool"));
     m_partList->addAction(_("delete tool"), this, &TToolsForm::DeleteTool)->setObjectName(QStringLiteral("actDeleteTool"));
+    // A tool without a type is given one here; the list of types is made when it opens.
+    m_moveMenu = m_partList->addMenu(_("move to tool type"));
+    m_moveMenu->setObjectName(QStringLiteral("mnuMoveToToolType"));
+    connect(m_partList, &QMenu::aboutToShow, this, [this] {
+        const ToolTypeRow* row = m_types->focusedRow();
+        m_moveMenu->menuAction()->setEnabled(row && row->isWithoutType() && row->focusedTool() != 0);
+        m_moveMenu->clear();
+        for (int i = 0; i < m_types->count(); ++i) {
+            const ToolTypeRow* type = m_types->row(i);
+            if (!type->isWithoutType())
+                m_moveMenu->addAction(type->name(), this, [this, id = type->typeId()] { MoveToolToType(id); });
+        }
+    });
     m_typeMenu = new QMenu(this);
     m_typeMenu->setObjectName(QStringLiteral("ToolTypeMenu"));
     m_typeMenu->addAction(_("new tool type"), this, &TToolsForm::NewToolType)
@@ -151,11 +176,17 @@ void TToolsForm::InitToolsWindow()
     ShowToolType();
 }
 
+int TToolsForm::parameterType(const ToolTypeRow* row)
+{
+    // The tools without a type have no parameters to add to.
+    return row && !row->isWithoutType() ? row->typeId() : 0;
+}
+
 void TToolsForm::toolTypeFocused(int index)
 {
     if (m_initializing)
         return;
-    m_params->setFocusedToolType(m_types->row(index) ? m_types->row(index)->typeId() : 0);
+    m_params->setFocusedToolType(parameterType(m_types->row(index)));
     if (ToolTypeRow* row = m_types->row(index); row && !row->isExpanded())
         m_types->expand(index);
     ShowToolType(index);
@@ -168,7 +199,7 @@ void TToolsForm::ShowToolType(int index)
     m_isGwkType = kind == ToolKind::Gwk;
     m_isProgramNumberType = ToolScript::isProgramNumberKind(kind);
     m_right->setCurrentWidget(m_isGwkType ? static_cast<QWidget*>(m_programs) : m_overview);
-    m_params->setFocusedToolType(m_types->focusedRow() ? m_types->focusedRow()->typeId() : 0);
+    m_params->setFocusedToolType(parameterType(m_types->focusedRow()));
     m_focusedTool = row && row->model()->rowCount() > 0 ? row->focusedTool() : 0;
     m_db.setCurrentTool(m_focusedTool);
     if (m_isGwkType)

@@ -76,6 +76,8 @@ public:
     void DeleteTool();
     void NewToolType();
     void DeleteToolType();
+    // Gives the focused tool of the tools without a type the tool type `typeId`.
+    void MoveToolToType(int typeId);
 
     bool isGwkType() const { return m_isGwkType; }
     bool isProgramNumberType() const { return m_isProgramNumberType; }
@@ -114,6 +116,7 @@ private:
     void rebuildToolType(int typeId);
     void toolCellDoubleClicked();
     ToolTypeRow* rowHoldingTool(int tool, int* record) const;
+    static int parameterType(const ToolTypeRow* row);
 
     TDBModule& m_db;
     Prompt& m_prompt;
@@ -136,4 +139,5 @@ private:
     ParamsPanel* m_params = nullptr;
     QMenu* m_partList = nullptr;
     QMenu* m_typeMenu = nullptr;
+    QMenu* m_moveMenu = nullptr;
 };

@@ -27,6 +27,10 @@ void TToolsForm::NewTool()
     ToolTypeRow* row = m_types->row(index);
     if (!row)
         return;
+    if (row->isWithoutType()) {
+        m_prompt.showMessage(_("A new tool needs a tool type: choose one first."));
+        return;
+    }
     if (!row->source())
         m_types->expand(index);
     TPolymorphDataSource* source = row->source();
@@ -100,14 +104,27 @@ void TToolsForm::NewToolType()
         return;
     }
     m_types->appendCurrentType();
-    m_types->focusRow(m_types->count() - 1);
+    m_types->focusRow(m_types->indexOfType(id));
 }
 
 void TToolsForm::DeleteToolType()
 {
     const int index = m_types->focusedIndex();
-    if (index < 0)
+    ToolTypeRow* row = m_types->row(index);
+    if (!row || row->isWithoutType())
         return;
+    // Tools of a deleted type would keep their channels and operations unseen.
+    try {
+        const QStringList tools = ToolsData::ToolsOfType(row->typeId());
+        if (!tools.isEmpty()) {
+            m_prompt.showMessage(_("The tool type \"%1\" still has tools and is not deleted:\n%2")
+                                     .arg(row->name(), tools.join(QLatin1Char('\n'))));
+            return;
+        }
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
     if (!m_prompt.confirmOkCancel(_("Delete record?")))
         return;
     RowSet& types = m_db.qryToolType();
@@ -121,6 +138,29 @@ void TToolsForm::DeleteToolType()
     m_types->removeRow(index);
     m_types->focusRow(qMin(index, m_types->count() - 1));
     ShowToolType();
+}
+
+void TToolsForm::MoveToolToType(int typeId)
+{
+    ToolTypeRow* row = m_types->focusedRow();
+    const int target = m_types->indexOfType(typeId);
+    if (!row || !row->isWithoutType() || target < 0 || m_types->row(target)->isWithoutType())
+        return;
+    const int tool = row->focusedTool();
+    if (tool == 0)
+        return;
+    m_types->commitPendingEdits();
+    try {
+        ToolsData::SetToolType(tool, typeId);
+        m_db.qryTool().reopen(); // the lists read the tools' types from it
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    m_types->rebuildType(TPolymorphDataSource::WithoutType);
+    if (m_types->row(target)->source())
+        m_types->rebuildType(typeId);
+    FocusTool(tool);
 }
 
 void TToolsForm::scriptEdited(int index, const QString& script)

@@ -1,6 +1,8 @@
 #include "tools/ui/ToolCellDelegate.h"
 
+#include "base/ui/Palette.h"
 #include "datasource/RecordSourceModel.h"
+#include "tools/ToolListModel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,6 +37,8 @@ void ToolCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (selected)
         painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+    else if (index.data(ToolListModel::NotFittingRole).toBool())
+        painter->fillRect(option.rect, Palette::refusedCell()); // a stored value that does not fit
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
         return;

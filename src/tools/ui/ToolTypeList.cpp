@@ -1,6 +1,7 @@
 #include "tools/ui/ToolTypeList.h"
 
 #include "base/Prompt.h"
+#include "base/Translation.h"
 #include "datasource/TPolymorphDataSource.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
@@ -13,6 +14,7 @@
 
 #include <QMenu>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 ToolTypeList::ToolTypeList(TDBModule& db, ToolsData& data, Prompt& prompt, QWidget* parent)
@@ -43,8 +45,25 @@ void ToolTypeList::reload()
     const int name = types.columnIndex(QStringLiteral("NAME"));
     const int script = types.columnIndex(QStringLiteral("SCRIPT"));
     types.fetchAll();
-    for (int r = 0; r < types.rowCount(); ++r)
+    QSet<int> known;
+    for (int r = 0; r < types.rowCount(); ++r) {
+        known << types.valueAt(r, fid).toInt();
         addRow(types.valueAt(r, fid).toInt(), types.valueAt(r, name).toString(), types.valueAt(r, script).toString());
+    }
+    // Tools whose type is missing or not set are listed after the types, so that they can
+    // be seen, renumbered and deleted.
+    RowSet& tools = m_db.qryTool();
+    if (!tools.isOpen())
+        return;
+    const int typ = tools.columnIndex(QStringLiteral("TYP"));
+    tools.fetchAll();
+    for (int r = 0; r < tools.rowCount(); ++r) {
+        const QVariant type = tools.valueAt(r, typ);
+        if (type.isNull() || !known.contains(type.toInt())) {
+            addRow(TPolymorphDataSource::WithoutType, _("without type"), QString());
+            break;
+        }
+    }
 }
 
 ToolTypeRow* ToolTypeList::appendCurrentType()
@@ -87,11 +106,23 @@ ToolTypeRow* ToolTypeList::addRow(int typeId, const QString& name, const QString
         if (index == m_focused)
             emit focusedToolChanged(index);
     });
+    // An edit may give a tool another number: the window follows the focused tool.
+    connect(row->model(), &QAbstractItemModel::dataChanged, this, [this, row] {
+        const int index = int(m_rows.indexOf(row));
+        if (index == m_focused)
+            emit toolsEdited(index);
+    });
     connect(row->view(), &ToolsGrid::dataCellDoubleClicked, this, &ToolTypeList::toolCellDoubleClicked);
     connect(row->scriptEdit(), &ScriptEdit::edited, this,
             [this, row](const QString& script) { emit scriptEdited(int(m_rows.indexOf(row)), script); });
-    m_layout->insertWidget(int(m_rows.size()), row);
-    m_rows.append(row);
+    // The tools without a type stay last.
+    int at = int(m_rows.size());
+    if (at > 0 && m_rows.last()->isWithoutType())
+        --at;
+    m_layout->insertWidget(at, row);
+    m_rows.insert(at, row);
+    if (m_focused >= at)
+        ++m_focused;
     return row;
 }
 
@@ -142,8 +173,10 @@ void ToolTypeList::attach(ToolTypeRow* row)
     if (row->source())
         return;
     QStringList errors;
-    AttachToolDataSource(row->detail(), row->typeId(), m_db.qryTool(), m_data.qryParams(), m_data.qryValues(), {},
-                         errors);
+    TPolymorphDataSource* source = AttachToolDataSource(row->detail(), row->typeId(), m_db.qryTool(),
+                                                        m_data.qryParams(), m_data.qryValues(), {}, errors);
+    if (source)
+        source->setRenumberHook(&ToolsData::MoveToolReferences);
     showErrors(errors);
 }
 

@@ -48,6 +48,8 @@ public:
 signals:
     void focusedRowChanged(int index);
     void focusedToolChanged(int index);
+    // A cell of the focused row's tools was changed.
+    void toolsEdited(int index);
     void toolCellDoubleClicked();
     void scriptEdited(int index, const QString& script);
 

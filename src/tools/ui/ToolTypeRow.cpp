@@ -50,7 +50,8 @@ void addFixedColumns(DataController& detail)
 
 ToolTypeRow::ToolTypeRow(int typeId, QWidget* parent) : QFrame(parent), m_typeId(typeId)
 {
-    setObjectName(QStringLiteral("toolType%1").arg(typeId));
+    setObjectName(typeId == TPolymorphDataSource::WithoutType ? QStringLiteral("toolTypeNone")
+                                                               : QStringLiteral("toolType%1").arg(typeId));
     setFrameShape(QFrame::NoFrame);
 
     m_expander = new QToolButton(this);
@@ -150,7 +151,12 @@ void ToolTypeRow::setScript(const QString& script)
 
 void ToolTypeRow::setScriptVisible(bool visible)
 {
-    m_script->setVisible(visible);
+    m_script->setVisible(visible && !isWithoutType());
+}
+
+bool ToolTypeRow::isWithoutType() const
+{
+    return m_typeId == TPolymorphDataSource::WithoutType;
 }
 
 TPolymorphDataSource* ToolTypeRow::source() const

@@ -21,6 +21,9 @@ public:
     ~ToolTypeRow() override;
 
     int typeId() const { return m_typeId; }
+    // The row of the tools without a tool type (TPolymorphDataSource::WithoutType): no
+    // script, no parameters, no new tools.
+    bool isWithoutType() const;
     void setTypeId(int typeId) { m_typeId = typeId; }
     QString name() const;
     void setName(const QString& name);
