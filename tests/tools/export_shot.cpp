@@ -8,6 +8,7 @@
 #include "app/ui/TMainForm.h"
 #include "base/ui/MessageBoxPrompt.h"
 #include "exporter/ImportCommandLine.h"
+#include "firebird/EngineRoot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +52,8 @@ void shootNextBox(const QString& file)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The engine mode of the editor, which the import program shares the database in.
+    EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir dir;
     const QDir built(QStringLiteral(OGE_PROGRAM_DIR));

@@ -33,6 +33,8 @@ void TMainForm::StartImportProgram(const QString& mode, const QString& databaseN
             else
                 text = ok ? _("Export finished: %1") : _("Export failed: %1");
             statusBar()->showMessage(text.arg(outcome));
+            // A long outcome is cut at the window's edge: the whole of it on hovering.
+            statusBar()->setToolTip(text.arg(outcome));
             run->deleteLater();
         });
     }
