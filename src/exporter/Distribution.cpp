@@ -4,11 +4,13 @@
 #include "base/IniFile.h"
 #include "exporter/ExportError.h"
 #include "exporter/ExportPackage.h"
+#include "exporter/Sha256.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -22,6 +24,54 @@ QByteArray readChecksums(const QString& folder)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+
+// The files a checksum list names, with their checksums, as sha256sum writes them
+// ("<64 hex digits>  <name>" a line); empty when a line is not of that form or names a path.
+QMap<QString, QString> listedFiles(const QByteArray& checksums)
+{
+    static const QRegularExpression line(QStringLiteral("^([0-9a-f]{64}) [ *]([^/\\\\]+)$"));
+    QMap<QString, QString> files;
+    for (const QByteArray& text : checksums.split('\n')) {
+        if (text.isEmpty())
+            continue;
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(text));
+        if (!match.hasMatch() || match.captured(2).startsWith(QLatin1Char('.')))
+            return {};
+        files.insert(match.captured(2), match.captured(1));
+    }
+    return files;
+}
+
+QString fileChecksum(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    Sha256 hash;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = file.read(buffer.data(), buffer.size());
+        if (read < 0)
+            return QString();
+        if (read == 0)
+            break;
+        hash.addData(QByteArrayView(buffer.constData(), read));
+    }
+    return hash.hexResult();
+}
+
+// The first file of `folder` that does not match the checksum list `checksums` (missing,
+// unreadable or other bytes), or the list itself when it names no file; empty when all match.
+QString firstMismatch(const QString& folder, const QByteArray& checksums)
+{
+    const QMap<QString, QString> files = listedFiles(checksums);
+    if (files.isEmpty())
+        return ExportPackage::checksumFileName;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        if (fileChecksum(QDir(folder).filePath(it.key())) != it.value())
+            return it.key();
+    return QString();
 }
 
 void removeFolder(const QString& folder)
@@ -76,13 +126,13 @@ Distribution::Outcome Distribution::copyTo(const QString& packageFolder, const S
     }
     const QString name = QFileInfo(packageFolder).fileName();
     const QString target = QDir(station.folder).filePath(name);
-    if (QFileInfo(target).isDir()) {
-        const QByteArray theirs = readChecksums(target);
-        if (!theirs.isEmpty() && theirs == readChecksums(packageFolder)) {
-            outcome.ok = true;
-            outcome.message = QStringLiteral("already there");
-            return outcome;
-        }
+    const QByteArray checksums = readChecksums(packageFolder);
+    // A copy counts only when every one of its files is the package's, byte for byte.
+    if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink() && readChecksums(target) == checksums
+        && firstMismatch(target, checksums).isEmpty()) {
+        outcome.ok = true;
+        outcome.message = QStringLiteral("already there");
+        return outcome;
     }
     const QString suffix = QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
     const QString partial = QDir(station.folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial") + suffix);
@@ -90,6 +140,9 @@ Distribution::Outcome Distribution::copyTo(const QString& packageFolder, const S
     try {
         removeFolder(partial);
         copyFiles(packageFolder, partial);
+        const QString wrong = firstMismatch(partial, checksums);
+        if (!wrong.isEmpty())
+            throw ExportError(QStringLiteral("the copy of %1 does not match its checksum").arg(QDir(partial).filePath(wrong)));
         const bool replacing = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
         if (replacing) {
             removeFolder(old);

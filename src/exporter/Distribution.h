@@ -8,9 +8,10 @@ class IniFile;
 
 // Copies an export package into the folders of the stations. Each station gets the package
 // folder under its own name; the copy is written under a temporary name and renamed when
-// complete, so a station never sees half a package. A station that holds the package already
-// (same checksums) is not written again; one that holds another package of that name gets it
-// replaced. A station folder that does not exist is a failure: it is not made, because a
+// complete and each of its files verified against the package's checksums, so a station never
+// sees half a package. A station whose copy has the package's checksum list and whose every
+// file verifies against it is not written again; any other copy of that name (another package,
+// a file cut short or missing) is replaced. A station folder that does not exist is a failure: it is not made, because a
 // missing folder usually means a share that is not mounted.
 class Distribution
 {

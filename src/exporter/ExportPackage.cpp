@@ -2,9 +2,12 @@
 
 #include "base/FileCopy.h"
 #include "exporter/BackupPipe.h"
+#include "exporter/ContentDigest.h"
 #include "exporter/ExportError.h"
 #include "exporter/PackageFile.h"
+#include "exporter/PackageName.h"
 #include "exporter/StationDescription.h"
+#include "exporter/StationFindings.h"
 #include "firebird/DatabaseName.h"
 #include "firebird/FbBackup.h"
 #include "firebird/FbConnection.h"
@@ -12,8 +15,13 @@
 #include "firebird/FbTransaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
 
 #include <cerrno>
 
@@ -68,24 +76,35 @@ QString ExportPackage::exportFolder() const
 
 QString ExportPackage::folderName(const QString& stamp)
 {
-    QString name;
-    bool gap = false;
-    for (const QChar c : stamp) {
-        const bool kept = c.unicode() < 128 && c.isLetterOrNumber();
-        if (kept) {
-            if (gap && !name.isEmpty())
-                name += QLatin1Char('-');
-            name += c;
-        }
-        gap = !kept;
-    }
-    return name;
+    return PackageName::ofStamp(stamp);
 }
 
 QString ExportPackage::readStamp() const
 {
     Snapshot snapshot(m_databaseName, m_user, m_password, m_codePage);
-    return StationDescription(snapshot.transaction).stamp();
+    StationDescription description(snapshot.transaction);
+    const QString stamp = description.stamp();
+    if (!stamp.isEmpty())
+        return stamp;
+    if (description.identRowCount() == 0)
+        throw ExportError(QStringLiteral("The database has no row in table IDENT, where the editor keeps the save stamp "
+                                         "of its last save: open and save it with the editor, which adds the row."));
+    throw ExportError(QStringLiteral("The database has not been saved with the editor yet (the save stamp in table "
+                                     "IDENT is empty); save it first."));
+}
+
+QString ExportPackage::readContentDigest() const
+{
+    Snapshot snapshot(m_databaseName, m_user, m_password, m_codePage);
+    return ContentDigest::of(snapshot.transaction);
+}
+
+QString ExportPackage::recordedContentDigest(const QString& folder)
+{
+    QFile file(QDir(folder).filePath(descriptionFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QJsonDocument::fromJson(file.readAll()).object().value(contentDigestKey).toString();
 }
 
 ExportPackage::Result ExportPackage::write(const Log& log) const
@@ -94,19 +113,35 @@ ExportPackage::Result ExportPackage::write(const Log& log) const
     for (int attempt = 1; attempt <= 3; ++attempt) {
         Result result;
         result.stamp = readStamp();
-        const QString name = folderName(result.stamp);
-        if (name.isEmpty())
-            throw ExportError(QStringLiteral("The database has not been saved with the editor yet (it has no save "
-                                             "stamp); save it first."));
-        result.folder = QDir(exportDir).filePath(name);
-        if (QFileInfo(result.folder).isDir()) {
-            log(QStringLiteral("package %1 exists already").arg(result.folder));
-            return result;
+        const QString base = folderName(result.stamp);
+        if (base.isEmpty())
+            throw ExportError(QStringLiteral("The save stamp \"%1\" gives no folder name.").arg(result.stamp));
+        // The latest package of this stamp holds the database as it is now, or a new one is due.
+        int latest = 0;
+        const QStringList folders = QDir(exportDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& folder : folders)
+            latest = std::max(latest, PackageName::revisionOf(base, folder));
+        QString name = base;
+        if (latest > 0) {
+            const QString earlier = QDir(exportDir).filePath(PackageName::revision(base, latest));
+            const QString recorded = recordedContentDigest(earlier);
+            if (!recorded.isEmpty() && recorded == readContentDigest()) {
+                result.folder = earlier;
+                log(QStringLiteral("package %1 exists already").arg(result.folder));
+                return result;
+            }
+            name = PackageName::revision(base, latest + 1);
+            log(QStringLiteral("the database differs from package %1 of the same save stamp \"%2\" (changed by "
+                               "another program, or saved without a new stamp): writing package %3")
+                    .arg(earlier, result.stamp, name));
         }
+        result.folder = QDir(exportDir).filePath(name);
+        errno = 0;
         if (!QDir().mkpath(exportDir))
             throw ExportError::system(QStringLiteral("cannot create the folder"), exportDir, errno ? errno : EACCES);
         const QString partial = QDir(exportDir).filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
         removeFolder(partial);
+        errno = 0;
         if (!QDir().mkdir(partial))
             throw ExportError::system(QStringLiteral("cannot create the folder"), partial, errno ? errno : EACCES);
         try {
@@ -144,7 +179,18 @@ bool ExportPackage::writeOnce(const QString& stamp, const QString& partial, cons
             return;
         }
         const QString file = QFileInfo(DatabaseName::withoutServerAddress(m_databaseName)).fileName();
-        const QByteArray json = QJsonDocument(description.build(stamp, file)).toJson(QJsonDocument::Indented);
+        QJsonObject content = description.build(stamp, file);
+        content.insert(contentDigestKey, ContentDigest::of(snapshot.transaction));
+        // What is wrong in the rows is told, and exported all the same.
+        const QStringList findings = StationFindings::check(snapshot.transaction);
+        content.insert(findingsKey, QJsonArray::fromStringList(findings));
+        for (const QString& finding : findings)
+            log(QStringLiteral("finding: ") + finding);
+        if (!findings.isEmpty())
+            log(QStringLiteral("%1 finding(s) in the database, written into %2; exported all the same")
+                    .arg(findings.size())
+                    .arg(descriptionFileName));
+        const QByteArray json = QJsonDocument(content).toJson(QJsonDocument::Indented);
         PackageFile out(QDir(partial).filePath(descriptionFileName));
         out.write(json);
         out.finish();

@@ -3,16 +3,19 @@
 #include <QString>
 #include <functional>
 
-// The export package of one save of a station database: a folder in the folder "export"
-// beside the database, named after the save stamp (table IDENT), holding
+// The export package of the database as it is now: a folder in the folder "export" beside
+// the database, named after the save stamp (table IDENT, PackageName), holding
 //   station.fbk  a backup made by the engine (restorable with gbak -c),
-//   station.json the readable description of the configuration (StationDescription),
+//   station.json the readable description of the configuration (StationDescription) with the
+//                digest of the database's content (ContentDigest) and what is wrong in its
+//                rows (StationFindings),
 //   SHA256SUMS   the checksums of both, in the form sha256sum -c reads.
 // The package is written under a temporary name and renamed when complete, so a folder with
-// the stamp's name is always a whole package; a package whose folder exists is not written
-// again. Description and backup are each read in one snapshot (the description while the
-// engine makes the backup); should a save come between them (the stamp changed), the package
-// is made again.
+// a package's name is always a whole package. A package of the stamp whose content digest is
+// the database's is not written again; when the content differs (another program committed,
+// or a save could not store its stamp), the next revision of that stamp is written. Description
+// and backup are each read in one snapshot (the description while the engine makes the
+// backup); should a save come between them (the stamp changed), the package is made again.
 class ExportPackage
 {
 public:
@@ -27,15 +30,20 @@ public:
 
     // The folder "export" beside the database file.
     QString exportFolder() const;
-    // The package folder's name for a stamp: letters and digits kept, every run of other
-    // characters one '-'.
+    // The name of the first package folder of a stamp (PackageName::ofStamp).
     static QString folderName(const QString& stamp);
+    // The key of the content digest in the description.
+    static inline const QString contentDigestKey = QStringLiteral("contentDigest");
+    // The key of the list of findings in the description (StationFindings).
+    static inline const QString findingsKey = QStringLiteral("findings");
+    // The content digest a package recorded; empty when it has none.
+    static QString recordedContentDigest(const QString& packageFolder);
 
     struct Result
     {
         QString folder; // the package folder
         QString stamp;
-        bool written = false; // false: it existed already
+        bool written = false; // false: it existed already, with the database's content
     };
     // Writes the package of the database's last save, or finds it written. Throws ExportError
     // and FbError.
@@ -43,7 +51,8 @@ public:
 
 private:
     bool writeOnce(const QString& stamp, const QString& partial, const Log& log) const;
-    QString readStamp() const;
+    QString readStamp() const; // throws ExportError when there is none
+    QString readContentDigest() const;
 
     QString m_databaseName;
     QString m_user;

@@ -1,10 +1,8 @@
 #include "exporter/ImportCommandLine.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QProcess>
+#include <QRegularExpression>
 
-#include <cerrno>
 
 namespace ImportCommandLine {
 
@@ -27,20 +25,6 @@ QString programPath(const QString& programDir)
     return QDir(programDir).filePath(programFileName());
 }
 
-int start(const QString& programDir, const QString& mode, const QString& databaseName)
-{
-    const QString program = programPath(programDir);
-    const QFileInfo file(program);
-    if (!file.exists())
-        return ENOENT;
-    if (!file.isFile() || !file.isExecutable())
-        return EACCES;
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments({argument(mode, databaseName)});
-    return process.startDetached() ? 0 : -1;
-}
-
 Request parse(const QStringList& arguments)
 {
     Request request;
@@ -55,6 +39,10 @@ Request parse(const QStringList& arguments)
     if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
         name = name.mid(1, name.size() - 2);
     if ((mode != importMode && mode != distributeMode) || name.trimmed().isEmpty())
+        return request;
+    // "[import=a] [distribute=b]" is two requests, not one database named "a] [distribute=b".
+    static const QRegularExpression second(QStringLiteral("\\]\\s*\\[(%1|%2)=").arg(importMode, distributeMode));
+    if (name.contains(second))
         return request;
     request.mode = mode;
     request.databaseName = name;
@@ -71,6 +59,24 @@ QString usage()
         "              DISTRIBUTE (STATION1, STATION2, ...) of %2.ini\n"
         "  <database>  a file path, or address:path for a database on a server\n")
         .arg(programFileName(), QStringLiteral("ZarnImp"));
+}
+
+QString outcome(const QString& mode, int exitCode, const QString& output, const QString& errors)
+{
+    static const QRegularExpression said(QStringLiteral("^(package .* (written|exists already)|distributed to .*|[0-9]+ finding.*)$"));
+    QStringList lines;
+    if (exitCode != 0)
+        lines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (said.match(line.trimmed()).hasMatch())
+            lines.append(line.trimmed());
+    if (exitCode == -1)
+        lines.prepend(QStringLiteral("%1 ended abnormally").arg(programFileName()));
+    else if (exitCode != 0 && lines.isEmpty())
+        lines.append(QStringLiteral("%1 ended with exit code %2").arg(programFileName()).arg(exitCode));
+    if (lines.isEmpty())
+        lines.append(mode == distributeMode ? QStringLiteral("distributed") : QStringLiteral("exported"));
+    return lines.join(QStringLiteral("; "));
 }
 
 } // namespace ImportCommandLine

@@ -22,11 +22,6 @@ QString argument(const QString& mode, const QString& databaseName);
 QString programFileName();
 QString programPath(const QString& programDir);
 
-// Starts the import program of `programDir` with the argument for `mode` and `databaseName`
-// and does not wait for it. Answers 0, or the reason it could not start: ENOENT when the
-// file is missing, EACCES when it is not executable, -1 when the start failed otherwise.
-int start(const QString& programDir, const QString& mode, const QString& databaseName);
-
 struct Request
 {
     QString mode;         // importMode or distributeMode; empty when not understood
@@ -36,10 +31,16 @@ struct Request
 
 // Reads the program's arguments (without the program name). A name with blanks that a shell
 // split into several arguments is joined again with one blank; a name in double quotes loses
-// them. Anything else than "[import=<name>]" or "[distribute=<name>]" with a name is invalid.
+// them. Anything else than "[import=<name>]" or "[distribute=<name>]" with a name is invalid,
+// and so are two requests in one ("[import=a] [distribute=b]", as one argument or two).
 Request parse(const QStringList& arguments);
 
 // What the program prints for an argument it does not understand.
 QString usage();
+
+// What a run of the program did, in one line, from its exit code (-1: it crashed) and what it
+// printed: the package and, for "distribute", how many stations have it; when it failed, its
+// errors.
+QString outcome(const QString& mode, int exitCode, const QString& output, const QString& errors);
 
 } // namespace ImportCommandLine

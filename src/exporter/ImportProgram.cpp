@@ -10,10 +10,33 @@
 #include "firebird/DatabaseName.h"
 #include "firebird/FbError.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTextStream>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// 0 when a new file can be made in `folder`, else the system's error code.
+int writeProbe(const QString& folder)
+{
+    const QByteArray probe =
+        QFile::encodeName(QDir(folder).filePath(QStringLiteral(".ZarnImp.probe.%1").arg(QCoreApplication::applicationPid())));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return 0;
+}
+
+} // namespace
 
 ImportProgram::ImportProgram(const QString& programDir, QTextStream& out, QTextStream& err)
     : m_programDir(programDir), m_out(out), m_err(err)
@@ -39,8 +62,14 @@ int ImportProgram::run(const QStringList& arguments)
     }
     const ExportPackage package(request.databaseName, settings.USER, settings.PASSWORD, settings.CODEPAGE);
     const QString exportDir = package.exportFolder();
+    errno = 0;
     if (!QDir().mkpath(exportDir)) {
-        log.error(QStringLiteral("cannot create the folder %1").arg(exportDir));
+        log.error(ExportError::system(QStringLiteral("cannot create the folder"), exportDir, errno ? errno : EACCES).text());
+        return Failure;
+    }
+    // A folder this program may not write in is said as such, not taken for another run's lock.
+    if (const int error = writeProbe(exportDir)) {
+        log.error(ExportError::system(QStringLiteral("cannot write in the export folder"), exportDir, error).text());
         return Failure;
     }
     if (!log.attachFile(QDir(exportDir).filePath(logFileName)))
@@ -49,7 +78,11 @@ int ImportProgram::run(const QStringList& arguments)
     QLockFile lock(QDir(exportDir).filePath(lockFileName));
     lock.setStaleLockTime(0); // only a lock of a process that is gone is taken over
     if (!lock.tryLock(30 * 60 * 1000)) {
-        log.error(QStringLiteral("another export of this database does not end"));
+        if (lock.error() == QLockFile::LockFailedError)
+            log.error(QStringLiteral("another export of this database does not end"));
+        else
+            log.error(QStringLiteral("cannot take the lock file %1 in the export folder %2")
+                          .arg(lockFileName, exportDir));
         return Failure;
     }
 

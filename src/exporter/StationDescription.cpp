@@ -4,6 +4,7 @@
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
 #include "firebird/TextCodec.h"
+#include "station/CatalogNode.h"
 
 #include <QMap>
 #include <QVariant>
@@ -70,6 +71,13 @@ QString StationDescription::stamp()
     return stamp;
 }
 
+int StationDescription::identRowCount()
+{
+    FbStatement st(m_transaction, QStringLiteral("select count(*) from IDENT"));
+    st.execute();
+    return st.fetch() ? st.integer(0) : 0;
+}
+
 QJsonObject StationDescription::build(const QString& stamp, const QString& databaseFile)
 {
     QJsonObject description;
@@ -89,7 +97,7 @@ namespace {
 struct Entry
 {
     QString name;
-    int node = 0;
+    QVariant node; // NODE as stored
 };
 
 struct Link
@@ -99,9 +107,17 @@ struct Link
     QJsonValue selectable;
 };
 
-QString kindOf(int node)
+QString kindOf(const QVariant& node)
 {
-    return node == 1 ? QStringLiteral("job") : QStringLiteral("group");
+    return CatalogNode::kindWord(CatalogNode::kindOf(node));
+}
+
+// An entry of unknown kind carries its NODE as stored.
+void addKind(QJsonObject& object, const QVariant& node)
+{
+    object.insert(QStringLiteral("kind"), kindOf(node));
+    if (CatalogNode::kindOf(node) == CatalogNode::Kind::Unknown)
+        object.insert(QStringLiteral("node"), node.isNull() || !node.isValid() ? QJsonValue() : QJsonValue(node.toString()));
 }
 
 // One level of the tree below `root`; an entry already on the path is listed without its
@@ -115,10 +131,10 @@ QJsonArray treeBelow(int root, const QMap<int, Entry>& entries, const QHash<int,
         QJsonObject node;
         node.insert(QStringLiteral("part"), link.part);
         node.insert(QStringLiteral("name"), entry.name);
-        node.insert(QStringLiteral("kind"), kindOf(entry.node));
+        addKind(node, entry.node);
         node.insert(QStringLiteral("position"), link.seq);
         node.insert(QStringLiteral("selectable"), link.selectable);
-        if (entry.node != 1 && !path.contains(link.part)) {
+        if (CatalogNode::kindOf(entry.node) == CatalogNode::Kind::Group && !path.contains(link.part)) {
             path.append(link.part);
             node.insert(QStringLiteral("children"), treeBelow(link.part, entries, links, path));
             path.removeLast();
@@ -137,7 +153,7 @@ QJsonObject StationDescription::catalog()
         FbStatement st(m_transaction, QStringLiteral("select PART, SHORT, NODE from PART order by PART"));
         st.execute();
         while (st.fetch())
-            entries.insert(st.integer(0), Entry{st.text(1).trimmed(), st.integer(2)});
+            entries.insert(st.integer(0), Entry{st.text(1).trimmed(), st.value(2)});
     }
     QHash<int, QList<Link>> links;
     QSet<int> linked;
@@ -156,9 +172,9 @@ QJsonObject StationDescription::catalog()
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         if (linked.contains(it.key()))
             continue;
-        bin.append(QJsonObject{{QStringLiteral("part"), it.key()},
-                               {QStringLiteral("name"), it->name},
-                               {QStringLiteral("kind"), kindOf(it->node)}});
+        QJsonObject entry{{QStringLiteral("part"), it.key()}, {QStringLiteral("name"), it->name}};
+        addKind(entry, it->node);
+        bin.append(entry);
     }
     catalog.insert(QStringLiteral("recycleBin"), bin);
     return catalog;
@@ -194,12 +210,12 @@ QJsonArray StationDescription::families()
         while (st.fetch()) {
             const int family = st.integer(0);
             const int part = st.integer(1);
-            members[family].append(QJsonObject{
-                {QStringLiteral("part"), part},
-                {QStringLiteral("name"), st.text(3).trimmed()},
-                {QStringLiteral("kind"), kindOf(st.integer(4))},
-                {QStringLiteral("position"), st.integer(2)},
-                {QStringLiteral("masks"), masks.value(QStringLiteral("%1/%2").arg(family).arg(part))}});
+            QJsonObject member{{QStringLiteral("part"), part},
+                               {QStringLiteral("name"), st.text(3).trimmed()},
+                               {QStringLiteral("position"), st.integer(2)},
+                               {QStringLiteral("masks"), masks.value(QStringLiteral("%1/%2").arg(family).arg(part))}};
+            addKind(member, st.value(4));
+            members[family].append(member);
         }
     }
     QJsonArray families;

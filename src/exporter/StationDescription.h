@@ -23,6 +23,8 @@ public:
 
     // The save stamp of the last "save changes" (table IDENT), trimmed; empty when none.
     QString stamp();
+    // The rows of table IDENT (the editor keeps one).
+    int identRowCount();
     // The whole description; `stamp` and `databaseFile` are recorded in it.
     QJsonObject build(const QString& stamp, const QString& databaseFile);
 

@@ -379,6 +379,13 @@ bool SchemaUpgrade::StampDatabaseGuid()
         FbStatement st(m_db.TmpTransaction(), QStringLiteral("Update Ident set GUID = ?"));
         st.setText(0, stamp);
         st.execute();
+        if (st.affectedRows() == 0) {
+            // A database whose row was deleted (by hand, or by another program) gets it again:
+            // without it the stamp, and with it every export, would be lost without a word.
+            FbStatement add(m_db.TmpTransaction(), QStringLiteral("insert into IDENT (GUID) values (?)"));
+            add.setText(0, stamp);
+            add.execute();
+        }
     } catch (const FbError& error) {
         // A lock conflict here is rarely another user: say what holds the row.
         m_db.prompt().showError(error.isLockConflict()

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 
 #include <iostream>
@@ -109,6 +110,29 @@ TEST_F(ExportCommandsTest, ExportRunsOnceAfterEachSaveWithTheDatabaseName)
     EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(ExportCommandsTest, OpeningAnotherDatabaseDisablesTheExportCommands)
+{
+    startWith(StandIn);
+    const QString a = copyOf(QStringLiteral("basic.fdb"), QStringLiteral("a.fdb"));
+    const QString b = copyOf(QStringLiteral("demo.fdb"), QStringLiteral("b.fdb"));
+    openThroughMenu(a);
+    action("mnuSaveChanges")->trigger();
+    expectExportCommands(true);
+    // Through the open dialog, and from the recent list: b has nothing saved to export.
+    openThroughMenu(b);
+    ASSERT_TRUE(db().isConnected());
+    expectExportCommands(false);
+    action("mnuSaveChanges")->trigger();
+    expectExportCommands(true);
+    QAction* recentA = action("mnuRecent2");
+    ASSERT_NE(recentA, nullptr);
+    ASSERT_EQ(recentA->text(), a);
+    recentA->trigger();
+    ASSERT_EQ(db().databaseName(), a);
+    expectExportCommands(false);
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(ExportCommandsTest, TheNameGoesToTheImportProgramAsHeldWithItsServerAddress)
 {
     startWith(StandIn);
@@ -184,6 +208,54 @@ TEST_F(ExportCommandsTest, TheImportProgramExportsWhileTheEditorHoldsTheDatabase
     EXPECT_TRUE(db().isConnected());
     EXPECT_TRUE(db().SaveChanges());
     EXPECT_TRUE(holdsPendingChange(path));
+}
+
+TEST_F(ExportCommandsTest, TheStatusLineTellsWhatTheImportProgramDid)
+{
+    startWith(Built);
+    const QString path = copyOf(QStringLiteral("demo.fdb"));
+    openDatabase(path);
+    QStatusBar* status = main().findChild<QStatusBar*>(QStringLiteral("statusLine"));
+    ASSERT_NE(status, nullptr);
+    const auto waitFor = [status](const QString& start) {
+        return QTest::qWaitFor([&] { return status->currentMessage().startsWith(start); }, 120000);
+    };
+    const QString exportDir = QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("export"));
+
+    action("mnuSaveChanges")->trigger();
+    action("mnuExportChanges")->trigger();
+    // The editor does not wait for the program.
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Exporting changes ..."));
+    ASSERT_TRUE(waitFor(QStringLiteral("Export finished: "))) << status->currentMessage().toStdString();
+    const QRegularExpressionMatch written =
+        QRegularExpression(QStringLiteral("^Export finished: package (.*) written$")).match(status->currentMessage());
+    ASSERT_TRUE(written.hasMatch()) << status->currentMessage().toStdString();
+    EXPECT_EQ(QFileInfo(written.captured(1)).absolutePath(), exportDir);
+    EXPECT_TRUE(QFileInfo(written.captured(1)).isDir());
+
+    // Distribution without a station folder in the program's INI fails, and says why.
+    action("mnuSaveChanges")->trigger();
+    action("mnuDistributeJobs")->trigger();
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Distributing jobs ..."));
+    ASSERT_TRUE(waitFor(QStringLiteral("Distribution "))) << status->currentMessage().toStdString();
+    EXPECT_TRUE(status->currentMessage().startsWith(
+        QStringLiteral("Distribution failed: section DISTRIBUTE of %1 names no station folder").arg(programDir(QStringLiteral("ZarnImp.ini")))))
+        << status->currentMessage().toStdString();
+
+    // With a station it reaches it.
+    const QString station = m_dir.filePath(QStringLiteral("station1"));
+    ASSERT_TRUE(QDir().mkpath(station));
+    {
+        QFile ini(programDir(QStringLiteral("ZarnImp.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[DISTRIBUTE]\nSTATION1=%1\n").arg(station).toUtf8());
+    }
+    action("mnuSaveChanges")->trigger();
+    action("mnuDistributeJobs")->trigger();
+    ASSERT_TRUE(waitFor(QStringLiteral("Distribution "))) << status->currentMessage().toStdString();
+    EXPECT_TRUE(status->currentMessage().startsWith(QStringLiteral("Distribution finished: package "))) << status->currentMessage().toStdString();
+    EXPECT_TRUE(status->currentMessage().endsWith(QStringLiteral("; distributed to 1 of 1 stations"))) << status->currentMessage().toStdString();
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ExportCommandsTest, SaveAsReplacesAnExistingFileAndGoesOnInTheCopy)

@@ -10,6 +10,7 @@
 #include "pictures/PictureGeometry.h"
 #include "pictures/Placeholders.h"
 #include "pictures/ThumbnailCache.h"
+#include "support/DatabaseDump.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -610,4 +611,53 @@ TEST_F(JobsPageTest, CardModelPassesTheModelTester)
     EXPECT_TRUE(model().index(3, 0).data(CardModel::IsJobRole).toBool());
     EXPECT_TRUE(model().flags(first) & Qt::ItemIsEditable);
     EXPECT_FALSE(model().flags(model().index(0, model().columnOf(QStringLiteral("SEQ")))) & Qt::ItemIsEditable);
+}
+
+TEST_F(JobsPageTest, AnEntryOfUnknownKindIsShownAsSuchAndNotOpened)
+{
+    // "Abdeckplatte" (1012) is a job with bolts, "Pumpenträger PT-7" (300) a group.
+    prepare({QStringLiteral("update PART set NODE = 7 where PART = 1012"),
+             QStringLiteral("update PART set NODE = null where PART = 300")});
+    openDemo();
+    const QMap<QString, QStringList> before = dumpDatabase(m_path);
+    // Were it opened as a job, the editor would show: it is closed again and counted.
+    int editorShown = 0;
+    TEditForm* editor = &m_app->editForm();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, editor, [editor, &editorShown] {
+        if (editor->isVisible()) {
+            ++editorShown;
+            editor->reject();
+        }
+    });
+    watch.start(20);
+
+    const struct {
+        const char* name;
+        const char* type;
+        const char* message;
+    } cases[] = {
+        {"Abdeckplatte", "unknown kind (NODE 7)", "\"Abdeckplatte\" is neither a group nor a job (its kind NODE is 7): it cannot be edited."},
+        {"Pumpenträger PT-7", "unknown kind (NODE empty)",
+         "\"Pumpenträger PT-7\" is neither a group nor a job (its kind NODE is empty): it cannot be edited."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.clear();
+        focus(QString::fromUtf8(c.name));
+        EXPECT_EQ(page->propertyCard()->typeLabel()->text(), QString::fromUtf8(c.type));
+        EXPECT_FALSE(page->propertyCard()->totalProcessingShown());
+        // Two clicks on the card's picture, as the planner opens it.
+        const QPoint centre = pictureCentre(QString::fromUtf8(c.name));
+        QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, centre);
+        settle();
+        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Message), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(db().partsLevels.size(), 1u);
+    }
+    EXPECT_EQ(editorShown, 0);
+    // Nothing of the entries was touched.
+    const QMap<QString, QStringList> after = dumpDatabase(m_path);
+    for (const char* table : {"PART", "BOLT", "BOLTS_POSITION", "AKTION", "ABLAUF"})
+        EXPECT_EQ(after.value(QLatin1String(table)), before.value(QLatin1String(table))) << table;
 }

@@ -6,6 +6,7 @@
 #include "firebird/FbTransaction.h"
 #include "script/LazyQueryModel.h"
 #include "script/ui/TfrmBrowser.h"
+#include "support/ExternalTool.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -566,4 +568,36 @@ TEST_F(SqlBrowserTest, ClosedConnectionEndsTheQueryWithoutLosingTheFetchedRows)
     execute(numbersQuery(2));
     expectReady();
     EXPECT_EQ(model().rowCount(), 2);
+}
+
+// The programs share the database from the engine folder beside them; the system's tools reach
+// a database the editor holds through that folder, character sets included.
+TEST_F(SqlBrowserTest, AWin1252ColumnOfAScriptIsReadByIsqlThroughTheEngineFolder)
+{
+    openBrowser();
+    runScript(QStringLiteral("win1252.sql"),
+              "create table W1252 (C varchar(10) character set WIN1252);\n"
+              "commit;\n"
+              "insert into W1252 (C) values ('Gr\xC3\xB6\xC3\x9F" "e');\n"
+              "commit;\n");
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), QStringList());
+    ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Message), QStringList{scriptSuccess});
+
+    // isql as the README tells it, while the editor keeps the database open.
+    const QString engine = QDir(QStringLiteral(OGE_PROGRAM_DIR)).filePath(QStringLiteral("firebird"));
+    ASSERT_EQ(qEnvironmentVariable("FIREBIRD"), engine);
+    const QString query = m_dir.filePath(QStringLiteral("read.sql"));
+    {
+        QFile file(query);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("select C, octet_length(C) as N from W1252;\n");
+    }
+    const ToolResult read = runTool(QStringLiteral(ISQL_FB), {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                                            QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_path,
+                                                            QStringLiteral("-i"), query});
+    EXPECT_EQ(read.exitCode, 0) << read.said();
+    EXPECT_TRUE(read.output.contains(QStringLiteral("Größe"))) << read.said();
+    // One byte a character in WIN1252.
+    EXPECT_TRUE(read.output.contains(QRegularExpression(QStringLiteral("Größe\\s+5\\b")))) << read.said();
+    EXPECT_TRUE(read.errors.isEmpty()) << read.said();
 }

@@ -1,14 +1,20 @@
 // Looks at the export commands and "save as": the real editor with real message boxes on a copy
 // of basic.fdb, in a program folder without the import program (so its start fails and says
 // so). Saves screenshots of the whole screen. Not a test.
+// At the end it distributes with the import program (no station folder set) and takes the
+// status line that tells how it ended.
 //   export_shot <output folder>
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
 #include "base/ui/MessageBoxPrompt.h"
+#include "exporter/ImportCommandLine.h"
+#include "firebird/EngineRoot.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QStatusBar>
 #include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -46,6 +52,8 @@ void shootNextBox(const QString& file)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The engine mode of the editor, which the import program shares the database in.
+    EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir dir;
     const QDir built(QStringLiteral(OGE_PROGRAM_DIR));
@@ -81,5 +89,15 @@ int main(int argc, char** argv)
     main.SaveDatabaseAs();
     QCoreApplication::processEvents();
     shootScreen(out + QStringLiteral("/saveas_done.png"));
+
+    // With the import program: its outcome in the status line once it has ended.
+    QFile::copy(built.filePath(ImportCommandLine::programFileName()), ImportCommandLine::programPath(programDir));
+    main.saveChangesClick();
+    main.findChild<QAction*>(QStringLiteral("mnuDistributeJobs"))->trigger();
+    QElapsedTimer waited;
+    waited.start();
+    while (!main.statusBar()->currentMessage().startsWith(QStringLiteral("Distribution ")) && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    shootScreen(out + QStringLiteral("/distribute_outcome.png"));
     return 0;
 }

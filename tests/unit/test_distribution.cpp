@@ -5,11 +5,13 @@
 #include "support/TestFiles.h"
 #include "support/TmpfsMount.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -34,12 +36,17 @@ protected:
         writePackage("first");
     }
 
+    // A package of two files and their checksum list, as the export writes it.
     void writePackage(const QByteArray& content)
     {
         QDir(package).removeRecursively();
-        ASSERT_TRUE(writeTestFile(QDir(package).filePath(QStringLiteral("station.fbk")), QByteArray(400 * 1024, 'b') + content));
-        ASSERT_TRUE(writeTestFile(QDir(package).filePath(QStringLiteral("station.json")), "{\"stamp\": \"" + content + "\"}"));
-        ASSERT_TRUE(writeTestFile(QDir(package).filePath(QStringLiteral("SHA256SUMS")), "sums of " + content));
+        const QByteArray backup = QByteArray(400 * 1024, 'b') + content;
+        const QByteArray description = "{\"stamp\": \"" + content + "\"}";
+        ASSERT_TRUE(writeTestFile(QDir(package).filePath(QStringLiteral("station.fbk")), backup));
+        ASSERT_TRUE(writeTestFile(QDir(package).filePath(QStringLiteral("station.json")), description));
+        const auto sum = [](const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); };
+        ASSERT_TRUE(writeTestFile(QDir(package).filePath(QStringLiteral("SHA256SUMS")),
+                                  sum(backup) + "  station.fbk\n" + sum(description) + "  station.json\n"));
     }
 
     Distribution::Station station(const QString& name, int number = 1)
@@ -104,6 +111,38 @@ TEST_F(DistributionTest, CopiesThePackageOnceAndReplacesAnOtherOneOfItsName)
     EXPECT_EQ(outcome.message, QStringLiteral("copied"));
     expectPackageAt(line.folder);
     EXPECT_EQ(entriesOf(line.folder), QStringList{QFileInfo(package).fileName()});
+}
+
+TEST_F(DistributionTest, ADamagedCopyIsNotAlreadyThereAndIsReplaced)
+{
+    const struct {
+        const char* what;
+        std::function<bool(const QString& copy)> damage;
+    } cases[] = {
+        {"description cut", [](const QString& copy) { return QFile::resize(QDir(copy).filePath(QStringLiteral("station.json")), 5); }},
+        {"backup missing", [](const QString& copy) { return QFile::remove(QDir(copy).filePath(QStringLiteral("station.fbk"))); }},
+        {"backup changed, same size",
+         [](const QString& copy) {
+             QFile file(QDir(copy).filePath(QStringLiteral("station.fbk")));
+             return file.open(QIODevice::ReadWrite) && file.seek(1000) && file.write("x") == 1;
+         }},
+        {"checksum list missing", [](const QString& copy) { return QFile::remove(QDir(copy).filePath(QStringLiteral("SHA256SUMS"))); }},
+        {"a folder in the copy's place", [](const QString& copy) { return QDir(copy).removeRecursively() && writeTestFile(copy, "x"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Distribution::Station line = station(QString::fromUtf8(c.what));
+        ASSERT_TRUE(QDir().mkpath(line.folder));
+        ASSERT_TRUE(Distribution::copyTo(package, line).ok);
+        ASSERT_TRUE(c.damage(QDir(line.folder).filePath(QFileInfo(package).fileName())));
+
+        const Distribution::Outcome outcome = Distribution::copyTo(package, line);
+        EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.message, QStringLiteral("copied"));
+        expectPackageAt(line.folder);
+        EXPECT_EQ(entriesOf(line.folder), QStringList{QFileInfo(package).fileName()});
+        EXPECT_EQ(Distribution::copyTo(package, line).message, QStringLiteral("already there"));
+    }
 }
 
 TEST_F(DistributionTest, AStationThatCannotTakeThePackageFailsAndKeepsNoPart)

@@ -4,6 +4,7 @@
 
 #include "exporter/ExportError.h"
 #include "exporter/ExportPackage.h"
+#include "exporter/PackageName.h"
 #include "firebird/FbStatement.h"
 #include "support/DatabaseDump.h"
 #include "support/ExternalTool.h"
@@ -175,20 +176,97 @@ TEST_F(ExportPackageTest, AFullDiskLeavesNoPackageAndTheDatabaseAsItWas)
     EXPECT_TRUE(db->SaveChanges());
 }
 
-TEST(ExportPackageName, IsTheStampsLettersAndDigits)
+TEST_F(ExportPackageTest, AChangeWithoutANewStampIsANewPackageThatSortsAfterTheEarlierOne)
 {
+    ASSERT_TRUE(db->SaveChanges());
+    const ExportPackage::Result first = write();
+    ASSERT_TRUE(first.written);
+    db->closeConnection();
+
+    // Another program commits without a new stamp: the package of that stamp no longer
+    // describes the database.
+    TestDatabase::execute(path, {QStringLiteral("update BOLT set NAME = 'renamed elsewhere' where BOLT = (select min(BOLT) from BOLT)")});
+    const ExportPackage::Result second = write();
+    ASSERT_TRUE(second.written) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(second.stamp, first.stamp);
+    EXPECT_EQ(QFileInfo(second.folder).fileName(), QFileInfo(first.folder).fileName() + QStringLiteral("-002"));
+    EXPECT_EQ(log.filter(QStringLiteral("the database differs from package %1").arg(first.folder)).size(), 1)
+        << log.join(QLatin1Char('\n')).toStdString();
+    QFile description(QDir(second.folder).filePath(QStringLiteral("station.json")));
+    ASSERT_TRUE(description.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(description.readAll().contains("renamed elsewhere"));
+    // The earlier package stays as it was written.
+    EXPECT_TRUE(QFileInfo(first.folder).isDir());
+
+    // Nothing changed since: the newest package is the database's.
+    EXPECT_FALSE(write().written);
+    EXPECT_EQ(log.filter(QStringLiteral("package %1 exists already").arg(second.folder)).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+
+    // A change of a picture alone (which the description does not show) counts as well.
+    TestDatabase::execute(path, {QStringLiteral("update PART set THUMBNAIL = null where PART = (select min(PART) from PART where THUMBNAIL is not null)")});
+    const ExportPackage::Result third = write();
+    EXPECT_TRUE(third.written);
+    EXPECT_EQ(QFileInfo(third.folder).fileName(), QFileInfo(first.folder).fileName() + QStringLiteral("-003"));
+
+    QStringList names = QDir(package().exportFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(names, (QStringList{QFileInfo(first.folder).fileName(), QFileInfo(second.folder).fileName(),
+                                  QFileInfo(third.folder).fileName()}));
+}
+
+TEST_F(ExportPackageTest, ADatabaseWithoutTheStampRowIsRefusedNamingTheRow)
+{
+    db->closeConnection();
+    TestDatabase::execute(path, {QStringLiteral("delete from IDENT")});
+    try {
+        write();
+        ADD_FAILURE() << "exported without a stamp";
+    } catch (const ExportError& error) {
+        EXPECT_TRUE(error.text().contains(QStringLiteral("no row in table IDENT"))) << error.text().toStdString();
+    }
+}
+
+TEST(ExportPackageName, IsTheStampsTimeInTheOrderYearMonthDay)
+{
+    const QLocale us(QStringLiteral("en_US"));
+    const QLocale german(QStringLiteral("de_DE"));
     const struct {
         const char* stamp;
+        QLocale locale;
         const char* folder;
     } cases[] = {
-        {"12/13/25 5:41:33 AM", "12-13-25-5-41-33-AM"},
-        {"13.12.2025 05:41:33", "13-12-2025-05-41-33"},
-        {"../../etc/passwd", "etc-passwd"},
-        {"C:\\data\\x", "C-data-x"},
-        {"Mär 1", "M-r-1"},
-        {"  -- ", ""},
-        {"", ""},
+        {"12/13/26 11:25:58 AM UTC", us, "2026-12-13_11-25-58"},
+        {"12/13/26 11:25:58 PM UTC", us, "2026-12-13_23-25-58"},
+        {"1/2/27 12:00:01 AM Central European Standard Time", us, "2027-01-02_00-00-01"},
+        {"13.12.26 05:41:33 MEZ", german, "2026-12-13_05-41-33"},
+        // A stamp of another locale than this system's.
+        {"13.12.26 05:41:33 CET", us, "2026-12-13_05-41-33"},
+        // A stamp that is no time keeps its letters and digits.
+        {"later save", us, "later-save"},
+        {"../../etc/passwd", us, "etc-passwd"},
+        {"C:\\data\\x", us, "C-data-x"},
+        {"  -- ", us, ""},
+        {"", us, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ExportPackage::folderName(QString::fromUtf8(c.stamp)).toStdString(), c.folder) << c.stamp;
+        EXPECT_EQ(PackageName::ofStamp(QString::fromUtf8(c.stamp), c.locale).toStdString(), c.folder) << c.stamp;
+
+    // Stamps in the order of their times give names in the same order.
+    const QStringList stamps{"9/30/26 11:59:59 PM UTC", "10/1/26 9:00:00 AM UTC", "10/1/26 10:00:00 AM UTC",
+                             "10/1/26 1:00:00 PM UTC", "1/1/27 12:00:00 AM UTC"};
+    QStringList names;
+    for (const QString& stamp : stamps)
+        names.append(PackageName::ofStamp(stamp, us));
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(sorted, names);
+    // Later revisions of one stamp sort after it and before the next second.
+    const QStringList revisions{PackageName::revision(names[1], 1), PackageName::revision(names[1], 2),
+                                PackageName::revision(names[1], 10), PackageName::revision(names[1], 999), names[2]};
+    sorted = revisions;
+    sorted.sort();
+    EXPECT_EQ(sorted, revisions);
+    EXPECT_EQ(PackageName::revisionOf(names[1], revisions[2]), 10);
+    EXPECT_EQ(PackageName::revisionOf(names[1], names[1]), 1);
+    EXPECT_EQ(PackageName::revisionOf(names[1], names[2]), 0);
+    EXPECT_EQ(PackageName::revisionOf(names[1], names[1] + QStringLiteral("-1")), 0);
 }

@@ -51,6 +51,13 @@ TEST(ImportCommandLine, ReadsOnlyTheTwoModesWithAName)
         {{"[import=\"\"]"}, "", ""},
         {{"[import=/a.fdb]", "extra"}, "", ""},
         {{"-h"}, "", ""},
+        // Two requests are refused, not read as one database named "a] [distribute=b".
+        {{"[import=a]", "[distribute=b]"}, "", ""},
+        {{"[import=a] [distribute=b]"}, "", ""},
+        {{"[distribute=a]", "[import=b]"}, "", ""},
+        {{"[import=a][import=b]"}, "", ""},
+        // A bracket inside a name is still part of it.
+        {{"[import=/data/a] [b].fdb]"}, "import", "/data/a] [b].fdb"},
         {{"[import=/a.fdb]"}, "import", "/a.fdb"},
         // A name a shell split at its blank is joined again; quotes around it are dropped.
         {{"[distribute=/my", "station/a.fdb]"}, "distribute", "/my station/a.fdb"},
@@ -66,6 +73,38 @@ TEST(ImportCommandLine, ReadsOnlyTheTwoModesWithAName)
             EXPECT_EQ(request.databaseName.toStdString(), c.name) << shown;
         }
     }
+}
+
+TEST(ImportCommandLine, OutcomeIsThePackageTheStationsOrTheErrors)
+{
+    const struct {
+        const char* mode;
+        int exitCode;
+        const char* output;
+        const char* errors;
+        const char* outcome;
+    } cases[] = {
+        {"import", 0, "import of /d/a.fdb\nbacking up /d/a.fdb\npackage /d/export/2026-12-13_11-25-58 written\n", "",
+         "package /d/export/2026-12-13_11-25-58 written"},
+        {"import", 0, "package /d/export/x exists already\n", "", "package /d/export/x exists already"},
+        {"distribute", 0, "package /d/export/x written\n2 finding(s) in the database, written into station.json; exported all the same\n"
+                          "station 1 (/s1): copied\ndistributed to 1 of 1 stations\n", "",
+         "package /d/export/x written; 2 finding(s) in the database, written into station.json; exported all the same; "
+         "distributed to 1 of 1 stations"},
+        {"distribute", 1, "package /d/export/x written\nstation 1 (/s1): copied\ndistributed to 1 of 2 stations\n",
+         "station 2 (/s2): the folder /s2 does not exist\n",
+         "station 2 (/s2): the folder /s2 does not exist; package /d/export/x written; distributed to 1 of 2 stations"},
+        {"distribute", 1, "distribute of /d/a.fdb\n", "section DISTRIBUTE of /p/ZarnImp.ini names no station folder\n",
+         "section DISTRIBUTE of /p/ZarnImp.ini names no station folder"},
+        {"import", 2, "", "", "ZarnImp ended with exit code 2"},
+        {"import", -1, "backing up /d/a.fdb\n", "", "ZarnImp ended abnormally"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportCommandLine::outcome(QString::fromUtf8(c.mode), c.exitCode, QString::fromUtf8(c.output),
+                                             QString::fromUtf8(c.errors))
+                      .toStdString(),
+                  c.outcome)
+            << c.output;
 }
 
 TEST(ImportCommandLine, ProgramLiesInTheProgramDirectory)

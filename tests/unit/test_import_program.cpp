@@ -13,6 +13,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
 
 class ImportProgramTest : public SessionTest
 {
@@ -34,6 +39,8 @@ protected:
         EXPECT_TRUE(db->runShowingErrors(QStringLiteral("insert into FT_FAMILIES (GENERIC, NAME) values (9001, 'pending family')")));
         return path;
     }
+
+    static QString run(const QString& mode, const QString& database) { return ImportCommandLine::argument(mode, database); }
 
     // The package folder of the stamp as committed.
     static QString packageOf(const QString& database)
@@ -60,6 +67,7 @@ TEST_F(ImportProgramTest, ArgumentsItDoesNotUnderstandGiveTheUsage)
         {QStringLiteral("[export=/data/line1.fdb]")},
         {QStringLiteral("[import=]")},
         {QStringLiteral("--help")},
+        {QStringLiteral("[import=a]"), QStringLiteral("[distribute=b]")},
     };
     for (const QStringList& arguments : cases) {
         const ToolResult result = program.run(arguments);
@@ -174,4 +182,159 @@ TEST_F(ImportProgramTest, ExportsADatabaseOfTheServerThroughTheServer)
     ASSERT_EQ(restore.exitCode, 0) << restore.said();
     EXPECT_EQ(dumpDatabase(restored), saved);
     EXPECT_FALSE(result.said().find("plumtrees") != std::string::npos);
+}
+
+TEST_F(ImportProgramTest, AnExportFolderItCannotWriteInIsNamedWithTheReason)
+{
+    const QString database = openSavedDemo(QStringLiteral("line"));
+    const QString exportDir = QDir(QFileInfo(database).absolutePath()).filePath(QStringLiteral("export"));
+    ASSERT_TRUE(QDir().mkpath(exportDir));
+    TmpfsMount readOnly(exportDir, 64, TmpfsMount::ReadOnly);
+    if (!readOnly.isMounted())
+        GTEST_SKIP() << readOnly.failure().toStdString();
+
+    const ToolResult result = program.run({run(ImportCommandLine::importMode, database)});
+    EXPECT_EQ(result.exitCode, 1) << result.said();
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("cannot write in the export folder %1: Read-only file system (30)").arg(exportDir)))
+        << result.said();
+    EXPECT_FALSE(result.errors.contains(QStringLiteral("another export"))) << result.said();
+}
+
+TEST_F(ImportProgramTest, WithoutTheStampRowTheMessageNamesItAndTheNextSaveAddsIt)
+{
+    const QString database = copyOf(QStringLiteral("demo.fdb"), QStringLiteral("line1.fdb"));
+    TestDatabase::execute(database, {QStringLiteral("delete from IDENT")});
+
+    const ToolResult refused = program.run({run(ImportCommandLine::importMode, database)});
+    EXPECT_EQ(refused.exitCode, 1) << refused.said();
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("no row in table IDENT"))) << refused.said();
+
+    // The editor's save writes the row again, with the stamp of GUID.txt.
+    ASSERT_TRUE(open(database));
+    ASSERT_TRUE(db->SaveChanges());
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+    const QStringList rows = dumpDatabase(database).value(QStringLiteral("IDENT"));
+    ASSERT_EQ(rows.size(), 1);
+    QFile guid(QDir(QFileInfo(database).absolutePath()).filePath(QStringLiteral("GUID.txt")));
+    ASSERT_TRUE(guid.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rows.first(), QString::fromLocal8Bit(guid.readAll()).remove(QChar(0)));
+
+    const ToolResult exported = program.run({run(ImportCommandLine::importMode, database)});
+    EXPECT_EQ(exported.exitCode, 0) << exported.said();
+    EXPECT_TRUE(QFileInfo(packageOf(database)).isDir());
+}
+
+TEST_F(ImportProgramTest, FindingsInADamagedDatabaseAreLoggedAndDescribedAndItIsExportedAllTheSame)
+{
+    const QString database = openSavedDemo(QStringLiteral("line"));
+    db->closeConnection();
+    // A few kinds of damage, each made by one statement on the demo's rows.
+    TestDatabase::execute(database, {
+        QStringLiteral("update PART set NODE = 7 where PART = (select min(PART) from PART where NODE = 0)"),
+        QStringLiteral("update PART set NODE = null where PART = (select max(PART) from PART where NODE = 0)"),
+        QStringLiteral("insert into AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2) values (990001, 990002, 'lost', 0, 0, 0)"),
+        QStringLiteral("insert into ABLAUF (ABLAUF, AKTION) values (990003, 990004)"),
+        QStringLiteral("insert into TOTALTYP (TOTALTYP, GENERIC, NAME, BARCODE) values (990005, 990006, 'orphan', '1234')"),
+        QStringLiteral("update BOLTS_POSITION set POS_X = 1.5 where BOLT = (select min(BOLT) from BOLTS_POSITION)"),
+        QStringLiteral("update AKTION_02 set TOOL = 990007 where VAR2 = (select min(VAR2) from AKTION_02 where SEQ = 1) and SEQ = 1"),
+        QStringLiteral("insert into PART (PART, SHORT, NAME, NODE) values (990008, 'empty job', '', 1)"),
+        QStringLiteral("insert into SEQPART (PART, ROOT, SEQ, TYP) values (990008, 0, 99, 1)"),
+    });
+    const QStringList expected{
+        QStringLiteral("(NODE 7)"),
+        QStringLiteral("(NODE empty)"),
+        QStringLiteral("job 990008 \"empty job\" has no tightening step"),
+        QStringLiteral("action 990001 belongs to bolt 990002, which does not exist"),
+        QStringLiteral("sequence step 990003 points at action 990004, which does not exist"),
+        QStringLiteral("model 990005 \"orphan\" belongs to family 990006, which does not exist"),
+        QStringLiteral("lies outside the picture (x 1.5"),
+        QStringLiteral("names tool 990007, which does not exist"),
+    };
+
+    const ToolResult result = program.run({run(ImportCommandLine::importMode, database)});
+    ASSERT_EQ(result.exitCode, 0) << result.said();
+    QFile file(QDir(packageOf(database)).filePath(QStringLiteral("station.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject description = QJsonDocument::fromJson(file.readAll()).object();
+    QStringList described;
+    for (const QJsonValue& finding : description.value(QStringLiteral("findings")).toArray())
+        described.append(finding.toString());
+    const QString log = logOf(database);
+    for (const QString& finding : expected) {
+        EXPECT_EQ(described.filter(finding).size(), 1) << finding.toStdString() << "\n" << described.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("finding: ")) && !log.split(QLatin1Char('\n')).filter(finding).isEmpty())
+            << finding.toStdString();
+    }
+    EXPECT_TRUE(result.output.contains(QStringLiteral("%1 finding(s) in the database").arg(described.size()))) << result.said();
+
+    // The entry of unknown kind is described as such, not as a group.
+    int unknown = 0;
+    std::function<void(const QJsonArray&)> walk = [&](const QJsonArray& level) {
+        for (const QJsonValue& entry : level) {
+            if (entry[QStringLiteral("kind")].toString() == QStringLiteral("unknown")) {
+                ++unknown;
+                EXPECT_FALSE(entry.toObject().contains(QStringLiteral("children")));
+            }
+            walk(entry[QStringLiteral("children")].toArray());
+        }
+    };
+    walk(description.value(QStringLiteral("catalog"))[QStringLiteral("tree")].toArray());
+    EXPECT_GE(unknown, 1);
+}
+
+// Its job in the recycle bin ("Halter alt") has no steps, which is no station's concern.
+TEST_F(ImportProgramTest, TheUndamagedDemoHasNoFindings)
+{
+    const QString database = openSavedDemo(QStringLiteral("line"));
+    const ToolResult result = program.run({run(ImportCommandLine::importMode, database)});
+    ASSERT_EQ(result.exitCode, 0) << result.said();
+    QFile file(QDir(packageOf(database)).filePath(QStringLiteral("station.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray findings = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("findings")).toArray();
+    EXPECT_TRUE(findings.isEmpty()) << QJsonDocument(findings).toJson().toStdString();
+}
+
+// The demo station exported, changed by another program, exported again and distributed to
+// three stations of which one holds a damaged copy: every station ends with the fresh package,
+// each file verified.
+TEST_F(ImportProgramTest, AChangeByAnotherProgramReachesEveryStationFreshAndVerified)
+{
+    const QString database = openSavedDemo(QStringLiteral("line"));
+    QStringList stations;
+    for (const char* name : {"one", "two", "three"}) {
+        stations.append(dirPath(QStringLiteral("stations/") + QLatin1String(name)));
+        ASSERT_TRUE(QDir().mkpath(stations.last()));
+    }
+    ASSERT_TRUE(program.writeIni(QStringLiteral("[DISTRIBUTE]\nSTATION1=%1\nSTATION2=%2\nSTATION3=%3\n").arg(stations[0], stations[1], stations[2])));
+    const QString argument = run(ImportCommandLine::distributeMode, database);
+    ToolResult result = program.run({run(ImportCommandLine::importMode, database)});
+    ASSERT_EQ(result.exitCode, 0) << result.said();
+    const QString first = packageOf(database);
+
+    // Another program commits while the editor keeps the database open: no save, no new stamp.
+    TestDatabase::execute(database, {QStringLiteral("update BOLT set NAME = 'changed elsewhere' where BOLT = (select min(BOLT) from BOLT)")});
+    result = program.run({argument});
+    ASSERT_EQ(result.exitCode, 0) << result.said();
+    const QString fresh = first + QStringLiteral("-002");
+    const QString name = QFileInfo(fresh).fileName();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("package %1 written").arg(fresh))) << result.said();
+    EXPECT_TRUE(logOf(database).contains(QStringLiteral("the database differs from package %1").arg(first)));
+    EXPECT_TRUE(result.output.contains(QStringLiteral("distributed to 3 of 3 stations"))) << result.said();
+
+    // The copy of station 2 is cut short (a transfer broken off, a disk that failed).
+    ASSERT_TRUE(QFile::resize(QDir(stations[1]).filePath(name + QStringLiteral("/station.json")), 10));
+    result = program.run({argument});
+    ASSERT_EQ(result.exitCode, 0) << result.said();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("package %1 exists already").arg(fresh))) << result.said();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("station 1 (%1): already there").arg(stations[0]))) << result.said();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("station 2 (%1): copied").arg(stations[1]))) << result.said();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("station 3 (%1): already there").arg(stations[2]))) << result.said();
+    for (const QString& station : stations) {
+        SCOPED_TRACE(station.toStdString());
+        const ToolResult sums = runTool(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("SHA256SUMS")}, QDir(station).filePath(name));
+        EXPECT_EQ(sums.exitCode, 0) << sums.said();
+        QFile description(QDir(station).filePath(name + QStringLiteral("/station.json")));
+        ASSERT_TRUE(description.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(description.readAll().contains("changed elsewhere"));
+    }
 }

@@ -313,3 +313,32 @@ TEST_F(StatementPoolTest, OnlyStatementsOtherThanSelectMarkTheDatabaseModified)
     }
     EXPECT_EQ(txQuery::normalised(QStringLiteral(" \t\r\n select 1")), QStringLiteral("select 1"));
 }
+
+TEST_F(SaveChecksTest, ASaveAddsTheStampRowTheDatabaseLacks)
+{
+    // The row deleted by another program (committed before this save).
+    db->BeginTmpTransaction();
+    {
+        FbStatement remove(db->TmpTransaction(), QStringLiteral("delete from IDENT"));
+        remove.execute();
+    }
+    db->EndTmpTransaction(true);
+
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(db->SaveChanges());
+        EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('|').toStdString();
+        QFile guid(QFileInfo(db->databaseName()).dir().filePath(QStringLiteral("GUID.txt")));
+        ASSERT_TRUE(guid.open(QIODevice::ReadOnly));
+        const QString written = QString::fromLocal8Bit(guid.readAll()).remove(QChar(0));
+        db->BeginTmpTransaction();
+        {
+            FbStatement ident(db->TmpTransaction(), QStringLiteral("select GUID from IDENT"));
+            ident.execute();
+            ASSERT_TRUE(ident.fetch());
+            EXPECT_EQ(ident.text(0), written);
+            EXPECT_FALSE(ident.fetch()); // one row, also after the next save
+        }
+        db->EndTmpTransaction(false);
+    }
+}

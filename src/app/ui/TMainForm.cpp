@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace {
@@ -53,6 +54,7 @@ TMainForm::TMainForm(Prompt& prompt, const QString& programDir, const QStringLis
     connect(m_tabs, &QTabWidget::currentChanged, this, &TMainForm::tabChanged);
 
     buildMenus();
+    statusBar()->setObjectName(QStringLiteral("statusLine"));
     m_recent.read();
     rebuildRecentMenu();
 
@@ -67,6 +69,7 @@ TMainForm::TMainForm(Prompt& prompt, const QString& programDir, const QStringLis
     }
 }
 
+// An import program still running goes on without the editor (ImportRun lets it go).
 TMainForm::~TMainForm() = default;
 
 void TMainForm::setDatabaseModule(TDBModule* db)
@@ -254,6 +257,8 @@ bool TMainForm::switchDatabase(const QString& path)
 {
     m_tabs->setEnabled(false);
     m_sqlScript->setEnabled(false);
+    // Another database has nothing saved to export yet ("save as" enables them after its open).
+    setExportCommandsEnabled(false);
     for (TabPage* page : {m_families, m_jobs, m_tools})
         if (page)
             page->databaseClosing();

@@ -6,6 +6,7 @@
 #include "base/Prompt.h"
 #include "base/Translation.h"
 #include "exporter/ImportCommandLine.h"
+#include "exporter/ImportRun.h"
 #include "firebird/DatabaseCopy.h"
 #include "firebird/DatabaseName.h"
 #include "station/TDBModule.h"
@@ -13,12 +14,30 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QStatusBar>
 
 void TMainForm::StartImportProgram(const QString& mode, const QString& databaseName)
 {
-    const int error = ImportCommandLine::start(m_programDir, mode, databaseName);
-    if (error != 0)
+    int error = 0;
+    ImportRun* run = ImportRun::start(m_programDir, mode, databaseName, error, this);
+    if (!run) {
         m_prompt.showError(QStringLiteral("Start '%1' error (%2) ").arg(ImportCommandLine::programFileName()).arg(error));
+    } else {
+        const bool distributing = mode == ImportCommandLine::distributeMode;
+        statusBar()->showMessage(distributing ? _("Distributing jobs ...") : _("Exporting changes ..."));
+        // The editor goes on; the program's outcome is shown in the status line when it ends.
+        connect(run, &ImportRun::finished, this, [this, run, distributing](bool ok, const QString& outcome) {
+            QString text;
+            if (distributing)
+                text = ok ? _("Distribution finished: %1") : _("Distribution failed: %1");
+            else
+                text = ok ? _("Export finished: %1") : _("Export failed: %1");
+            statusBar()->showMessage(text.arg(outcome));
+            // A long outcome is cut at the window's edge: the whole of it on hovering.
+            statusBar()->setToolTip(text.arg(outcome));
+            run->deleteLater();
+        });
+    }
     // Changes saved from now on are exported by the next run, which needs another save.
     setExportCommandsEnabled(false);
 }

@@ -14,6 +14,7 @@
 #include "catalog/ui/TNameDialogForm.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
+#include "station/CatalogNode.h"
 #include "station/Savepoint.h"
 #include "station/TDBModule.h"
 #include "station/txQuery.h"
@@ -26,10 +27,9 @@
 
 namespace {
 
-// An empty NODE counts as a job.
 bool isJobNode(const QVariant& node)
 {
-    return !node.isValid() || node.isNull() || node.toInt() != 0;
+    return CatalogNode::kindOf(node) == CatalogNode::Kind::Job;
 }
 
 void ignoreFailure(const std::function<void()>& step)
@@ -56,7 +56,8 @@ void JobsPage::OpenCatalogEntry()
         m_prompt.showMessage(_("name is missing!"));
         return;
     }
-    if (isJobNode(rows.valueAt(row, QStringLiteral("NODE")))) {
+    // A job, and an entry of unknown kind, which EditJob refuses with a message.
+    if (CatalogNode::kindOf(rows.valueAt(row, QStringLiteral("NODE"))) != CatalogNode::Kind::Group) {
         EditJob(part);
         return;
     }
@@ -69,6 +70,19 @@ void JobsPage::OpenCatalogEntry()
 
 void JobsPage::EditJob(int part)
 {
+    // Only a job is opened in the job editor: an entry whose NODE is neither group nor job is
+    // left as it is stored.
+    try {
+        txQuery q(QString::asprintf("select SHORT, NODE from PART where PART = %d", part));
+        if (!q.eof() && CatalogNode::kindOf(q.value(1)) != CatalogNode::Kind::Job) {
+            m_prompt.showMessage(_("\"%1\" is neither a group nor a job (its kind NODE is %2): it cannot be edited.")
+                                     .arg(q.text(0).trimmed(), CatalogNode::storedText(q.value(1))));
+            return;
+        }
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
     // The overlapping barcodes were shown at the open or the last save: the commits of a
     // job's editing show them again only when they changed.
     if (!m_db.SaveChanges(TDBModule::BarcodeWarning::WhenChanged))

@@ -2,6 +2,7 @@
 
 #include "catalog/EntryNameRules.h"
 #include "base/Translation.h"
+#include "station/CatalogNode.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -52,10 +53,12 @@ void PropertyCard::showValues(const Values& values)
     m_name->setText(values.present ? values.name.trimmed() : QString());
     m_name->setCursorPosition(0);
     m_seq->setText(QString::number(values.present ? values.seq : 0));
-    // An empty NODE reads as "Group" here.
-    const bool job = !values.node.isNull() && values.node.isValid() && values.node.toInt() != 0;
-    const bool group = !values.node.isNull() && values.node.isValid() && values.node.toInt() == 0;
-    m_type->setText(values.present ? (job ? _("Job") : _("Group")) : QString());
+    const CatalogNode::Kind kind = CatalogNode::kindOf(values.node);
+    const bool group = kind == CatalogNode::Kind::Group;
+    const QString type = kind == CatalogNode::Kind::Job ? _("Job")
+        : group                                          ? _("Group")
+                                                         : _("unknown kind (NODE %1)").arg(CatalogNode::storedText(values.node));
+    m_type->setText(values.present ? type : QString());
     m_recordNumber->setText(QString::number(values.present ? values.recordNumber : 0));
     m_selectable->setChecked(values.present && values.selectable);
     m_totalProcessing->setChecked(values.present && values.totalProcessing);

@@ -1,0 +1,109 @@
+#include "exporter/StationFindings.h"
+
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
+#include "station/CatalogNode.h"
+
+namespace {
+
+struct Check
+{
+    const char* sql;     // its rows are the findings
+    const char* message; // %1, %2 ... the row's columns (at most nine)
+};
+
+// Only fixed statements: nothing from the rows is ever formatted into them.
+const Check checks[] = {
+    // A job in the recycle bin is no station's work.
+    {"select P.PART, trim(P.SHORT) from PART P where P.NODE = 1 and exists (select 1 from SEQPART S where S.PART = P.PART) "
+     "and not exists (select 1 from BOLT B join AKTION A on A.BOLT = B.BOLT where B.PART = P.PART) order by P.PART",
+     "job %1 \"%2\" has no tightening step"},
+    {"select B.BOLT, trim(B.NAME), B.PART from BOLT B where not exists "
+     "(select 1 from PART P where P.PART = B.PART and P.NODE = 1) order by B.BOLT",
+     "bolt %1 \"%2\" belongs to entry %3, which is no job"},
+    {"select B.BOLT, trim(B.NAME), B.PART from BOLT B where not exists "
+     "(select 1 from BOLTS_POSITION M where M.BOLT = B.BOLT) order by B.BOLT",
+     "bolt %1 \"%2\" of job %3 has no marker"},
+    {"select M.BOLT, M.POS_X, M.POS_Y from BOLTS_POSITION M where M.POS_X is null or M.POS_Y is null "
+     "or M.POS_X < 0 or M.POS_X > 1 or M.POS_Y < 0 or M.POS_Y > 1 order by M.BOLT",
+     "the marker of bolt %1 lies outside the picture (x %2, y %3)"},
+    {"select M.BOLT, M.RATIO from BOLTS_POSITION M where M.RATIO is null or M.RATIO < 1 order by M.BOLT",
+     "the marker of bolt %1 has no usable size (size divisor %2)"},
+    {"select M.BOLT from BOLTS_POSITION M where not exists (select 1 from BOLT B where B.BOLT = M.BOLT) order by M.BOLT",
+     "a marker belongs to bolt %1, which does not exist"},
+    {"select A.AKTION, A.BOLT from AKTION A where not exists (select 1 from BOLT B where B.BOLT = A.BOLT) order by A.AKTION",
+     "action %1 belongs to bolt %2, which does not exist"},
+    {"select A.AKTION, A.VAR1, A.BOLT from AKTION A where A.VAR1 is null or (A.VAR1 <> 0 and not exists "
+     "(select 1 from AKTION_01 O where O.VAR1 = A.VAR1)) order by A.AKTION",
+     "action %1 of bolt %3 uses operation %2, which does not exist"},
+    {"select distinct A.VAR1, B.PART from AKTION A join BOLT B on B.BOLT = A.BOLT where A.VAR1 <> 0 and not exists "
+     "(select 1 from AKTION_02 T where T.VAR2 = A.VAR2 and T.SEQ = 1 and T.TOOL is not null and T.TOOL <> 0) "
+     "order by 2, 1",
+     "operation %1 of job %2 has no tightening tool"},
+    {"select S.ABLAUF, S.AKTION from ABLAUF S where S.AKTION is null or not exists "
+     "(select 1 from AKTION A where A.AKTION = S.AKTION) order by S.ABLAUF, S.AKTION",
+     "sequence step %1 points at action %2, which does not exist"},
+    {"select T.VAR2, T.SEQ, T.TOOL from AKTION_02 T where T.TOOL is not null and T.TOOL <> 0 and not exists "
+     "(select 1 from TOOL W where W.TOOL = T.TOOL) order by T.VAR2, T.SEQ",
+     "tool row %1/%2 names tool %3, which does not exist"},
+    {"select T.VAR2, T.SEQ from AKTION_02 T where not exists (select 1 from AKTION A where A.VAR2 = T.VAR2) "
+     "order by T.VAR2, T.SEQ",
+     "tool row %1/%2 belongs to no action"},
+    {"select M.TOTALTYP, trim(M.NAME), M.GENERIC from TOTALTYP M where not exists "
+     "(select 1 from FT_FAMILIES F where F.GENERIC = M.GENERIC) order by M.TOTALTYP",
+     "model %1 \"%2\" belongs to family %3, which does not exist"},
+    {"select C.GENERIC, C.PART, C.SEQ, C.CODE from PARTCODE C where not exists "
+     "(select 1 from PARTGROUP G where G.GENERIC = C.GENERIC and G.PART = C.PART) order by C.GENERIC, C.PART, C.SEQ",
+     "barcode mask %3 \"%4\" of family %1 belongs to entry %2, which is no member of that family"},
+    {"select G.GENERIC, G.PART from PARTGROUP G where not exists (select 1 from FT_FAMILIES F where F.GENERIC = G.GENERIC) "
+     "or not exists (select 1 from PART P where P.PART = G.PART) order by G.GENERIC, G.PART",
+     "member %2 of family %1: the family or the entry does not exist"},
+    {"select S.ROOT, S.PART from SEQPART S where not exists (select 1 from PART P where P.PART = S.PART) "
+     "or (S.ROOT <> 0 and not exists (select 1 from PART P where P.PART = S.ROOT)) order by S.ROOT, S.PART",
+     "the listing of entry %2 in group %1 points at an entry that does not exist"},
+    {"select count(*) from IDENT having count(*) <> 1", "table IDENT holds %1 rows instead of the one row of the save stamp"},
+};
+
+QString cell(const FbStatement& row, int column)
+{
+    return row.isNull(column) ? QStringLiteral("empty") : row.text(column).trimmed();
+}
+
+} // namespace
+
+namespace StationFindings {
+
+QStringList check(FbTransaction& transaction)
+{
+    QStringList findings;
+    {
+        // The catalog's kinds, by the rule the editor reads them with.
+        FbStatement st(transaction, QStringLiteral("select PART, trim(SHORT), NODE from PART order by PART"));
+        st.execute();
+        while (st.fetch())
+            if (CatalogNode::kindOf(st.value(2)) == CatalogNode::Kind::Unknown)
+                findings.append(QStringLiteral("entry %1 \"%2\" is neither a group nor a job (NODE %3)")
+                                    .arg(st.integer(0))
+                                    .arg(st.text(1), CatalogNode::storedText(st.value(2))));
+    }
+    for (const Check& c : checks) {
+        FbStatement st(transaction, QString::fromLatin1(c.sql));
+        st.execute();
+        while (st.fetch()) {
+            // One pass, so that a stored text that holds "%2" stays as it is.
+            QString text;
+            for (const char* m = c.message; *m; ++m) {
+                if (m[0] == '%' && m[1] >= '1' && m[1] <= '9' && m[1] - '1' < st.columnCount()) {
+                    text += cell(st, m[1] - '1');
+                    ++m;
+                } else {
+                    text += QLatin1Char(*m);
+                }
+            }
+            findings.append(text);
+        }
+    }
+    return findings;
+}
+
+} // namespace StationFindings
