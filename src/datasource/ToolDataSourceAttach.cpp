@@ -195,9 +195,9 @@ void TPolymorphDataSource::reportValuesNotFitting(QStringList& errors) const
 
 bool TPolymorphDataSource::valueFitsType(const QVariant& value, const QString& valueType)
 {
-    bool ok = false;
-    RecordSourceModel::typedValue(value, valueType, &ok);
-    return ok;
+    QString refusal;
+    RecordSourceModel::typedValue(value, valueType, QString(), &refusal);
+    return refusal.isEmpty();
 }
 
 TPolymorphDataSource* AttachToolDataSource(DataController* detail, int toolTypeId, RowSet& toolData,
