@@ -61,6 +61,10 @@ const Check checks[] = {
     {"select S.ROOT, S.PART from SEQPART S where not exists (select 1 from PART P where P.PART = S.PART) "
      "or (S.ROOT <> 0 and not exists (select 1 from PART P where P.PART = S.ROOT)) order by S.ROOT, S.PART",
      "the listing of entry %2 in group %1 points at an entry that does not exist"},
+    // The save's own rule: tool names are unique, regardless of case and outer blanks.
+    {"select min(trim(NAME)), count(*) from TOOL group by lower(trim(coalesce(NAME, ''))) having count(*) > 1 "
+     "order by 1",
+     "the tool name \"%1\" is used by %2 tools"},
     {"select count(*) from IDENT having count(*) <> 1", "table IDENT holds %1 rows instead of the one row of the save stamp"},
 };
 

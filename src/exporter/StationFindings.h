@@ -8,7 +8,8 @@ class FbTransaction;
 // What is wrong in a station's rows, as far as the rows tell: jobs of the catalog (not of the
 // recycle bin) without a tightening step, operations without a tightening tool, rows that point at nothing (bolts, actions, sequence
 // steps, tool rows, models, barcode masks, members), markers outside the picture or without a
-// usable size, catalog entries of unknown kind, and a save-stamp table without its one row.
+// usable size, catalog entries of unknown kind, tool names used twice, and a save-stamp table
+// without its one row.
 // The import program writes each finding into the package's log and description and exports
 // all the same: the stations decide nothing from them. Throws FbError.
 namespace StationFindings {

@@ -239,6 +239,8 @@ TEST_F(ImportProgramTest, FindingsInADamagedDatabaseAreLoggedAndDescribedAndItIs
         QStringLiteral("update AKTION_02 set TOOL = 990007 where VAR2 = (select min(VAR2) from AKTION_02 where SEQ = 1) and SEQ = 1"),
         QStringLiteral("insert into PART (PART, SHORT, NAME, NODE) values (990008, 'empty job', '', 1)"),
         QStringLiteral("insert into SEQPART (PART, ROOT, SEQ, TYP) values (990008, 0, 99, 1)"),
+        QStringLiteral("insert into TOOL (TOOL, TYP, NAME, SHORT) values (990009, 9, ' Twice', 'T1')"),
+        QStringLiteral("insert into TOOL (TOOL, TYP, NAME, SHORT) values (990010, 9, 'twice ', 'T2')"),
     });
     const QStringList expected{
         QStringLiteral("(NODE 7)"),
@@ -249,6 +251,7 @@ TEST_F(ImportProgramTest, FindingsInADamagedDatabaseAreLoggedAndDescribedAndItIs
         QStringLiteral("model 990005 \"orphan\" belongs to family 990006, which does not exist"),
         QStringLiteral("lies outside the picture (x 1.5"),
         QStringLiteral("names tool 990007, which does not exist"),
+        QStringLiteral("the tool name \"Twice\" is used by 2 tools"),
     };
 
     const ToolResult result = program.run({run(ImportCommandLine::importMode, database)});
