@@ -2,9 +2,44 @@
 #include "jobeditor/JobModel.h"
 
 #include "base/Translation.h"
+#include "firebird/RowSet.h"
 #include "jobeditor/JobError.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
+
+namespace {
+
+// What is wrong with the bolt's number in the bolt list (none, 0 or less, or the number of
+// another bolt too); "" when nothing is.
+QString boltNumberProblem(const RowSet& list, int bolt)
+{
+    if (!list.isOpen())
+        return QString();
+    const int boltColumn = list.columnIndex(QStringLiteral("BOLT"));
+    const int seqColumn = list.columnIndex(QStringLiteral("SEQ"));
+    const int nameColumn = list.columnIndex(QStringLiteral("NAME"));
+    int own = -1;
+    for (int row = 0; row < list.rowCount() && own < 0; ++row) {
+        if (list.valueAt(row, boltColumn).toInt() == bolt)
+            own = row;
+    }
+    if (own < 0)
+        return QString();
+    const QString hint = QLatin1Char('\n') + _("Drag the task to its place in the task list to number the tasks anew.");
+    const QVariant seq = list.valueAt(own, seqColumn);
+    if (seq.isNull())
+        return _("the task has no number!") + hint;
+    if (seq.toInt() <= 0)
+        return _("the task number must be 1 or more!") + hint;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QVariant other = list.valueAt(row, seqColumn);
+        if (row != own && !other.isNull() && other.toInt() == seq.toInt())
+            return _("%1 has the same task number!").arg(list.valueAt(row, nameColumn).toString().trimmed()) + hint;
+    }
+    return QString();
+}
+
+} // namespace
 
 void JobModel::ValidateJob()
 {
@@ -26,6 +61,8 @@ void JobModel::ValidateJob()
         BoltStepNumbers(r);
         const QString prefix = QString::number(BoltNumber(bolt)) + QLatin1Char(':') + r.name;
         const auto fail = [&](const QString& message) { throw JobError(prefix + separator + message); };
+        if (const QString problem = boltNumberProblem(bolts(), bolt); !problem.isEmpty())
+            fail(problem);
         if (r.finalStepNo == 0)
             fail(_("final torque is not defined!"));
         if (r.finalOperation <= 0)

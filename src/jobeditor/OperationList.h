@@ -3,6 +3,7 @@
 #include "jobeditor/OperationRow.h"
 
 #include <QAbstractItemModel>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -41,6 +42,9 @@ public:
 
     // The target-values data set (AKTION_01) new operations are appended to.
     void setTargetValues(RowSet* targetValues) { m_targetValues = targetValues; }
+    // Operation numbers that other jobs use: deleting such an operation removes it from
+    // this job only, its stored row stays.
+    void setSharedNumbers(const QSet<int>& numbers) { m_shared = numbers; }
 
     // --- rows
     int count() const { return int(m_rows.size()); }
@@ -144,6 +148,7 @@ private:
     std::vector<std::unique_ptr<OperationRow>> m_rows;
     QStringList m_names;
     RowSet* m_targetValues = nullptr;
+    QSet<int> m_shared;
     int m_focused = -1;
     int m_editedRow = -1;
     QString m_editedText;
