@@ -109,12 +109,13 @@ TEST_F(EditorDamaged, ImpossibleMarkerValuesAreDrawnInsideThePictureAndToldOnceP
     tSST& third = *model().record(boltOf(part, 3));
     QTest::mouseClick(&marker(third), Qt::LeftButton, Qt::ControlModifier, marker(third).rect().center());
     EXPECT_EQ(third.sizeDivisor, 24);
+    const int resized = third.bolt; // the records go with the save
     QTest::mouseClick(button("btnSave"), Qt::LeftButton);
     ASSERT_FALSE(editor->isVisible()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
     QStringList expected = stored;
     for (QString& line : expected) {
-        if (line.startsWith(QString::number(third.bolt) + QLatin1Char('|')))
-            line.replace(QStringLiteral("|-7"), QStringLiteral("|24"));
+        if (line.startsWith(QString::number(resized) + QLatin1Char('|')) && line.endsWith(QStringLiteral("|-7")))
+            line = line.chopped(3) + QStringLiteral("|24");
     }
     EXPECT_EQ(rows(QStringLiteral("select P.* from BOLTS_POSITION P join BOLT B on B.BOLT = P.BOLT "
                                   "where B.PART = ? order by 1"),

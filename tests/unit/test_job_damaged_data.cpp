@@ -74,14 +74,8 @@ protected:
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     }
 
-    // Opens the job, saves it without any edit and closes it.
-    void openAndSave(int part)
-    {
-        makeModel();
-        load(part);
-        model->SaveJob();
-        model->CloseJob(1);
-    }
+    // The value of one of the fragments above.
+    int valueOf(const QString& fragment) { return scalar(QStringLiteral("select %1 from RDB$DATABASE").arg(fragment)); }
 };
 
 // ------------------------------------------------------------------ untouched rows stay
@@ -110,8 +104,9 @@ TEST_P(DamagedJobRoundTrip, OpeningAndSavingWithoutEditsLeavesEveryStoredRowAsIt
     const QString notice = model->loadNotice();
     for (const QString& text : c.noticed)
         EXPECT_TRUE(notice.contains(text)) << notice.toStdString() << "\nlacks: " << text.toStdString();
-    if (c.noticed.isEmpty())
+    if (c.noticed.isEmpty()) {
         EXPECT_EQ(notice, QString());
+    }
     model->SaveJob();
     model->CloseJob(1);
 
@@ -170,7 +165,7 @@ TEST_F(DamagedJob, AnotherJobsToolRowsSurviveAnActionWhoseVar2NamesThem)
 {
     openDamaged({QStringLiteral("update AKTION set VAR2 = %1 where AKTION = %2")
                      .arg(finalOperation(halterRechts), firstFinalAction(halterLinks))});
-    const int theirs = scalar(finalOperation(halterRechts));
+    const int theirs = valueOf(finalOperation(halterRechts));
     const QStringList theirTools = rows(QStringLiteral("select * from AKTION_02 where VAR2 = ? order by SEQ"), {theirs});
     ASSERT_FALSE(theirTools.isEmpty());
 
@@ -189,7 +184,7 @@ TEST_F(DamagedJob, AnOperationAnotherJobUsesIsNeverDeleted)
     // The first bolt of the left bracket is tightened with the right bracket's operation.
     openDamaged({QStringLiteral("update AKTION set VAR1 = %1, VAR2 = %1 where AKTION = %2")
                      .arg(finalOperation(halterRechts), firstFinalAction(halterLinks))});
-    const int theirs = scalar(finalOperation(halterRechts));
+    const int theirs = valueOf(finalOperation(halterRechts));
     const QStringList target = rows(QStringLiteral("select * from AKTION_01 where VAR1 = ?"), {theirs});
     const QStringList tools = rows(QStringLiteral("select * from AKTION_02 where VAR2 = ? order by SEQ"), {theirs});
     const QStringList theirSteps = sequenceOf(halterRechts);
@@ -230,8 +225,8 @@ TEST_F(DamagedJob, ABoltWithoutPlaceKeepsItsStepsAndIsWrittenOnlyOncePlaced)
 {
     openDamaged({QStringLiteral("delete from BOLTS_POSITION where BOLT = %1").arg(bolt(halterLinks, 2)),
                  QStringLiteral("update BOLTS_POSITION set RATIO = null where BOLT = %1").arg(bolt(halterLinks, 3))});
-    const int second = scalar(bolt(halterLinks, 2));
-    const int third = scalar(bolt(halterLinks, 3));
+    const int second = valueOf(bolt(halterLinks, 2));
+    const int third = valueOf(bolt(halterLinks, 3));
     const QStringList steps = sequenceOf(halterLinks);
 
     load(halterLinks);
