@@ -39,9 +39,7 @@ bool plausiblePosition(double fraction)
 
 int usableDivisor(int divisor)
 {
-    if (divisor <= 0)
-        return defaultDivisor;
-    return qBound(smallestDivisor, divisor, largestDivisor);
+    return plausibleDivisor(divisor) ? divisor : defaultDivisor;
 }
 
 int drawnSide(int boxWidth, int divisor)

@@ -46,8 +46,8 @@ int decreasedDivisor(int divisor);
 // largestDivisor, a position (fraction) from 0 to 1.
 bool plausibleDivisor(int divisor);
 bool plausiblePosition(double fraction);
-// The divisor a marker is drawn and resized with: the stored one brought within
-// smallestDivisor..largestDivisor, the default one for 0 or less.
+// The divisor a marker is drawn and resized with: the stored one when it is plausible,
+// else the one of a new bolt.
 int usableDivisor(int divisor);
 // The side a marker is drawn with: from its usable divisor, at least leastDrawnSide and at
 // most the box's width divided by smallestDivisor.

@@ -83,8 +83,9 @@ TEST(MarkerGeometry, EveryStoredMarkerIsDrawnInsideThePictureAtAUsableSize)
         {nan, 0.5, 20, QRect(285, 210, 30, 30), false},      // no number: the middle
         {0.5, 0.5, 0, QRect(285, 210, 30, 30), false},       // no size: the new bolt's size
         {0.5, 0.5, -7, QRect(285, 210, 30, 30), false},
-        {0.5, 0.5, 1, QRect(250, 175, 100, 100), false},     // not as large as the picture
-        {0.5, 0.5, 2147483647, QRect(296, 221, 8, 8), false}, // not invisible
+        {0.5, 0.5, 1, QRect(285, 210, 30, 30), false},       // not as large as the picture
+        {0.5, 0.5, 2147483647, QRect(285, 210, 30, 30), false}, // not invisible
+        {0.5, 0.5, 6, QRect(250, 175, 100, 100), true},      // the largest a resize makes
         {0.5, 0.5, 200, QRect(296, 221, 8, 8), true},        // 3 pixels drawn as 8
     };
     for (const Case& c : cases) {
@@ -93,7 +94,8 @@ TEST(MarkerGeometry, EveryStoredMarkerIsDrawnInsideThePictureAtAUsableSize)
             << c.x << ", " << c.y << " / " << c.divisor;
     }
     // Resizing starts from the size the marker is drawn with and stays within bounds.
-    EXPECT_EQ(clickedDivisor(2147483647, true, false), largestDivisor);
+    EXPECT_EQ(clickedDivisor(190, true, false), largestDivisor);
+    EXPECT_EQ(clickedDivisor(2147483647, true, false), 24);
     EXPECT_EQ(clickedDivisor(-7, false, true), 16);
     EXPECT_EQ(decreasedDivisor(largestDivisor), largestDivisor);
 }
