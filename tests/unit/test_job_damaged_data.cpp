@@ -89,6 +89,11 @@ struct DamageCase
     QStringList noticed; // texts the planner is told when the job is opened
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DamagedJobRoundTrip : public DamagedJob, public ::testing::WithParamInterface<DamageCase>
 {
 };
