@@ -6,6 +6,7 @@
 #include "firebird/FbTransaction.h"
 #include "firebird/RowSet.h"
 #include "jobeditor/JobError.h"
+#include "jobeditor/MarkerGeometry.h"
 #include "sequence/OperationNumber.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
@@ -28,35 +29,67 @@ void JobModel::LoadJob(int part)
 {
     m_jobPart = part;
     m_droppedOperations.clear();
+    m_markerErrorShown = false;
     m_operations.clearNames();
+    readSharing(part);
+    m_operations.setSharedNumbers(m_sharedOperations);
     require(m_db.OpenBolts(part));
     emit actionDescriptionShown(QString());
     m_taskList.clearValues();
     m_actionList.clearValues();
 
-    ClearMarkers();
-    RowSet& list = bolts();
-    for (int row = 0; row < list.rowCount(); ++row) {
-        tSST& r = addRecord(list.valueAt(row, QStringLiteral("BOLT")).toInt());
-        r.name = list.valueAt(row, QStringLiteral("NAME")).toString();
-        r.sizeDivisor = list.valueAt(row, QStringLiteral("V_SIZE")).toInt();
-        r.posX = list.valueAt(row, QStringLiteral("POS_X")).toDouble();
-        r.posY = list.valueAt(row, QStringLiteral("POS_Y")).toDouble();
-        r.posSensor = list.valueAt(row, QStringLiteral("POS_CTRL")).toInt();
-        require(m_db.LoadTaskProperties(r.bolt, r.taskProperties));
-        require(m_db.LoadActionProperties(r.bolt, r.actionProperties));
-    }
+    readBolts();
     loadJobProperties(part);
     loadOperations(part);
     loadToolRows(part);
     loadSequence(part);
 
     // The stored sequence now lives in the model only; saving writes it anew, closing
-    // without saving rolls these deletions back.
+    // without saving rolls these deletions back. Tool rows that other jobs use stay.
     require(m_db.DeleteSequence(part));
-    require(m_db.DeleteToolAssignments(part));
+    deleteOwnToolRows();
     require(m_db.DeleteActions(part));
     emit jobLoaded();
+}
+
+void JobModel::readBolts()
+{
+    ClearMarkers();
+    m_markerNotes.clear();
+    RowSet& list = bolts();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const auto cell = [&](const char* column) { return list.valueAt(row, QLatin1String(column)); };
+        tSST& r = addRecord(cell("BOLT").toInt());
+        r.name = cell("NAME").toString();
+        r.posSensor = cell("POS_CTRL").toInt();
+        // A bolt without marker row, or whose row lacks a value, is not placed; its
+        // stored values stay as they are until the planner places it.
+        const QVariant x = cell("POS_X");
+        const QVariant y = cell("POS_Y");
+        const QVariant ratio = cell("V_SIZE");
+        r.stored.row = !cell("MARKER_ROW").isNull();
+        if (!x.isNull())
+            r.stored.x = x.toDouble();
+        if (!y.isNull())
+            r.stored.y = y.toDouble();
+        if (!ratio.isNull())
+            r.stored.ratio = ratio.toInt();
+        r.placed = r.stored.row && r.stored.x && r.stored.y && r.stored.ratio;
+        r.posX = r.stored.x.value_or(0.0);
+        r.posY = r.stored.y.value_or(0.0);
+        r.sizeDivisor = r.stored.ratio.value_or(MarkerGeometry::defaultDivisor);
+        if (r.placed) {
+            QStringList impossible;
+            if (!MarkerGeometry::plausiblePosition(r.posX) || !MarkerGeometry::plausiblePosition(r.posY))
+                impossible << _("position %1, %2").arg(QString::number(r.posX, 'g', 6), QString::number(r.posY, 'g', 6));
+            if (!MarkerGeometry::plausibleDivisor(r.sizeDivisor))
+                impossible << _("size divisor %1").arg(r.sizeDivisor);
+            if (!impossible.isEmpty())
+                m_markerNotes << r.name + QStringLiteral(": ") + impossible.join(QStringLiteral(", "));
+        }
+        require(m_db.LoadTaskProperties(r.bolt, r.taskProperties));
+        require(m_db.LoadActionProperties(r.bolt, r.actionProperties));
+    }
 }
 
 void JobModel::loadOperations(int part)
@@ -138,9 +171,11 @@ void JobModel::loadSequence(int part)
     for (int row = 0; row < actions.rowCount(); ++row) {
         const auto cell = [&](const char* column) { return actions.valueAt(row, QLatin1String(column)); };
         const int bolt = cell("BOLT").toInt();
-        const int n = BoltNumber(bolt);
-        if (n == 0)
+        // Every bolt of the job has a record, whatever its number (0, none or one that
+        // another bolt has too): the validation tells what is wrong with the number.
+        if (!record(bolt))
             continue;
+        const int n = BoltNumber(bolt);
         int operation = cell("VAR1").toInt();
         if (m_droppedOperations.contains(operation))
             operation = 0;

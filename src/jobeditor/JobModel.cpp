@@ -117,8 +117,13 @@ void JobModel::BoltStepNumbers(tSST& record) const
 
 void JobModel::DrawMarker(tSST& record, bool selected)
 {
-    if (record.sizeDivisor == 0 || (m_view && !record.image)) {
-        m_db.prompt().showError(QStringLiteral("Err -11-"));
+    // A marker of any stored size is drawn (at a usable size, inside the picture); only a
+    // record without marker control cannot be, which is told once per job.
+    if (m_view && !record.image) {
+        if (!m_markerErrorShown) {
+            m_markerErrorShown = true;
+            m_db.prompt().showError(QStringLiteral("Err -11-"));
+        }
         return;
     }
     if (selected)
@@ -187,7 +192,13 @@ tSST* JobModel::AddBoltAt(const QPointF& position)
     int bolt = 0;
     QString name;
     try {
-        const int seq = list.recordCount() + 1;
+        // The next number after the highest one: stored numbers never change, and a number
+        // freed by a deleted bolt is not given twice.
+        int highest = 0;
+        const int seqColumn = list.columnIndex(QStringLiteral("SEQ"));
+        for (int row = 0; row < list.rowCount(); ++row)
+            highest = qMax(highest, list.valueAt(row, seqColumn).toInt());
+        const int seq = highest + 1;
         name = taskPrefix + QString::number(seq);
         list.append();
         list.setValue(QStringLiteral("SEQ"), seq);
@@ -208,7 +219,13 @@ tSST* JobModel::AddBoltAt(const QPointF& position)
     r.sizeDivisor = MarkerGeometry::defaultDivisor;
     r.posX = position.x();
     r.posY = position.y();
-    m_db.UpdateBoltPosition(bolt, r.posX, r.posY, r.sizeDivisor);
+    // The marker row was inserted with the bolt row.
+    r.stored.row = true;
+    if (m_db.UpdateBoltPosition(bolt, r.posX, r.posY, r.sizeDivisor)) {
+        r.stored.x = r.posX;
+        r.stored.y = r.posY;
+        r.stored.ratio = r.sizeDivisor;
+    }
     DrawMarker(r, true);
     m_currentMarker = &r;
     if (m_frame) {
@@ -216,6 +233,23 @@ tSST* JobModel::AddBoltAt(const QPointF& position)
         DrawMarker(r, true); // its step number is known now
     }
     return &r;
+}
+
+bool JobModel::PlaceFocusedBolt(const QPointF& position)
+{
+    tSST* r = record(focusedListBolt());
+    if (!r || r->placed)
+        return false;
+    r->placed = true;
+    r->posX = position.x();
+    r->posY = position.y();
+    // A size the marker could not be drawn with is not kept for a marker placed now.
+    if (!MarkerGeometry::plausibleDivisor(r->sizeDivisor))
+        r->sizeDivisor = MarkerGeometry::defaultDivisor;
+    m_currentMarker = r;
+    DrawMarker(*r, true);
+    emit boltPlaced(r->bolt);
+    return true;
 }
 
 bool JobModel::DeleteBolt()
@@ -283,10 +317,11 @@ void JobModel::ApplySizeForAll()
 {
     if (!m_currentMarker || m_currentMarker->bolt == 0)
         return;
+    const int divisor = MarkerGeometry::usableDivisor(m_currentMarker->sizeDivisor);
     for (auto& [bolt, record] : m_boltMarkers) {
         if (record.get() == m_currentMarker)
             continue;
-        record->sizeDivisor = m_currentMarker->sizeDivisor;
+        record->sizeDivisor = divisor;
         DrawMarker(*record, false);
     }
 }

@@ -11,8 +11,10 @@
 #include <QImage>
 #include <QObject>
 #include <QPointF>
+#include <QSet>
 #include <map>
 #include <memory>
+#include <tuple>
 
 class JobView;
 class RowSet;
@@ -79,6 +81,13 @@ public:
     // Ends the editing of the job: the transaction is committed (modal result 1) or
     // rolled back, both keeping it open; errors of either are ignored.
     void CloseJob(int modalResult);
+    // What the planner is told once when the job has been read: stored rows it shares
+    // with other jobs, markers whose stored values cannot be drawn as they are. Empty when
+    // there is nothing to tell.
+    QString loadNotice() const;
+    // Whether another job's action uses the operation number (by VAR1 or VAR2): its stored
+    // rows are never deleted by this job.
+    bool isSharedOperation(int number) const;
 
     // --- bolts and markers
     void DrawMarker(tSST& record, bool selected);
@@ -90,6 +99,9 @@ public:
     // A new bolt with its marker at the fractions of the picture, its final-torque step
     // appended; answers its record (none when the database refused it).
     tSST* AddBoltAt(const QPointF& position);
+    // The bolt focused in the bolt list, when it is not placed, gets its marker at the
+    // fractions of the picture; false when there is no such bolt.
+    bool PlaceFocusedBolt(const QPointF& position);
     // Deletes the current marker's bolt with its steps; false when there is none.
     bool DeleteBolt();
     // Deletes every bolt of the job (after the person confirmed).
@@ -164,6 +176,8 @@ signals:
     void boltListFocus(int bolt);
     // The job was loaded: views read everything again.
     void jobLoaded();
+    // A bolt that was not placed got its marker.
+    void boltPlaced(int bolt);
 
 private:
     tSST& addRecord(int bolt);
@@ -184,6 +198,12 @@ private:
     void writeSequence();
     bool usedInSequences(int operation) const;
     void closeJobDataSets();
+    void readBolts();
+    void readSharing(int part);
+    void deleteOwnToolRows();
+    // The VAR2 the action of this bolt, stage and operation was stored with.
+    int storedVar2(int bolt, int stage, int operation) const;
+    bool writeMarker(const tSST& record);
 
     TDBModule& m_db;
     const ProgramSettings& m_settings;
@@ -202,6 +222,14 @@ private:
     PropertyMap m_jobValues; // job property values by name, configured or not
     // Operations read with the job whose tool rows were missing: deleted at save.
     QList<int> m_droppedOperations;
+    // Operation numbers that other jobs' actions use, read with the job.
+    QSet<int> m_sharedOperations;
+    // VAR2 of the job's actions whose VAR2 differs from their VAR1, by bolt, stage and VAR1.
+    std::map<std::tuple<int, int, int>, int> m_storedVar2;
+    QStringList m_sharingNotes;
+    QStringList m_markerNotes;
+    // "Err -11-" is shown once per job.
+    bool m_markerErrorShown = false;
     // Every bolt's steps while RedrawMarkers runs.
     const QHash<int, BoltSteps>* m_allSteps = nullptr;
     mutable QHash<int, int> m_boltNumbers; // bolt -> SEQ, rebuilt after the list changed

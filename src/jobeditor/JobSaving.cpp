@@ -67,11 +67,33 @@ void JobModel::writeJob()
         const tSST* r = record(list.valueAt(row, QStringLiteral("BOLT")).toInt());
         if (!r)
             continue;
-        txQuery(QString::asprintf("update BOLT set NAME = ?, POS_CTRL = %d where BOLT = %d", r->posSensor, r->bolt), {r->name});
-        require(m_db.UpdateBoltPosition(r->bolt, r->posX, r->posY, r->sizeDivisor));
+        // The row holds the bolt list's edits already; it is written only where the record
+        // differs, so that a bolt nobody changed keeps its row as it is.
+        const QVariant name = list.valueAt(row, QStringLiteral("NAME"));
+        const QVariant sensor = list.valueAt(row, QStringLiteral("POS_CTRL"));
+        const bool nameAsStored = name.isNull() ? r->name.isEmpty() : name.toString() == r->name;
+        const bool sensorAsStored = sensor.isNull() ? r->posSensor == 0 : sensor.toInt() == r->posSensor;
+        if (!nameAsStored || !sensorAsStored)
+            txQuery(QString::asprintf("update BOLT set NAME = ?, POS_CTRL = %d where BOLT = %d", r->posSensor, r->bolt),
+                    {r->name});
+        require(writeMarker(*r));
         require(m_db.SaveTaskProperties(r->bolt, r->taskProperties));
         require(m_db.SaveActionProperties(r->bolt, r->actionProperties));
     }
+}
+
+bool JobModel::writeMarker(const tSST& r)
+{
+    // A bolt that is not placed, or whose marker nobody moved or resized, keeps what is
+    // stored; a placed bolt without marker row gets one.
+    if (!r.placed || r.markerAsStored())
+        return true;
+    if (r.stored.row)
+        return m_db.UpdateBoltPosition(r.bolt, r.posX, r.posY, r.sizeDivisor);
+    txQuery(QString::asprintf("insert into BOLTS_POSITION (BOLT, POS_X, POS_Y, RATIO) values (%d, ?, ?, %d)", r.bolt,
+                              r.sizeDivisor),
+            {r.posX, r.posY});
+    return true;
 }
 
 bool JobModel::usedInSequences(int operation) const
@@ -108,14 +130,21 @@ void JobModel::writeOperations()
         const OperationRow& op = m_operations.row(at);
         if (!stored(op.number))
             continue;
+        // An operation that other jobs use is never deleted, and its stored rows stay as
+        // they are when this job does not use it any more.
+        const bool shared = isSharedOperation(op.number);
         if (!usedInSequences(op.number)) {
-            remove(op.number);
+            if (!shared)
+                remove(op.number);
             continue;
         }
         txQuery(QString::asprintf("update AKTION_01 set NAME = ?, A = ?, A_MAX = ?, A_MIN = ?, T = ?, T_MAX = ?, T_MIN = ?, "
                                   "VORSCHRIFT = %d where VAR1 = %d",
                                   op.check, op.number),
                 {op.name, op.a, op.aMax, op.aMin, op.t, op.tMax, op.tMin});
+        // Its tool rows were kept when the job was read: the grid's rows take their place.
+        if (shared)
+            txQuery(QString::asprintf("delete from AKTION_02 where VAR2 = %d", op.number));
         for (int i = 0; i < op.toolCount(); ++i) {
             const ToolRow tool = op.toolRow(i);
             require(m_db.InsertToolAssignment(op.number, tool.tool, tool.program, tool.seq, tool.socket, tool.station));
@@ -123,7 +152,7 @@ void JobModel::writeOperations()
     }
     // Operations dropped when the job was read (no tool rows) are used by no step.
     for (int number : std::as_const(m_droppedOperations)) {
-        if (stored(number) && !usedInSequences(number))
+        if (stored(number) && !usedInSequences(number) && !isSharedOperation(number))
             remove(number);
     }
 }
@@ -136,7 +165,9 @@ void JobModel::writeSequence()
         const tSST* r = record(step.bolt);
         const QString boltName = r ? r->name : QString::number(step.bolt);
         const QString name = (boltName + QLatin1Char(' ') + stageName(step.stage)).left(actionNameLength);
-        const int action = m_db.AddAction(step.bolt, step.operation, step.operation, step.stage, name, step.description);
+        // An action keeps the tool rows it was stored with while its step keeps its operation.
+        const int var2 = storedVar2(step.bolt, step.stage, step.operation);
+        const int action = m_db.AddAction(step.bolt, step.operation, var2, step.stage, name, step.description);
         require(action != 0);
         require(m_db.AddSequenceEntry(action, step.step));
     }

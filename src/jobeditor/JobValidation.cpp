@@ -4,6 +4,7 @@
 
 #include "base/NumberEntry.h"
 #include "base/Translation.h"
+#include "firebird/RowSet.h"
 #include "jobeditor/JobError.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
@@ -11,6 +12,37 @@
 namespace {
 
 const QString separator = QStringLiteral(" : ");
+
+// What is wrong with the bolt's number in the bolt list (none, 0 or less, or the number of
+// another bolt too); "" when nothing is.
+QString boltNumberProblem(const RowSet& list, int bolt)
+{
+    if (!list.isOpen())
+        return QString();
+    const int boltColumn = list.columnIndex(QStringLiteral("BOLT"));
+    const int seqColumn = list.columnIndex(QStringLiteral("SEQ"));
+    const int nameColumn = list.columnIndex(QStringLiteral("NAME"));
+    int own = -1;
+    for (int row = 0; row < list.rowCount() && own < 0; ++row) {
+        if (list.valueAt(row, boltColumn).toInt() == bolt)
+            own = row;
+    }
+    if (own < 0)
+        return QString();
+    const QString hint = QLatin1Char('\n') + _("Drag the task to its place in the task list to number the tasks anew.");
+    const QVariant seq = list.valueAt(own, seqColumn);
+    if (seq.isNull())
+        return _("the task has no number!") + hint;
+    if (seq.toInt() <= 0)
+        return _("the task number must be 1 or more!") + hint;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QVariant other = list.valueAt(row, seqColumn);
+        if (row != own && !other.isNull() && other.toInt() == seq.toInt())
+            return _("%1 has the same task number!").arg(list.valueAt(row, nameColumn).toString().trimmed()) + hint;
+    }
+    return QString();
+}
+
 
 // A target with its two limits, each with the caption of its column.
 struct Limited
@@ -62,6 +94,8 @@ QList<JobProblem> JobModel::CheckJob()
         const QString prefix = QString::number(BoltNumber(bolt)) + QLatin1Char(':') + r.name;
         const int boltId = bolt;
         const auto fail = [&](const QString& message) { problems.append({prefix + separator + message, -1, boltId}); };
+        if (const QString problem = boltNumberProblem(bolts(), bolt); !problem.isEmpty())
+            fail(problem);
         // Without a final-torque step there is nothing to compare the other steps with.
         const bool hasFinal = r.finalStepNo != 0;
         if (!hasFinal)

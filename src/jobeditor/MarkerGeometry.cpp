@@ -27,12 +27,50 @@ QPoint markerCorner(const QSize& box, double posX, double posY, int side)
     return {int(std::trunc(box.width() * posX - half)), int(std::trunc(box.height() * posY - half))};
 }
 
+bool plausibleDivisor(int divisor)
+{
+    return divisor >= smallestDivisor && divisor <= largestDivisor;
+}
+
+bool plausiblePosition(double fraction)
+{
+    return std::isfinite(fraction) && fraction >= 0.0 && fraction <= 1.0;
+}
+
+int usableDivisor(int divisor)
+{
+    return plausibleDivisor(divisor) ? divisor : defaultDivisor;
+}
+
+int drawnSide(int boxWidth, int divisor)
+{
+    const int side = qMax(markerSide(boxWidth, usableDivisor(divisor)), leastDrawnSide);
+    return qMax(1, qMin(side, boxWidth / smallestDivisor));
+}
+
 namespace {
+
+// The corner coordinate of a marker of `side` centred at `fraction` of `length`, inside 0..length.
+int placedCorner(int length, double fraction, int side)
+{
+    if (std::isnan(fraction))
+        fraction = 0.5;
+    const double corner = std::trunc(double(length) * qBound(-1.0, fraction, 2.0) - side / 2);
+    return int(qBound(0.0, corner, double(qMax(0, length - side))));
+}
+
 int scaled(int divisor, double factor)
 {
-    return qMax(smallestDivisor, int(std::trunc(divisor * factor)));
+    return qBound(smallestDivisor, int(std::trunc(usableDivisor(divisor) * factor)), largestDivisor);
 }
+
 } // namespace
+
+QRect markerRect(const QSize& box, double posX, double posY, int divisor)
+{
+    const int side = drawnSide(box.width(), divisor);
+    return {placedCorner(box.width(), posX, side), placedCorner(box.height(), posY, side), side, side};
+}
 
 int clickedDivisor(int divisor, bool ctrl, bool shift)
 {

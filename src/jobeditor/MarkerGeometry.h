@@ -13,9 +13,12 @@
 // width divided (integer division) by the bolt's size divisor.
 namespace MarkerGeometry {
 
-// A new bolt's size divisor, and the smallest one a resize command leaves.
+// A new bolt's size divisor, and the smallest and largest one a resize command leaves.
 constexpr int defaultDivisor = 20;
 constexpr int smallestDivisor = 6;
+constexpr int largestDivisor = 200;
+// The least side a marker is drawn with, however small its divisor makes it.
+constexpr int leastDrawnSide = 8;
 // How far the pointer must travel before a pressed marker starts to move.
 constexpr double dragThreshold = 3.0;
 
@@ -38,6 +41,20 @@ int clickedDivisor(int divisor, bool ctrl, bool shift);
 // The marker menu's "increase size" (x 0.8) and "decrease size" (x 1.2).
 int increasedDivisor(int divisor);
 int decreasedDivisor(int divisor);
+
+// Stored marker values the editor could have made: a divisor from smallestDivisor to
+// largestDivisor, a position (fraction) from 0 to 1.
+bool plausibleDivisor(int divisor);
+bool plausiblePosition(double fraction);
+// The divisor a marker is drawn and resized with: the stored one when it is plausible,
+// else the one of a new bolt.
+int usableDivisor(int divisor);
+// The side a marker is drawn with: from its usable divisor, at least leastDrawnSide and at
+// most the box's width divided by smallestDivisor.
+int drawnSide(int boxWidth, int divisor);
+// Where a marker is drawn: a square of drawnSide with its centre at the fractions, moved
+// wholly inside the box (a position that is no number is taken as the middle).
+QRect markerRect(const QSize& box, double posX, double posY, int divisor);
 
 // Whether the pointer has moved far enough from `start` for a drag to begin.
 bool beyondDragThreshold(const QPoint& start, const QPoint& now);

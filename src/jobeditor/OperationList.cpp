@@ -246,10 +246,12 @@ void OperationList::deleteOperation(const DeleteCheck& check)
         return;
     if (op.toolCount() == 1) {
         // The operation goes with its last tool row: first its stored row, so that a
-        // database error leaves the operation as it was.
+        // database error leaves the operation as it was. The row of an operation that
+        // other jobs use stays for them.
         const int number = op.number;
         const QString name = op.name;
-        if (m_targetValues && m_targetValues->isOpen() && m_targetValues->locate(QStringLiteral("VAR1"), number))
+        if (!m_shared.contains(number) && m_targetValues && m_targetValues->isOpen()
+            && m_targetValues->locate(QStringLiteral("VAR1"), number))
             m_targetValues->remove();
         op.removeToolRow(check.toolRow);
         removeRow(check.row);

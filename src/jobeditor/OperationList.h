@@ -48,6 +48,9 @@ public:
     void setCodec(const TextCodec* codec) { m_codec = codec; }
     // The operation numbers the open job's steps use (a new operation never takes one).
     void setStepOperations(std::function<QSet<int>()> stepOperations) { m_stepOperations = std::move(stepOperations); }
+    // Operation numbers that other jobs use: deleting such an operation removes it from
+    // this job only, its stored row stays.
+    void setSharedNumbers(const QSet<int>& numbers) { m_shared = numbers; }
 
     // --- rows
     int count() const { return int(m_rows.size()); }
@@ -167,6 +170,7 @@ private:
     RowSet* m_targetValues = nullptr;
     const TextCodec* m_codec = nullptr;
     std::function<QSet<int>()> m_stepOperations;
+    QSet<int> m_shared;
     int m_focused = -1;
     int m_editedRow = -1;
     QString m_editedText;

@@ -34,3 +34,8 @@ qint16 tSST::operation(int stage) const
     default: return -1;
     }
 }
+
+bool tSST::markerAsStored() const
+{
+    return stored.row && stored.x == posX && stored.y == posY && stored.ratio == sizeDivisor;
+}

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 struct ProgramSettings;
 
@@ -39,6 +40,21 @@ struct tSST
     qint16 checkOperation = 0;
     PropertyMap taskProperties;
     StepPropertyMap actionProperties;
+
+    // Whether the marker has a place on the picture. A bolt whose marker row is missing or
+    // holds no position or size is not placed: it has no marker until the planner places it.
+    bool placed = true;
+    // The marker as it is stored (no row: nothing stored), so that saving writes the
+    // marker only when the planner placed, moved or resized it.
+    struct StoredMarker
+    {
+        bool row = false;
+        std::optional<double> x, y;
+        std::optional<int> ratio;
+    };
+    StoredMarker stored;
+    // Whether posX, posY and sizeDivisor are what is stored.
+    bool markerAsStored() const;
 
     // The step number and operation of the stage (-1, 0, 1); 0 and -1 for another value.
     int stepNo(int stage) const;

@@ -65,8 +65,10 @@ DataSets::DataSets(TDBModule& db)
     qryPartGarbage.setSql(QS("select  p.PART,p.SHORT,p.NAME,P.IMAGE, NODE from PART p "
                              "where not exists (select 1 from SEQPART s where s.PART = p.PART) order by NAME"));
 
-    qryBolts.setSql(QS("select B.BOLT, B.NAME, B.PART, B.SEQ, B.POS_CTRL, P.POS_X, P.POS_Y, P.RATIO as V_SIZE "
-                       "from BOLT B join BOLTS_POSITION P on P.BOLT = B.BOLT where B.PART = :PART order by B.SEQ, B.BOLT"));
+    // Every task of the job, also one without a marker row (MARKER_ROW null): it is listed as not placed.
+    qryBolts.setSql(QS("select B.BOLT, B.NAME, B.PART, B.SEQ, B.POS_CTRL, P.POS_X, P.POS_Y, P.RATIO as V_SIZE, "
+                       "P.BOLT as MARKER_ROW from BOLT B left join BOLTS_POSITION P on P.BOLT = B.BOLT "
+                       "where B.PART = :PART order by B.SEQ, B.BOLT"));
     qryBolts.setTable(table("BOLT", {QS("BOLT")}, {QS("BOLT"), QS("NAME"), QS("PART"), QS("POS_CTRL"), QS("SEQ")},
                             "GEN_BOLT_ID", "BOLT"));
     qryBolts.on(E::AfterInsert, [&db](RowSet& ds) { db.qryBoltsAfterInsert(ds); });
@@ -84,8 +86,9 @@ DataSets::DataSets(TDBModule& db)
                                  QS("VORSCHRIFT"), QS("NAME")},
                                 "GEN_AKTION_01_ID", "VAR1"));
 
+    // The tool rows of the job's operations (an operation's rows carry its VAR1 as VAR2).
     qryToolPrg.setSql(QS("select * from AKTION_02 where VAR2 in "
-                         "(select A.VAR2 from AKTION A, BOLT B where B.PART = :PART and A.BOLT = B.BOLT)"));
+                         "(select A.VAR1 from AKTION A, BOLT B where B.PART = :PART and A.BOLT = B.BOLT)"));
 
     qryBarCode.setSql(QS("select  *  from PARTCODE where PART = :PART and GENERIC = :GENERIC order by SEQ"));
     qryBarCode.setTable(table("PARTCODE", {QS("PART"), QS("SEQ"), QS("GENERIC")}));

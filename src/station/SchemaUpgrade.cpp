@@ -239,7 +239,9 @@ void SchemaUpgrade::CleanUp()
         {"SEQPART", "delete from SEQPART where part not in (select part from part)"},
         {"PARTCODE", "delete from PARTCODE where part not in (select part from part)"},
         {"AKTION_02", "delete from aktion_02 where Var2 not in (select var2 from aktion)"},
-        {"BOLT", "delete from Bolt b where exists (select bolt from bolts_position p where p.bolt = b.bolt and Ratio = 0)"},
+        // a task whose marker has size 0, unless actions still point at it (they would point at nothing)
+        {"BOLT", "delete from Bolt b where exists (select bolt from bolts_position p where p.bolt = b.bolt and Ratio = 0) "
+                 "and not exists (select 1 from AKTION a where a.BOLT = b.BOLT)"},
         {"PARTGROUP", "delete from partgroup where part = 0"},
         {"TT_JOB_PARAMS", "delete from TT_JOB_PARAMS where JOB not in (select part from part)"},
         {"TT_TASK_PARAMS", "delete from TT_TASK_PARAMS where TASK not in (select bolt from bolt)"},

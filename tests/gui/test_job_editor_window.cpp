@@ -284,15 +284,16 @@ TEST_F(EditorWindow, PositionSensorsAreListedAndEditedWhereEncodersAreUsed)
     EXPECT_EQ(rows(QStringLiteral("select POS_CTRL from BOLT where BOLT = ?"), {bolt}), QStringList{QStringLiteral("5")});
 }
 
-TEST_F(EditorWindow, AMarkerWithoutSizeIsNotDrawnAndAnUnlocatableBoltIsReported)
+TEST_F(EditorWindow, AMarkerWithoutSizeIsDrawnAtTheNewBoltsSizeAndAnUnlocatableBoltIsReported)
 {
     openJob(jobByPicture("halter_links"));
     tSST& r = recordAt(0);
-    const QRect before = marker(r).geometry();
+    const QPoint centre = marker(r).geometry().center();
     r.sizeDivisor = 0;
     model().DrawMarker(r, false);
-    EXPECT_EQ(prompt.lastText(), QStringLiteral("Err -11-"));
-    EXPECT_EQ(marker(r).geometry(), before);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(marker(r).geometry().size(), QSize(30, 30));
+    EXPECT_LE((marker(r).geometry().center() - centre).manhattanLength(), 1);
 
     r.sizeDivisor = 20;
     prompt.clear();

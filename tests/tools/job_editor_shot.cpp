@@ -1,11 +1,14 @@
 // Looks at the job editor: opens every job of a copy of demo.fdb in the real editor at the
 // design size and at the minimum size and saves the window as PNG files. Not a test.
-//   job_editor_shot <output folder> [part]
+//   job_editor_shot <output folder> [part [statements file]]
+// A statements file (one SQL statement a line) changes the copy before the jobs are opened,
+// to look at jobs whose stored rows another program left unusual.
 // The language follows LANGUAGE (en, de).
 #include "base/PrintingPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
 #include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 #include "jobeditor/JobModel.h"
 #include "jobeditor/ui/TEditForm.h"
 #include "station/TDBModule.h"
@@ -45,6 +48,17 @@ int main(int argc, char** argv)
     TMainForm& main = editor.mainForm();
     main.show();
     main.OpenChosenDatabase(db, false);
+    if (argc > 3) {
+        QFile statements(QString::fromLocal8Bit(argv[3]));
+        if (statements.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            const QStringList lines = QString::fromUtf8(statements.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& line : lines) {
+                FbStatement change(editor.dbModule().taGraficInterface(), line);
+                change.execute();
+            }
+            editor.dbModule().taGraficInterface().commitRetaining();
+        }
+    }
     const QString language = qEnvironmentVariable("LANGUAGE", QStringLiteral("en"));
 
     QList<QPair<int, QString>> jobs;

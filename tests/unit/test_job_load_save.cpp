@@ -139,16 +139,18 @@ TEST_F(JobLoadSave, AnOperationWithoutToolRowsIsDroppedAndItsRowDeletedAtTheNext
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from AKTION_01 where VAR1 = ?"), {final}), 1);
 }
 
-TEST_F(JobLoadSave, ABoltWithoutItsMarkerRowIsNotLoadedAndNeitherAreItsSteps)
+TEST_F(JobLoadSave, ABoltWithoutItsMarkerRowIsLoadedNotPlacedWithItsSteps)
 {
     const int part = jobByPicture("halter_links");
     const int bolt = scalar(QStringLiteral("select min(BOLT) from BOLT where PART = ?"), {part});
     exec(QStringLiteral("delete from BOLTS_POSITION where BOLT = ?"), {bolt});
     load(part);
-    EXPECT_EQ(model->record(bolt), nullptr);
-    EXPECT_FALSE(model->boltMarkers().empty());
+    ASSERT_NE(model->record(bolt), nullptr);
+    EXPECT_FALSE(model->record(bolt)->placed);
+    int steps = 0;
     for (const SequenceStep& step : left().records())
-        EXPECT_NE(step.bolt, bolt);
+        steps += step.bolt == bolt;
+    EXPECT_EQ(steps, 1);
 }
 
 TEST_F(JobLoadSave, AnUnusedNewOperationHasNoTargetRowAfterSaving)

@@ -4,6 +4,7 @@
 #include "base/ProgramSettings.h"
 
 #include <QFontMetrics>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace MarkerGeometry;
@@ -64,6 +65,39 @@ TEST(MarkerGeometry, DragThresholdAndDropArithmetic)
     EXPECT_DOUBLE_EQ(dropped.x(), 115.5 / 600);
     EXPECT_DOUBLE_EQ(dropped.y(), 115.5 / 450);
     EXPECT_EQ(pointPosition(QPoint(300, 225), QSize(600, 450)), QPointF(0.5, 0.5));
+}
+
+TEST(MarkerGeometry, EveryStoredMarkerIsDrawnInsideThePictureAtAUsableSize)
+{
+    const QSize box(600, 450);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case { double x, y; int divisor; QRect expected; bool plausible; };
+    const Case cases[] = {
+        {0.5, 0.5, 20, QRect(285, 210, 30, 30), true},       // as stored
+        {0.01, 0.99, 20, QRect(0, 420, 30, 30), true},       // moved in from the edges
+        {1e300, 0.5, 20, QRect(570, 210, 30, 30), false},    // far right
+        {0.5, -1e300, 20, QRect(285, 0, 30, 30), false},     // far above
+        {1.5, -0.25, 20, QRect(570, 0, 30, 30), false},
+        {-inf, inf, 20, QRect(0, 420, 30, 30), false},
+        {nan, 0.5, 20, QRect(285, 210, 30, 30), false},      // no number: the middle
+        {0.5, 0.5, 0, QRect(285, 210, 30, 30), false},       // no size: the new bolt's size
+        {0.5, 0.5, -7, QRect(285, 210, 30, 30), false},
+        {0.5, 0.5, 1, QRect(285, 210, 30, 30), false},       // not as large as the picture
+        {0.5, 0.5, 2147483647, QRect(285, 210, 30, 30), false}, // not invisible
+        {0.5, 0.5, 6, QRect(250, 175, 100, 100), true},      // the largest a resize makes
+        {0.5, 0.5, 200, QRect(296, 221, 8, 8), true},        // 3 pixels drawn as 8
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(markerRect(box, c.x, c.y, c.divisor), c.expected) << c.x << ", " << c.y << " / " << c.divisor;
+        EXPECT_EQ(plausiblePosition(c.x) && plausiblePosition(c.y) && plausibleDivisor(c.divisor), c.plausible)
+            << c.x << ", " << c.y << " / " << c.divisor;
+    }
+    // Resizing starts from the size the marker is drawn with and stays within bounds.
+    EXPECT_EQ(clickedDivisor(190, true, false), largestDivisor);
+    EXPECT_EQ(clickedDivisor(2147483647, true, false), 24);
+    EXPECT_EQ(clickedDivisor(-7, false, true), 16);
+    EXPECT_EQ(decreasedDivisor(largestDivisor), largestDivisor);
 }
 
 class MarkerLooks : public ::testing::Test

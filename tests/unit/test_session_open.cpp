@@ -179,7 +179,7 @@ TEST_F(SessionOpenTest, OlderDatabaseIsUpgradedAndCleanedOnceAndASecondOpenCreat
     EXPECT_FALSE(db->databaseModified());
 }
 
-TEST_F(SessionOpenTest, TaskWithMarkerSizeZeroGoesWithItsPropertiesAndLeavesItsActionsAndMarker)
+TEST_F(SessionOpenTest, TaskWithMarkerSizeZeroStaysWithItsPropertiesWhileActionsPointAtIt)
 {
     const QString path = copyOf(QStringLiteral(OGE_FIXTURE_DIR "/old.fdb"));
     ASSERT_TRUE(open(path)) << prompt.texts().join('|').toStdString();
@@ -201,9 +201,12 @@ TEST_F(SessionOpenTest, TaskWithMarkerSizeZeroGoesWithItsPropertiesAndLeavesItsA
 
     ASSERT_TRUE(open(path)) << prompt.texts().join('|').toStdString();
     FbTransaction& tr = db->taGraficInterface();
-    EXPECT_EQ(rowsOf(tr, "select BOLT from BOLT order by BOLT"), (QStringList{"20"}));
-    EXPECT_EQ(rowsOf(tr, "select TASK, NAME, VAL from TT_TASK_PARAMS"), (QStringList{"20|length|16"}));
-    EXPECT_EQ(rowsOf(tr, "select TASK, STEP, NAME, VAL from TT_ACTION_PARAMS"), (QStringList{"20|0|speed|slow"}));
+    // Task 21 (size 0, no action) went with the first open; task 30 has an action pointing at it.
+    EXPECT_EQ(rowsOf(tr, "select BOLT from BOLT order by BOLT"), (QStringList{"20", "30"}));
+    EXPECT_EQ(rowsOf(tr, "select TASK, NAME, VAL from TT_TASK_PARAMS order by TASK"),
+              (QStringList{"20|length|16", "30|length|12"}));
+    EXPECT_EQ(rowsOf(tr, "select TASK, STEP, NAME, VAL from TT_ACTION_PARAMS order by TASK"),
+              (QStringList{"20|0|speed|slow", "30|0|speed|fast"}));
     EXPECT_EQ(rowsOf(tr, "select JOB, NAME, VAL from TT_JOB_PARAMS"), (QStringList{"2|colour|red"}));
     EXPECT_EQ(rowsOf(tr, "select AKTION, BOLT from AKTION order by AKTION"), (QStringList{"200|20", "300|30"}));
     EXPECT_EQ(rowsOf(tr, "select ABLAUF, AKTION from ABLAUF order by ABLAUF"), (QStringList{"1|200", "2|300"}));

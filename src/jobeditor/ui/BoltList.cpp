@@ -6,6 +6,7 @@
 #include "firebird/RowSetModel.h"
 #include "jobeditor/JobModel.h"
 
+#include <QColor>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -53,17 +54,64 @@ private:
     Prompt& m_prompt;
 };
 
+// The bolts data set, a bolt that is not placed shown so in its "Task" cell.
+class BoltRows : public RowSetModel
+{
+public:
+    BoltRows(JobModel& model, const QList<Column>& columns, QObject* parent)
+        : RowSetModel(&model.bolts(), columns, parent), m_model(model)
+    {
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (index.column() == NameColumn && notPlaced(index.row())) {
+            if (role == Qt::DisplayRole)
+                return RowSetModel::data(index, role).toString() + QStringLiteral("  (") + _("not placed") + QLatin1Char(')');
+            if (role == Qt::ToolTipRole)
+                return _("This task has no marker yet: click on the picture to place it.");
+            if (role == Qt::ForegroundRole)
+                return QColor(Qt::darkGray);
+        }
+        return RowSetModel::data(index, role);
+    }
+
+    void boltChanged(int bolt)
+    {
+        const RowSet* rows = rowSet();
+        for (int row = 0; rows && row < rows->rowCount(); ++row) {
+            if (rows->valueAt(row, QStringLiteral("BOLT")).toInt() == bolt)
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        }
+    }
+
+private:
+    bool notPlaced(int row) const
+    {
+        const RowSet* rows = rowSet();
+        if (!rows || row < 0 || row >= rows->rowCount())
+            return false;
+        const tSST* r = m_model.record(rows->valueAt(row, QStringLiteral("BOLT")).toInt());
+        return r && !r->placed;
+    }
+
+    JobModel& m_model;
+};
+
 } // namespace
 
 BoltList::BoltList(JobModel& model, Prompt& prompt, bool positionSensors, QWidget* parent)
     : QTableView(parent), m_model(model), m_prompt(prompt)
 {
     setObjectName(QStringLiteral("boltList"));
-    m_rows = new RowSetModel(&model.bolts(),
-                             {{QStringLiteral("SEQ"), QStringLiteral("N"), false},
-                              {QStringLiteral("NAME"), _("Task"), true},
-                              {QStringLiteral("POS_CTRL"), _("PS"), true}},
-                             this);
+    auto* rows = new BoltRows(model,
+                              {{QStringLiteral("SEQ"), QStringLiteral("N"), false},
+                               {QStringLiteral("NAME"), _("Task"), true},
+                               {QStringLiteral("POS_CTRL"), _("PS"), true}},
+                              this);
+    m_rows = rows;
+    connect(&model, &JobModel::boltPlaced, this, [rows](int bolt) { rows->boltChanged(bolt); });
+    connect(&model, &JobModel::jobLoaded, this, [this] { viewport()->update(); });
     setModel(m_rows);
     setItemDelegate(new BoltCellDelegate(model, prompt, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

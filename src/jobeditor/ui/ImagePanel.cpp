@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace {
 
@@ -99,10 +100,13 @@ void ImagePanel::paintMarker(tSST& record, bool selected)
     auto* marker = qobject_cast<MarkerControl*>(record.image.get());
     if (!marker)
         return;
-    const int side = MarkerGeometry::markerSide(width(), record.sizeDivisor);
-    const QPoint corner = MarkerGeometry::markerCorner(size(), record.posX, record.posY, side);
-    marker->setGeometry(corner.x(), corner.y(), side, side);
-    marker->setPicture(m_painter.paint(MarkerPainter::look(record, m_model.stageView(), selected), side));
+    // A bolt that is not placed has no marker until the planner clicks on the picture.
+    marker->setVisible(record.placed);
+    if (!record.placed)
+        return;
+    const QRect square = MarkerGeometry::markerRect(size(), record.posX, record.posY, record.sizeDivisor);
+    marker->setGeometry(square);
+    marker->setPicture(m_painter.paint(MarkerPainter::look(record, m_model.stageView(), selected), square.width()));
     if (selected)
         marker->raise();
 }
@@ -177,15 +181,19 @@ void ImagePanel::pointerReleased(Qt::MouseButton button, const QPoint& point, co
         }
         return;
     }
-    if (!m_dragging)
+    if (!m_dragging) {
+        // A click on the picture places the focused bolt when it is not placed yet.
+        m_placedByClick = button == Qt::LeftButton && MarkerGeometry::insideBox(point, size())
+                          && m_model.PlaceFocusedBolt(MarkerGeometry::pointPosition(point, size()));
         return;
+    }
     const bool moved = m_dragMoved;
     const QRect dropped = m_dragRect;
     endDrag();
     tSST* current = m_model.currentMarker();
-    if (!moved || !current || current->sizeDivisor <= 0 || !MarkerGeometry::insideBox(point, size()))
+    if (!moved || !current || !MarkerGeometry::insideBox(point, size()))
         return;
-    const int side = MarkerGeometry::markerSide(width(), current->sizeDivisor);
+    const int side = MarkerGeometry::drawnSide(width(), current->sizeDivisor);
     m_model.MoveMarker(*current, MarkerGeometry::droppedPosition(dropped.topLeft(), side, size()));
 }
 
@@ -209,6 +217,8 @@ void ImagePanel::mouseReleaseEvent(QMouseEvent* event)
 
 void ImagePanel::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    // The second click of a double click that placed a bolt adds none.
+    const bool placed = std::exchange(m_placedByClick, false);
+    if (event->button() == Qt::LeftButton && !placed)
         m_model.AddBoltAt(MarkerGeometry::pointPosition(event->position().toPoint(), size()));
 }

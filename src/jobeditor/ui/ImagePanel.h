@@ -72,4 +72,5 @@ private:
     QPoint m_lastPoint;
     QRect m_dragRect;
     QPoint m_imageMenuPoint;
+    bool m_placedByClick = false;
 };
