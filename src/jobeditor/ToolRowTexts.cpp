@@ -1,5 +1,6 @@
 #include "jobeditor/ToolRowTexts.h"
 
+#include "base/NumberEntry.h"
 #include "base/Translation.h"
 #include "station/txQuery.h"
 #include "tools/ToolDescriptions.h"
@@ -88,11 +89,10 @@ bool ToolRowTexts::isGreyed(const QVariant& value)
 
 bool ToolRowTexts::readNumber(const QString& text, int highest, int* value)
 {
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
-    if (!ok || number < 0 || number > highest)
+    const NumberEntry::Reading number = NumberEntry::read(text, NumberEntry::wholeField(QString(), 0, highest));
+    if (!number.ok || number.empty)
         return false;
     if (value)
-        *value = number;
+        *value = int(number.value);
     return true;
 }

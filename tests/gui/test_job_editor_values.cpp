@@ -62,7 +62,9 @@ public:
         else
             typeText(line, text);
         QTest::keyClick(line, Qt::Key_Return);
-        QApplication::processEvents();
+        // A refusal is shown once the editor is gone.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
         return true;
     }
     // The value cell of the property row titled `title`.

@@ -173,6 +173,8 @@ TEST_F(EditorWindow, TaskAndActionPropertiesFollowTheirRules)
     EXPECT_TRUE(tasks.setData(tasks.index(count, PropertyList::ValueColumn), QStringLiteral(" 42 ")));
     EXPECT_EQ(r.taskProperties.value(QStringLiteral("anzahl")), QStringLiteral("42"));
     EXPECT_FALSE(tasks.setData(tasks.index(count, PropertyList::ValueColumn), QStringLiteral("4.2")));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents(); // the refusal is shown once the cell's editor would be gone
     EXPECT_EQ(prompt.lastText(), QStringLiteral("invalid integer!\nanzahl: \"4.2\" is not a whole number. Enter a number "
                                                 "such as 42."));
     EXPECT_EQ(r.taskProperties.value(QStringLiteral("anzahl")), QStringLiteral("42"));
@@ -184,6 +186,8 @@ TEST_F(EditorWindow, TaskAndActionPropertiesFollowTheirRules)
     // No step focused: an action property cannot be entered.
     PropertyList& actions = model().actionProperties();
     EXPECT_FALSE(actions.setData(actions.index(0, PropertyList::ValueColumn), QStringLiteral("x")));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     EXPECT_EQ(prompt.lastText(), QStringLiteral("No focused action! Press 'ESC' button."));
 }
 

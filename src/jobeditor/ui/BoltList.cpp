@@ -32,7 +32,11 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() == NameColumn) {
             const QString problem = m_model.boltNameProblem(line->text());
             if (!problem.isEmpty()) {
-                m_prompt.showError(problem);
+                // Shown once the editor is gone, so that it does not commit a second time.
+                Prompt* prompt = &m_prompt;
+                QMetaObject::invokeMethod(
+                    const_cast<BoltCellDelegate*>(this), [prompt, problem] { prompt->showError(problem); },
+                    Qt::QueuedConnection);
                 return;
             }
         }

@@ -103,7 +103,10 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
     header()->setDefaultAlignment(Qt::AlignCenter);
     applyColumns();
 
-    connect(&operations, &OperationList::entryRefused, this, [this](const QString& text) { m_prompt.showError(text); });
+    // A refusal is shown once the cell's editor is gone: a box opened while the editor still
+    // has the focus would make it commit (and be refused) a second time.
+    connect(&operations, &OperationList::entryRefused, this, [this](const QString& text) { m_prompt.showError(text); },
+            Qt::QueuedConnection);
     connect(&operations, &OperationList::expansionChanged, this, &OperationsGrid::syncExpansion);
     connect(&operations, &QAbstractItemModel::modelReset, this, [this] {
         m_texts.clear();

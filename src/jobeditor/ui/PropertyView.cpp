@@ -69,5 +69,8 @@ PropertyView::PropertyView(PropertyList& list, Prompt& prompt, QWidget* parent) 
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSectionResizeMode(PropertyList::PropertyColumn, QHeaderView::Interactive);
     setColumnWidth(PropertyList::PropertyColumn, 135);
-    connect(&list, &PropertyList::entryRefused, this, [&prompt](const QString& message) { prompt.showError(message); });
+    // Shown once the cell's editor is gone (a box opened while it has the focus would make it
+    // commit a second time).
+    connect(&list, &PropertyList::entryRefused, this, [&prompt](const QString& message) { prompt.showError(message); },
+            Qt::QueuedConnection);
 }
