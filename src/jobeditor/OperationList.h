@@ -147,11 +147,11 @@ signals:
     void entryRefused(const QString& message);
 
 private:
-    std::vector<std::unique_ptr<OperationRow>> m_rows;
-    QStringList m_names;
     // The lowest operation number in use nowhere; throws JobError when there is none.
     int unusedNumber() const;
 
+    std::vector<std::unique_ptr<OperationRow>> m_rows;
+    QStringList m_names;
     RowSet* m_targetValues = nullptr;
     std::function<QSet<int>()> m_stepOperations;
     int m_focused = -1;

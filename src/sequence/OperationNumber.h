@@ -4,7 +4,6 @@
 #include <QtGlobal>
 #include <stdexcept>
 
-
 // Operation numbers (VAR1) are 16-bit signed in the job model. A number that does not
 // fit is refused where it enters the sequence instead of wrapping to another operation.
 class OperationNumberError : public std::range_error
