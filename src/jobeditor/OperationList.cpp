@@ -8,6 +8,7 @@
 #include "jobeditor/JobError.h"
 #include "sequence/OperationNumber.h"
 #include "station/TextEntry.h"
+#include "station/FreeOperationNumbers.h"
 
 namespace {
 constexpr quintptr topLevel = 0;
@@ -172,7 +173,7 @@ int OperationList::unusedNumber() const
     QSet<int> inUse = m_stepOperations ? m_stepOperations() : QSet<int>();
     for (const auto& row : m_rows)
         inUse.insert(row->number);
-    const int number = OperationNumber::lowestUnused(inUse);
+    const int number = FreeOperationNumbers::lowestUnused(inUse);
     if (number == 0)
         throw JobError(_("No operation number is free: every number from 1 to 32767 is used."));
     return number;

@@ -162,11 +162,11 @@ private:
     // How a target or limit typed into `column` is read.
     NumberEntry::Field targetField(int column) const;
 
-    std::vector<std::unique_ptr<OperationRow>> m_rows;
-    QStringList m_names;
     // The lowest operation number in use nowhere; throws JobError when there is none.
     int unusedNumber() const;
 
+    std::vector<std::unique_ptr<OperationRow>> m_rows;
+    QStringList m_names;
     RowSet* m_targetValues = nullptr;
     const TextCodec* m_codec = nullptr;
     std::function<QSet<int>()> m_stepOperations;

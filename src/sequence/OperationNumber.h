@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <stdexcept>
-
 
 // Operation numbers (VAR1) are 16-bit signed in the job model. A number that does not
 // fit is refused where it enters the sequence instead of wrapping to another operation.
@@ -27,8 +25,4 @@ constexpr int minimum = -32768;
 inline bool fits(int number) { return number >= minimum && number <= maximum; }
 // The number as the model keeps it; throws OperationNumberError when it does not fit.
 qint16 checked(int number);
-// The lowest number from 1 to `maximum` that no operation (AKTION_01), action (AKTION,
-// VAR1 and VAR2) or tool row (AKTION_02) uses as the main transaction sees them, and that
-// is not in `alsoUsed`; 0 when every one is taken. Throws FbError.
-int lowestUnused(const QSet<int>& alsoUsed);
 } // namespace OperationNumber

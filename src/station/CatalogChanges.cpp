@@ -6,6 +6,8 @@
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
+#include "station/FreeOperationNumbers.h"
+#include "station/Savepoint.h"
 #include "station/SessionHooks.h"
 #include "station/txQuery.h"
 #include "base/Translation.h"
@@ -86,11 +88,19 @@ void TDBModule::LinkPart(int root, int part, int seq)
 int TDBModule::CopyPart(int sourcePart, const QString& newName)
 {
     try {
+        // The copy's operations come from the generator; past the highest operation number
+        // they take free numbers instead, or the copy is not made.
+        Savepoint whole(taGraficInterface(), "COPY_PART");
+        const qint64 generator = FreeOperationNumbers::generatorValue();
         FbStatement st(taGraficInterface(), QStringLiteral("execute procedure COPY_PART ?, ?"));
         st.setInt(0, sourcePart);
         st.setText(1, newName);
         st.execute();
         const int copy = st.fetch() ? st.integer(0) : 0;
+        if (copy != 0 && FreeOperationNumbers::generatorValue() > FreeOperationNumbers::highest
+            && !FreeOperationNumbers::renumberCopiedOperations(copy, generator))
+            throw FbError(_("No operation number is free: every number from 1 to 32767 is used."));
+        whole.release();
         m_databaseModified = true;
         if (copy != 0)
             thumbnailCache().copyPicture(sourcePart, copy);
