@@ -117,8 +117,9 @@ struct Reference
     explicit Reference(FbTransaction& tr)
         : tools(tr, QStringLiteral("select * from TOOL where TYP = ?")),
           params(tr, QStringLiteral("select * from TT_PARAMS where TOOLTYPE_ID = ? order by SEQ")),
-          values(tr, QStringLiteral("select v.* from TT_VALUES v join TT_PARAMS p on p.FID = v.PARAMID "
-                                    "where p.TOOLTYPE_ID = ?"))
+          // the type's parameters first, their values by the key (an inner join reads the table)
+          values(tr, QStringLiteral("select v.* from TT_PARAMS p left join TT_VALUES v on v.PARAMID = p.FID "
+                                    "where p.TOOLTYPE_ID = ? and v.PARAMID is not null"))
     {
     }
     CpuStopwatch::Times round(int typeId)
