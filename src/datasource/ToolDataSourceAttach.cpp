@@ -13,6 +13,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kParameterMarker = QStringLiteral("FID");
@@ -118,19 +121,27 @@ void TPolymorphDataSource::LoadToolRecords(QStringList& errors)
             while (known.fetch())
                 types << known.value(0).toInt();
         }
-        TBookmarkExp walk(tools, false);
-        for (bool more = tools.currentRow() >= 0; more; more = tools.next()) {
-            const QVariant type = tools.value(QStringLiteral("TYP"));
+        // The rows are read where they are held (a pending change posted first, as any walk
+        // does); the data set's current row stays.
+        tools.checkBrowseMode();
+        tools.fetchAll();
+        const int typeColumn = tools.columnIndex(QStringLiteral("TYP"));
+        const int toolColumn = tools.columnIndex(QStringLiteral("TOOL"));
+        std::vector<std::pair<int, int>> fields; // handle, column
+        for (const auto& [handle, field] : m_itemNames)
+            if (handle < 0)
+                fields.emplace_back(handle, tools.columnIndex(field));
+        for (int row = 0; row < tools.rowCount(); ++row) {
+            const QVariant type = tools.valueAt(row, typeColumn);
             const bool listed = withoutType ? type.isNull() || !types.contains(type.toInt())
                                             : !type.isNull() && type.toInt() == m_toolTypeId;
             if (!listed)
                 continue;
             Record& record = m_records[m_nextRecordKey++];
             if (toolHandle != 0)
-                record[toolHandle] = tools.integer(QStringLiteral("TOOL"));
-            for (const auto& [handle, field] : m_itemNames)
-                if (handle < 0)
-                    record[handle] = tools.value(field);
+                record[toolHandle] = tools.valueAt(row, toolColumn).toInt();
+            for (const auto& [handle, column] : fields)
+                record[handle] = tools.valueAt(row, column);
         }
     } catch (const std::exception& error) {
         errors << errorText(error);

@@ -33,9 +33,11 @@ ToolsData::ToolsData(TDBModule& db)
     m_params.on(E::BeforeDelete, [this](RowSet& ds) { paramsBeforeDelete(ds); });
     m_params.on(E::AfterDelete, [this](RowSet& ds) { paramsAfterDelete(ds); });
 
-    // The values of one tool type's parameters at a time (the tool lists set TOOLTYPE).
-    m_values.setSql(QStringLiteral("select v.PARAMID, v.TOOL_ID, v.VAL from TT_VALUES v join TT_PARAMS p on "
-                                   "p.FID = v.PARAMID where p.TOOLTYPE_ID = :TOOLTYPE"));
+    // The values of one tool type's parameters at a time (the tool lists set TOOLTYPE). The
+    // outer join makes the engine go from the type's parameters to their values by the key
+    // of TT_VALUES; an inner join read every value of the table.
+    m_values.setSql(QStringLiteral("select v.PARAMID, v.TOOL_ID, v.VAL from TT_PARAMS p left join TT_VALUES v on "
+                                   "v.PARAMID = p.FID where p.TOOLTYPE_ID = :TOOLTYPE and v.PARAMID is not null"));
     m_values.setTable({QStringLiteral("TT_VALUES"), {QStringLiteral("PARAMID"), QStringLiteral("TOOL_ID")},
                        {QStringLiteral("PARAMID"), QStringLiteral("TOOL_ID"), QStringLiteral("VAL")}, {}, {}});
     // Values and tool types are changed here too: closing asks about them like any change.
