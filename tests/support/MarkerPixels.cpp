@@ -7,11 +7,14 @@ Spot spotAt(const QImage& bitmap, const QPoint& point)
     if (!bitmap.valid(point))
         return Spot::Other;
     const QRgb pixel = bitmap.pixel(point);
-    if (qAlpha(pixel) < 128)
+    const int alpha = qAlpha(pixel);
+    if (alpha < 32)
         return Spot::Transparent;
     const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
-    if (qAbs(r - g) <= 12 && qAbs(g - b) <= 12)
-        return g >= 190 ? Spot::LightGrey : g >= 70 ? Spot::Grey : Spot::Other;
+    if (qAbs(r - g) <= 12 && qAbs(g - b) <= 12 && g >= 64)
+        return alpha >= 200 ? Spot::Grey : Spot::PaleGrey;
+    if (alpha < 200)
+        return Spot::Other;
     if (r <= 8 && b <= 8 && qAbs(g - 0x80) <= 8)
         return Spot::DarkGreen;
     if (g >= r + 60 && g >= b + 60)
@@ -29,7 +32,7 @@ const char* name(Spot spot)
     switch (spot) {
     case Spot::Transparent: return "transparent";
     case Spot::Grey: return "grey";
-    case Spot::LightGrey: return "light grey";
+    case Spot::PaleGrey: return "pale grey";
     case Spot::Green: return "green";
     case Spot::DarkGreen: return "dark green";
     case Spot::Other: break;

@@ -10,9 +10,9 @@
 namespace MarkerPixels {
 
 // The spots a marker is drawn on: the grey one (a bolt without a step in the view), the
-// green one (with a step), and their selected forms (a light grey spot, a flat dark green
-// disc 0x008000).
-enum class Spot { Transparent, Grey, LightGrey, Green, DarkGreen, Other };
+// green one (with a step), and their selected forms (a pale, half transparent grey spot, a
+// flat dark green disc 0x008000).
+enum class Spot { Transparent, Grey, PaleGrey, Green, DarkGreen, Other };
 Spot spotAt(const QImage& bitmap, const QPoint& point);
 // The spot beside the label: left of the label box, halfway down.
 Spot spotOf(const QImage& bitmap);
