@@ -458,8 +458,11 @@ TEST_F(ToolPickerTest, APickInACancelledJobLeavesTheStoredToolRowsAndTheToolsTab
     ToolRowsView& view = toolRows(endanzug);
     view.edit(view.model()->index(0, OperationRow::ToolProgram));
     view.endEdit();
+    prompt.answerYes(); // the pick changed the job: "Discard the changes to this job?"
     editor().cancelClick();
     ASSERT_FALSE(editor().isVisible());
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Discard the changes to this job?")});
+    prompt.clear();
     EXPECT_EQ(sql(QStringLiteral("select VAR2, SEQ, TOOL, PROGRAM, BIT from AKTION_02 order by VAR2, SEQ")), stored);
 
     // Entering the Tools tab makes its window editable again.
