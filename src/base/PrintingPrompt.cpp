@@ -39,6 +39,12 @@ bool PrintingPrompt::confirmYesNo(const QString& text, const QString&)
     return m_yesNo;
 }
 
+Prompt::Choice PrintingPrompt::askYesNoCancel(const QString& text, const QString&)
+{
+    print("question", text);
+    return m_yesNo ? Choice::Yes : Choice::No;
+}
+
 QString PrintingPrompt::chooseOpenFile(const QString&, const QString&, const QStringList&, int)
 {
     return QString();

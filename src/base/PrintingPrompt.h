@@ -33,6 +33,8 @@ public:
                             const QString& caption = QString()) override;
     bool confirmOkCancel(const QString& text, const QString& caption = QString()) override;
     bool confirmYesNo(const QString& text, const QString& caption = QString()) override;
+    // Yes or No as the Yes/No answer is set; never Cancel.
+    Choice askYesNoCancel(const QString& text, const QString& caption = QString()) override;
     QString chooseOpenFile(const QString& caption, const QString& directory,
                            const QStringList& filters, int selectedFilter = 0) override;
     QString chooseSaveFile(const QString& caption, const QString& directory,

@@ -26,6 +26,9 @@ public:
     virtual bool confirmOkCancel(const QString& text, const QString& caption = QString()) = 0;
     // Yes/No question; true for Yes.
     virtual bool confirmYesNo(const QString& text, const QString& caption = QString()) = 0;
+    // Yes/No/Cancel question (closing the box is Cancel).
+    enum class Choice { Yes, No, Cancel };
+    virtual Choice askYesNoCancel(const QString& text, const QString& caption = QString()) = 0;
 
     // File open dialog. `filters` are Qt name filters ("Database (*.fdb)"), `selectedFilter`
     // the index preselected. Returns the chosen path or an empty text when cancelled.

@@ -38,11 +38,7 @@ int TTableProvider::GetItemHandle(int columnIndex) const
 
 QVariant TTableProvider::GetValue(int recordHandle, int itemHandle) const
 {
-    const auto record = m_records.find(recordHandle);
-    if (record == m_records.end())
-        return {};
-    const auto cell = record->second.find(itemHandle);
-    return cell == record->second.end() ? QVariant() : cell->second;
+    return m_records[recordHandle][itemHandle];
 }
 
 void TTableProvider::SetValue(int recordHandle, int itemHandle, const QVariant& value)

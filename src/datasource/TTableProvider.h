@@ -21,7 +21,8 @@ public:
     // Raises "RecordIndex out of bounds (TTableProvider)" for an index outside the records.
     int GetRecordHandle(int recordIndex) const override;
     int GetItemHandle(int columnIndex) const override;
-    // A cell not yet there reads empty.
+    // A cell not yet there is created empty (with its record when the key is new) and
+    // read so.
     QVariant GetValue(int recordHandle, int itemHandle) const override;
     void SetValue(int recordHandle, int itemHandle, const QVariant& value) override;
     int InsertRecord(int beforeRecordHandle) override;
@@ -35,7 +36,7 @@ public:
 
 private:
     using Row = std::map<int, QVariant>;
-    std::map<int, Row> m_records;
+    mutable std::map<int, Row> m_records; // reading a missing cell creates it
     int m_itemCount = 0;
     bool m_alwaysHasChildren = false;
 

@@ -7,6 +7,7 @@
 #include "firebird/RowSet.h"
 #include "jobeditor/JobError.h"
 #include "jobeditor/MarkerGeometry.h"
+#include "pictures/ThumbnailCache.h"
 #include "sequence/OperationNumber.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
@@ -28,6 +29,7 @@ void require(bool done)
 void JobModel::LoadJob(int part)
 {
     m_jobPart = part;
+    m_imageChanged = false;
     m_droppedOperations.clear();
     m_markerErrorShown = false;
     m_operations.clearNames();
@@ -210,5 +212,10 @@ void JobModel::CloseJob(int modalResult)
     } catch (const FbError&) {
         // The caller's own commit reports what is wrong with the transaction.
     }
+    // A picture changed and not saved went back with the rollback: the cache reads the
+    // stored one again the next time it is asked for.
+    if (modalResult != 1 && m_imageChanged)
+        m_db.thumbnailCache().remove(m_jobPart);
+    m_imageChanged = false;
     ClearMarkers();
 }

@@ -181,6 +181,14 @@ void JobModel::EnsureCurrentMarker()
         m_currentMarker = r;
 }
 
+void JobModel::SelectBolt(tSST& record)
+{
+    m_currentMarker = &record;
+    if (bolts().isOpen() && focusedListBolt() != record.bolt)
+        m_db.LocateBolt(record.bolt);
+    DrawMarker(record, true);
+}
+
 tSST* JobModel::AddBoltAt(const QPointF& position)
 {
     // A bolt comes with its final-torque step: no bolt when no step number is left for it.
@@ -226,12 +234,9 @@ tSST* JobModel::AddBoltAt(const QPointF& position)
         r.stored.y = r.posY;
         r.stored.ratio = r.sizeDivisor;
     }
-    DrawMarker(r, true);
-    m_currentMarker = &r;
-    if (m_frame) {
+    if (m_frame)
         m_frame->AddStep(bolt, 0);
-        DrawMarker(r, true); // its step number is known now
-    }
+    SelectBolt(r); // drawn with its step number
     return &r;
 }
 
@@ -258,23 +263,40 @@ bool JobModel::DeleteBolt()
     if (!m_currentMarker || m_currentMarker->bolt == 0)
         return false;
     const int bolt = m_currentMarker->bolt;
-    if (m_frame)
-        m_frame->RemoveBoltSteps(bolt, -2);
-    const auto found = m_boltMarkers.find(bolt);
-    std::unique_ptr<tSST> doomed = std::move(found->second);
-    m_boltMarkers.erase(found);
-    m_currentMarker = nullptr;
+    RowSet& list = bolts();
+    // The stored row first: a deletion the database refuses leaves the bolt as it was.
+    int listRow = -1;
     try {
         if (m_db.LocateBolt(bolt)) {
-            bolts().remove();
+            listRow = list.currentRow();
+            list.remove();
             m_db.DBChangeEvent();
         }
     } catch (const FbError& error) {
         m_db.showError(error.text());
+        if (tSST* kept = record(bolt))
+            SelectBolt(*kept);
+        return true;
     }
-    doomed.reset();
+    if (m_frame)
+        m_frame->RemoveBoltSteps(bolt, -2);
+    const auto found = m_boltMarkers.find(bolt);
+    if (found != m_boltMarkers.end()) {
+        std::unique_ptr<tSST> doomed = std::move(found->second);
+        m_boltMarkers.erase(found);
+    }
+    m_currentMarker = nullptr;
+    if (m_selectedBolt == bolt)
+        m_selectedBolt = 0;
     m_db.OpenBolts(m_jobPart);
     RedrawMarkers(); // the other bolts' step numbers moved up
+    // The bolt now at the deleted one's place (the last one when it was last) is the
+    // selected one everywhere.
+    if (list.isOpen() && list.rowCount() > 0) {
+        const int row = qBound(0, listRow, list.rowCount() - 1);
+        if (tSST* next = record(list.valueAt(row, QStringLiteral("BOLT")).toInt()))
+            SelectBolt(*next);
+    }
     return true;
 }
 
@@ -291,6 +313,7 @@ void JobModel::DeleteAllBolts()
         m_db.showError(error.text());
     }
     ClearMarkers();
+    m_selectedBolt = 0;
     if (m_frame)
         m_frame->clearSequences();
 }
@@ -335,10 +358,8 @@ void JobModel::MoveMarker(tSST& record, const QPointF& position)
 
 void JobModel::BoltRowFocused(int bolt)
 {
-    if (tSST* r = record(bolt)) {
-        m_currentMarker = r;
-        DrawMarker(*r, true);
-    }
+    if (tSST* r = record(bolt))
+        SelectBolt(*r);
 }
 
 bool JobModel::ChangeBoltSeq(int bolt, int part, int targetSeq)
@@ -430,7 +451,7 @@ QStringList JobModel::operationNames() const
 void JobModel::boltFocused(int bolt)
 {
     if (tSST* r = record(bolt)) {
-        DrawMarker(*r, true);
+        SelectBolt(*r);
         emit boltListFocus(bolt);
     }
 }

@@ -94,6 +94,10 @@ public:
     void RedrawMarkers() override;
     void ClearMarkers();
     void EnsureCurrentMarker();
+    // Makes the record the bolt every bolt command acts on: the current marker, drawn
+    // selected with its task properties, and the bolt data's current row (the bolt list
+    // follows). The list, the picture and the property view then show one bolt.
+    void SelectBolt(tSST& record);
     // Refreshes the record's step numbers and operations from the saved sequence.
     void BoltStepNumbers(tSST& record) const;
     // A new bolt with its marker at the fractions of the picture, its final-torque step
@@ -102,7 +106,9 @@ public:
     // The bolt focused in the bolt list, when it is not placed, gets its marker at the
     // fractions of the picture; false when there is no such bolt.
     bool PlaceFocusedBolt(const QPointF& position);
-    // Deletes the current marker's bolt with its steps; false when there is none.
+    // Deletes the current marker's bolt with its steps, then selects the bolt now at its
+    // place in the list; false when there is none. A deletion the database refuses is shown
+    // and changes nothing.
     bool DeleteBolt();
     // Deletes every bolt of the job (after the person confirmed).
     void DeleteAllBolts();
@@ -127,7 +133,9 @@ public:
     QImage jobImage() const;
     // "change image" with the file the person chose: the job gets the file's picture
     // (stored as its thumbnail with the image state 0), or the picture stays as it was and
-    // the outcome carries the message to show (a refused name, or the reader's error).
+    // the outcome carries the message to show (a refused name, or the reader's error; none
+    // when the database refused the store, whose error the data module has shown). Closing
+    // the job without saving gives the catalog's cache the stored picture back.
     struct ImageChange
     {
         bool changed = false;
@@ -136,6 +144,8 @@ public:
     };
     ImageChange ChangeImage(const QString& file);
     static QStringList pictureFilters();
+    // Whether "change image" stored a new picture since the job was read.
+    bool imageChanged() const { return m_imageChanged; }
 
     // --- properties
     void ShowTaskProperties(tSST& record);
@@ -219,6 +229,7 @@ private:
     PropertyList m_actionList;
     PropertyList m_jobList;
     TaskRows m_taskRows;
+    bool m_imageChanged = false;
     PropertyMap m_jobValues; // job property values by name, configured or not
     // Operations read with the job whose tool rows were missing: deleted at save.
     QList<int> m_droppedOperations;

@@ -32,6 +32,12 @@ JobModel::ImageChange JobModel::ChangeImage(const QString& file)
     if (picture.isNull())
         return {false, error, true};
     m_db.thumbnailCache().setPicture(m_jobPart, picture);
-    m_db.StoreThumbnail(m_jobPart, 0);
+    if (!m_db.StoreThumbnail(m_jobPart, 0)) {
+        // Refused (the data module has shown why): the cache forgets the new picture and
+        // reads the stored one again.
+        m_db.thumbnailCache().remove(m_jobPart);
+        return {false, QString(), true};
+    }
+    m_imageChanged = true;
     return {true, QString(), false};
 }

@@ -13,9 +13,14 @@
 namespace {
 constexpr quintptr topLevel = 0;
 
-// The first entry equal to `name` without regard to letter case; -1 when none.
+// The entry of `name`: the first one spelled exactly so, else the first one equal to it
+// without regard to letter case; -1 when none. Two operations whose names differ only in
+// letter case each keep their own entry.
 int indexOfName(const QStringList& names, const QString& name)
 {
+    const int exact = int(names.indexOf(name));
+    if (exact >= 0)
+        return exact;
     for (int i = 0; i < names.size(); ++i) {
         if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;

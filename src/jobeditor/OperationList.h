@@ -17,7 +17,8 @@ struct tTightOperation;
 // The operations of the open job, as the operations grid shows them: one row per
 // operation with the columns below, and under each a detail row that stands for its
 // level of tool rows. Also the list of operation names offered wherever an operation is
-// chosen by name (looked up without regard to letter case).
+// chosen by name (an entry is found by its exact spelling first, then without regard to
+// letter case).
 //
 // The commands change AKTION_01 at once through the target-values data set; what they
 // must tell the person comes back as text, questions are asked by the caller.
@@ -74,10 +75,10 @@ public:
     const QStringList& operationNames() const { return m_names; }
     void clearNames() { m_names.clear(); }
     void appendName(const QString& name) { m_names.append(name); }
-    // Removes the first entry equal to `name` without regard to letter case.
+    // Removes the entry of `name` (spelled so, else equal without regard to letter case).
     void removeName(const QString& name);
-    // The old name's entry (found without regard to letter case) becomes the new one, or
-    // the new one is appended; then namesChanged().
+    // The old name's entry (found as removeName finds it) becomes the new one, or the new
+    // one is appended; then namesChanged().
     void UpdateOperationName(const QString& newName, const QString& oldName);
     // The name of the first row with that number (the editor's text while it is edited
     // there); "" for 0 or less, an unknown number or an empty name.

@@ -29,14 +29,11 @@ TEST_F(ClosingEditorTest, NothingReachesTheDatabaseAfterTheClosingCommit)
         QApplication::processEvents();
         prompt.clear();
 
-        if (save)
-            prompt.answerYes();
-        else
-            prompt.answerNo();
+        prompt.answerYesNoCancel(save ? Prompt::Choice::Yes : Prompt::Choice::No);
         action("mnuClose")->trigger();
         QApplication::processEvents();
         m_app.reset();
-        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNo), QStringList{QStringLiteral("Save changes?")});
+        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNoCancel), QStringList{QStringLiteral("Save changes?")});
         EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty())
             << prompt.texts(ScriptedPrompt::Kind::Error).join('\n').toStdString();
 

@@ -272,6 +272,7 @@ TEST_F(ExportCommandsTest, SaveAsReplacesAnExistingFileAndGoesOnInTheCopy)
     makePendingChange();
 
     prompt.answerSaveFile(copy);
+    prompt.answerYesNoCancel(Prompt::Choice::Yes); // "Save changes?"
     action("mnuSaveAs")->trigger();
 
     ASSERT_TRUE(db().isConnected()) << prompt.texts().join(QLatin1Char('|')).toStdString();
@@ -282,9 +283,9 @@ TEST_F(ExportCommandsTest, SaveAsReplacesAnExistingFileAndGoesOnInTheCopy)
     EXPECT_EQ(main().windowTitle(), main().baseTitle() + QStringLiteral(" - ") + copy);
     EXPECT_EQ(main().recentDatabases(), (QStringList{copy, path}));
     expectExportCommands(true);
-    // The changes pending at the copy went into the old database when it closed, not into the copy.
+    // The changes pending at the copy were saved first, at the question: both databases hold them.
     EXPECT_TRUE(holdsPendingChange(path));
-    EXPECT_FALSE(holdsPendingChange(copy));
+    EXPECT_TRUE(holdsPendingChange(copy));
     main().OpenChosenDatabase(path, false); // lets go of the copy for the engine's check
     const ToolResult validation = runTool(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), copy});
     EXPECT_EQ(validation.exitCode, 0) << validation.said();
@@ -321,6 +322,8 @@ TEST_F(ExportCommandsTest, SaveAsThatDoesNotCopyLeavesEverythingAsItWas)
         }
         prompt.clear();
         prompt.answerSaveFile(c.answer);
+        if (c.error.startsWith(QStringLiteral("Copy"))) // asked about the pending change, which is left out
+            prompt.answerYesNoCancel(Prompt::Choice::No);
         action("mnuSaveAs")->trigger();
         EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), c.error.isEmpty() ? QStringList() : QStringList{c.error});
         EXPECT_TRUE(db().isConnected());

@@ -1,11 +1,13 @@
 // The job editor's picture: placing, resizing and dragging markers with the mouse, the
 // stage views, the marker and image menus, deleting bolts.
 #include "JobEditorFixture.h"
+#include "MarkerPixels.h"
 
 #include "jobeditor/MarkerGeometry.h"
 #include "jobeditor/MarkerPainter.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QMenu>
 #include <QPushButton>
 
@@ -103,38 +105,45 @@ TEST_F(EditorMarkers, ADragMovesTheMarkerOnlyBeyondThreePixelsAndOnlyInsideThePi
     EXPECT_EQ(m.geometry().topLeft(), MarkerGeometry::markerCorner(QSize(600, 450), r.posX, r.posY, before.width()));
 }
 
+// What each marker shows, read from its pixels: the green spot for a bolt with a step in
+// the view (every bolt in the view of all steps), the grey one otherwise, their selected
+// forms for the selected bolt, and the label centred on a box of the spot's colour - the
+// name, or in a stage view the one-digit step number on a narrower box.
 TEST_F(EditorMarkers, StageViewsLabelAndColourEveryMarker)
 {
-    openJob(jobByPicture("halter_links")); // final-torque steps only
+    using MarkerPixels::Spot;
+    openJob(jobByPicture("halter_links")); // final-torque steps only, bolts S1 to S3
     tSST& without = recordAt(0);
     model().frame().RemoveBoltSteps(without.bolt, 0);
     QComboBox* stages = editor->stageSelector();
     ASSERT_EQ(stages->count(), 4);
-    MarkerPainter painter;
-    const auto shows = [&](const tSST& r, int view) {
-        const bool selected = r.bolt == model().selectedBolt();
-        const MarkerLook look = MarkerPainter::look(r, view, selected);
-        return marker(r).picture() == painter.paint(look, marker(r).width());
-    };
+    const QColor green(0x00, 0xFF, 0x00), grey(0x80, 0x80, 0x80);
+    QHash<int, int> nameBoxWidth;
     for (int index = 0; index < stages->count(); ++index) {
         stages->setCurrentIndex(index);
         emit stages->activated(index);
         const int view = stages->itemData(index).toInt();
         EXPECT_EQ(model().stageView(), view);
         for (const auto& [bolt, record] : model().boltMarkers()) {
+            SCOPED_TRACE(testing::Message() << "view " << view << " bolt " << bolt);
+            const bool selected = bolt == model().selectedBolt();
+            const bool withStep = view == -2 || (view == 0 && record.get() != &without);
+            const QImage& bitmap = marker(*record).picture();
+            ASSERT_EQ(bitmap.size(), QSize(30, 30));
+            EXPECT_EQ(MarkerPixels::spotAt(bitmap, QPoint(0, 0)), Spot::Transparent);
+            const Spot expected = withStep ? (selected ? Spot::DarkGreen : Spot::Green) : (selected ? Spot::PaleGrey : Spot::Grey);
+            EXPECT_STREQ(MarkerPixels::name(MarkerPixels::spotOf(bitmap)), MarkerPixels::name(expected));
+            const auto [first, last] = MarkerPixels::boxRun(bitmap, withStep ? green : grey);
+            ASSERT_GT(first, 0) << "no label box in the spot's colour";
+            EXPECT_LE(qAbs(first - (bitmap.width() - 1 - last)), 1) << "the label box is not centred";
+            EXPECT_GT(MarkerPixels::darkPixels(bitmap, first, last), 10) << "no label on the box";
+            if (view == -2)
+                nameBoxWidth[bolt] = last - first;
+            else if (view == 0 && withStep)
+                EXPECT_LT(last - first, nameBoxWidth.value(bolt)) << "the step number's box is as wide as the name's";
+            // The label's text: the name, in the final-torque view the step number.
             const MarkerLook look = MarkerPainter::look(*record, view, false);
-            if (view == -2) {
-                EXPECT_EQ(look.label, record->name);
-                EXPECT_EQ(look.background, MarkerPainter::green);
-            } else if (view == 0 && record.get() != &without) {
-                EXPECT_EQ(look.label, QString::number(record->finalStepNo));
-                EXPECT_NE(record->finalStepNo, 0);
-                EXPECT_EQ(look.background, MarkerPainter::green);
-            } else {
-                EXPECT_EQ(look.label, record->name) << view;
-                EXPECT_EQ(look.background, MarkerPainter::grey) << view;
-            }
-            EXPECT_TRUE(shows(*record, view)) << "view " << view << " bolt " << bolt;
+            EXPECT_EQ(look.label, view == 0 && withStep ? QString::number(record->finalStepNo) : record->name);
         }
     }
 }

@@ -262,9 +262,9 @@ TEST_F(JobsDragTest, ClosingWithChangesBuildsTheMosaicFirst)
     openDemo();
     open(QStringLiteral("Pumpenträger PT-7"));
     page->MoveCard(1010, -1);
-    prompt.answerYes(); // "Save changes?"
+    prompt.answerYesNoCancel(Prompt::Choice::Yes); // "Save changes?"
     main().close();
-    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNo), QStringList{"Save changes?"});
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNoCancel), QStringList{"Save changes?"});
     db().closeConnection();
     FbConnection connection;
     connection.setDatabaseName(m_path);

@@ -231,12 +231,9 @@ TEST_F(MainWindowTest, ClosingAsksAboutPendingChanges)
             st.execute();
         }
         db().setDatabaseModified(true);
-        if (c.save)
-            prompt.answerYes();
-        else
-            prompt.answerNo();
+        prompt.answerYesNoCancel(c.save ? Prompt::Choice::Yes : Prompt::Choice::No);
         action("mnuClose")->trigger();
-        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNo), QStringList{QStringLiteral("Save changes?")});
+        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNoCancel), QStringList{QStringLiteral("Save changes?")});
         EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty());
         m_app.reset();
 

@@ -198,17 +198,32 @@ TEST_F(PicturePanelTest, RecycleBinCardsAreSortedByPictureNameAndPutBackByTheirP
     EXPECT_TRUE(prompt.shown().isEmpty());
 }
 
-TEST_F(PicturePanelTest, EmptyOnTheRepositoryPageDeletesEveryEntryWithoutAQuestion)
+TEST_F(PicturePanelTest, EmptyOnTheRepositoryPageAsksThenDeletesEveryEntry)
 {
     action("mnuRepository")->trigger();
     db().imageCache().insert(QStringLiteral("kept"), QImage(8, 6, QImage::Format_RGB32));
     ASSERT_EQ(recycled().size(), 2);
+    const QStringList before = recycled();
+
+    prompt.answerCancel();
     QTest::mouseClick(button("btnEmpty"), Qt::LeftButton);
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::OkCancel), QStringList{QStringLiteral("delete all?")});
+    EXPECT_EQ(recycled(), before) << "Cancel deleted entries";
+    EXPECT_NE(db().FindPartByShortName(QStringLiteral("Halter alt")), 0);
+
+    prompt.clear();
+    prompt.answerOk();
+    QTest::mouseClick(button("btnEmpty"), Qt::LeftButton);
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::OkCancel), QStringList{QStringLiteral("delete all?")});
     EXPECT_TRUE(recycled().isEmpty());
     EXPECT_EQ(db().FindPartByShortName(QStringLiteral("Halter alt")), 0);
     EXPECT_EQ(db().FindPartByShortName(QStringLiteral("Baugruppe alt")), 0);
-    EXPECT_TRUE(prompt.shown().isEmpty());
     EXPECT_EQ(db().imageCache().size(), 1) << "the picture list stays";
+
+    // Nothing left to delete: nothing to ask.
+    prompt.clear();
+    QTest::mouseClick(button("btnEmpty"), Qt::LeftButton);
+    EXPECT_TRUE(prompt.shown().isEmpty());
 }
 
 // A card of the current level dropped on the open recycle bin is cut from the level after

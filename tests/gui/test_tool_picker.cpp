@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -156,23 +157,64 @@ TEST_F(ToolPickerTest, ThePickerIsAFixedWindowWithItsButtonsAndCursor)
     EXPECT_TRUE(AppCursors::has(TToolPrgForm::rausCursorSlot));
 }
 
-TEST_F(ToolPickerTest, ThePickerOpensBelowTheCellUnlessOnlyAboveHasRoom)
+TEST_F(ToolPickerTest, ThePickerOpensBelowTheCellUnlessOnlyAboveHasRoomAndAlwaysInsideTheScreen)
 {
     struct Case
     {
         QRect cell;
-        int screenHeight;
-        QPoint expected;
+        QRect screen;
+        QRect expected;
     };
+    const QRect fullHd(0, 0, 1920, 1080);
+    const QSize picker(930, 454);
     const Case cases[] = {
-        {QRect(100, 200, 80, 20), 1080, QPoint(100, 220)},  // room below
-        {QRect(100, 900, 80, 20), 1080, QPoint(100, 446)},  // near the bottom: above (920 - 20 - 454)
-        {QRect(100, 300, 80, 20), 600, QPoint(100, 320)},   // no room either way: below
-        {QRect(40, 606, 80, 20), 1080, QPoint(40, 626)},    // 626 + 454 = 1080 just fits
-        {QRect(40, 607, 80, 20), 1080, QPoint(40, 153)},
+        {QRect(100, 200, 80, 20), fullHd, QRect(QPoint(100, 220), picker)},   // room below
+        {QRect(100, 900, 80, 20), fullHd, QRect(QPoint(100, 446), picker)},   // near the bottom: above (920 - 20 - 454)
+        {QRect(40, 606, 80, 20), fullHd, QRect(QPoint(40, 626), picker)},     // 626 + 454 = 1080 just fits
+        {QRect(40, 607, 80, 20), fullHd, QRect(QPoint(40, 153), picker)},
+        // No room either way: as low as the screen lets it.
+        {QRect(100, 300, 80, 20), QRect(0, 0, 1920, 600), QRect(QPoint(100, 146), picker)},
+        // A cell on the right of a 1280-pixel screen: the picker ends at the screen's edge.
+        {QRect(700, 200, 80, 20), QRect(0, 0, 1280, 1024), QRect(QPoint(350, 220), picker)},
+        {QRect(1270, 200, 80, 20), QRect(0, 0, 1280, 1024), QRect(QPoint(350, 220), picker)},
+        {QRect(-30, 200, 80, 20), QRect(0, 0, 1280, 1024), QRect(QPoint(0, 220), picker)},
+        // The second of two screens side by side.
+        {QRect(3000, 100, 80, 20), QRect(1920, 0, 1280, 1024), QRect(QPoint(2270, 120), picker)},
+        {QRect(1900, 100, 80, 20), QRect(1920, 0, 1280, 1024), QRect(QPoint(1920, 120), picker)},
+        // A screen smaller than the picker: the picker takes the whole screen.
+        {QRect(500, 400, 80, 20), QRect(0, 0, 800, 400), QRect(0, 0, 800, 400)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TToolPrgForm::PickerPosition(c.cell, c.screenHeight), c.expected) << c.cell.y() << " " << c.screenHeight;
+        EXPECT_EQ(TToolPrgForm::PickerGeometry(c.cell, c.screen), c.expected) << c.cell.x() << "," << c.cell.y() << " on "
+                                                                            << c.screen.width() << "x" << c.screen.height();
+}
+
+// Opened from a tool row of the real editor, the picker lies on the screen with both its
+// buttons, wherever the editor stands.
+TEST_F(ToolPickerTest, ThePickerOpenedFromAToolRowLiesOnTheScreen)
+{
+    openJob(1006);
+    const int row = rowNamed(QStringLiteral("M8 Endanzug"));
+    ASSERT_GE(row, 0);
+    const QRect screen = editor().screen()->availableGeometry();
+    for (const QPoint& place : {QPoint(0, 0), QPoint(screen.width() - 300, screen.height() - 200)}) {
+        editor().move(place);
+        QApplication::processEvents();
+        QRect shown;
+        QRect accept;
+        QRect cancel;
+        withPicker([&] { clickToolButton(row, 0); },
+                   [&] {
+                       shown = picker().frameGeometry();
+                       accept = QRect(picker().acceptButton()->mapToGlobal(QPoint(0, 0)), picker().acceptButton()->size());
+                       cancel = QRect(picker().cancelButton()->mapToGlobal(QPoint(0, 0)), picker().cancelButton()->size());
+                   },
+                   "btnCancel");
+        EXPECT_TRUE(screen.contains(shown)) << "picker at " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                            << shown.height() << " on " << screen.width() << "x" << screen.height();
+        EXPECT_TRUE(screen.contains(accept)) << "\"accept\" off the screen";
+        EXPECT_TRUE(screen.contains(cancel));
+    }
 }
 
 TEST_F(ToolPickerTest, ToolRowsShowNamesProgramsSocketsAndStations)
@@ -442,8 +484,11 @@ TEST_F(ToolPickerTest, APickInACancelledJobLeavesTheStoredToolRowsAndTheToolsTab
     ToolRowsView& view = toolRows(endanzug);
     view.edit(view.model()->index(0, OperationRow::ToolProgram));
     view.endEdit();
+    prompt.answerYes(); // the pick changed the job: "Discard the changes to this job?"
     editor().cancelClick();
     ASSERT_FALSE(editor().isVisible());
+    EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("Discard the changes to this job?")});
+    prompt.clear();
     EXPECT_EQ(sql(QStringLiteral("select VAR2, SEQ, TOOL, PROGRAM, BIT from AKTION_02 order by VAR2, SEQ")), stored);
 
     // Entering the Tools tab makes its window editable again.

@@ -12,6 +12,7 @@ const char* kindName(ScriptedPrompt::Kind kind)
     case ScriptedPrompt::Kind::Warning: return "warning";
     case ScriptedPrompt::Kind::OkCancel: return "OK/Cancel question";
     case ScriptedPrompt::Kind::YesNo: return "Yes/No question";
+    case ScriptedPrompt::Kind::YesNoCancel: return "Yes/No/Cancel question";
     case ScriptedPrompt::Kind::OpenFile: return "open-file dialog";
     case ScriptedPrompt::Kind::SaveFile: return "save-file dialog";
     case ScriptedPrompt::Kind::Folder: return "folder dialog";
@@ -33,6 +34,11 @@ ScriptedPrompt& ScriptedPrompt::answerOk() { m_answers.push_back({Kind::OkCancel
 ScriptedPrompt& ScriptedPrompt::answerCancel() { m_answers.push_back({Kind::OkCancel, false, {}}); return *this; }
 ScriptedPrompt& ScriptedPrompt::answerYes() { m_answers.push_back({Kind::YesNo, true, {}}); return *this; }
 ScriptedPrompt& ScriptedPrompt::answerNo() { m_answers.push_back({Kind::YesNo, false, {}}); return *this; }
+ScriptedPrompt& ScriptedPrompt::answerYesNoCancel(Choice choice)
+{
+    m_answers.push_back({Kind::YesNoCancel, false, {}, choice});
+    return *this;
+}
 ScriptedPrompt& ScriptedPrompt::answerOpenFile(const QString& path) { m_answers.push_back({Kind::OpenFile, false, path}); return *this; }
 ScriptedPrompt& ScriptedPrompt::answerSaveFile(const QString& path) { m_answers.push_back({Kind::SaveFile, false, path}); return *this; }
 ScriptedPrompt& ScriptedPrompt::answerFolder(const QString& path) { m_answers.push_back({Kind::Folder, false, path}); return *this; }
@@ -102,6 +108,13 @@ bool ScriptedPrompt::confirmYesNo(const QString& text, const QString& caption)
     Answer a = take(Kind::YesNo, text);
     m_shown.last().caption = caption;
     return a.yes;
+}
+
+Prompt::Choice ScriptedPrompt::askYesNoCancel(const QString& text, const QString& caption)
+{
+    Answer a = take(Kind::YesNoCancel, text);
+    m_shown.last().caption = caption;
+    return a.kind == Kind::YesNoCancel ? a.choice : Choice::Cancel;
 }
 
 QString ScriptedPrompt::chooseOpenFile(const QString& caption, const QString& directory,

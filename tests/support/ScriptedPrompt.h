@@ -13,7 +13,7 @@
 class ScriptedPrompt : public Prompt
 {
 public:
-    enum class Kind { Message, Error, Warning, OkCancel, YesNo, OpenFile, SaveFile, Folder };
+    enum class Kind { Message, Error, Warning, OkCancel, YesNo, YesNoCancel, OpenFile, SaveFile, Folder };
     struct Shown
     {
         Kind kind;
@@ -29,6 +29,7 @@ public:
     ScriptedPrompt& answerCancel();
     ScriptedPrompt& answerYes();
     ScriptedPrompt& answerNo();
+    ScriptedPrompt& answerYesNoCancel(Choice choice);
     ScriptedPrompt& answerOpenFile(const QString& path); // empty = cancelled
     ScriptedPrompt& answerSaveFile(const QString& path);
     ScriptedPrompt& answerFolder(const QString& path);
@@ -50,6 +51,7 @@ public:
                             const QString& caption = QString()) override;
     bool confirmOkCancel(const QString& text, const QString& caption = QString()) override;
     bool confirmYesNo(const QString& text, const QString& caption = QString()) override;
+    Choice askYesNoCancel(const QString& text, const QString& caption = QString()) override;
     QString chooseOpenFile(const QString& caption, const QString& directory,
                            const QStringList& filters, int selectedFilter = 0) override;
     QString chooseSaveFile(const QString& caption, const QString& directory,
@@ -62,6 +64,7 @@ private:
         Kind kind;
         bool yes = false;
         QString path;
+        Choice choice = Choice::Cancel;
     };
     Answer take(Kind kind, const QString& text);
 

@@ -4,7 +4,10 @@
 #include "jobeditor/JobError.h"
 #include "base/Translation.h"
 
+#include "firebird/FbStatement.h"
+
 #include <QSet>
+#include <algorithm>
 
 class JobLoadSave : public JobTest
 {
@@ -15,6 +18,40 @@ protected:
         openDemo();
     }
     int stepsOf(int part) { return int(sequenceOf(part).size()); }
+
+    // Every row of `sql` with every column but those named in `skip`, sorted, each row
+    // prefixed by `table`.
+    QStringList allColumns(const QString& table, const QString& sql, const QStringList& skip = {})
+    {
+        FbStatement st(db->taGraficInterface(), sql);
+        st.execute();
+        const QStringList names = st.columnNames();
+        QStringList lines;
+        while (st.fetch()) {
+            QStringList cells;
+            for (int c = 0; c < names.size(); ++c) {
+                if (!skip.contains(names.at(c)))
+                    cells << names.at(c) + QLatin1Char('=') + (st.isNull(c) ? QStringLiteral("<null>") : st.text(c));
+            }
+            lines << table + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    // What a job's load and save may not change: every stored column of the job tables, the
+    // actions and sequence entries without the action ids a save gives anew.
+    QStringList storedJobs()
+    {
+        QStringList all;
+        for (const char* table : {"BOLT", "BOLTS_POSITION", "AKTION_01", "AKTION_02", "TT_TASK_PARAMS",
+                                  "TT_ACTION_PARAMS", "TT_JOB_PARAMS"})
+            all << allColumns(QLatin1String(table), QStringLiteral("select * from %1").arg(QLatin1String(table)));
+        all << allColumns(QStringLiteral("AKTION"), QStringLiteral("select * from AKTION"), {QStringLiteral("AKTION")});
+        all << allColumns(QStringLiteral("ABLAUF"),
+                          QStringLiteral("select L.*, A.* from ABLAUF L left join AKTION A on A.AKTION = L.AKTION"),
+                          {QStringLiteral("AKTION")});
+        return all;
+    }
 };
 
 TEST_F(JobLoadSave, LoadingDeletesTheStoredSequenceAndCancellingBringsEveryRowBack)
@@ -68,6 +105,43 @@ TEST_F(JobLoadSave, SavingUnchangedGivesNewActionsWithTheSameStepsOperationsStag
     EXPECT_EQ(rows(QStringLiteral("select P.* from TT_ACTION_PARAMS P join BOLT B on B.BOLT = P.TASK "
                                   "where B.PART = ? order by 1, 2, 3"), {part}),
               properties);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Every demo job read and saved unchanged: every stored column of its bolts, positions,
+// operations, tool rows, actions, sequence entries and properties is as before; only the
+// actions' ids are new.
+TEST_F(JobLoadSave, EveryDemoJobSavedUnchangedKeepsEveryStoredColumn)
+{
+    const QStringList before = storedJobs();
+    ASSERT_GT(before.filter(QStringLiteral("ABLAUF:")).size(), 50);
+    ASSERT_GT(before.filter(QStringLiteral("AKTION_02:")).size(), 5);
+    ASSERT_GT(before.filter(QStringLiteral("TT_ACTION_PARAMS:")).size(), 0);
+    ASSERT_GT(before.filter(QStringLiteral("TT_JOB_PARAMS:")).size(), 0);
+    const QList<int> jobs = demoJobs();
+    ASSERT_GE(jobs.size(), 10);
+    for (int part : jobs) {
+        SCOPED_TRACE(part);
+        const QList<int> oldIds = actionIdsOf(part);
+        makeModel();
+        load(part);
+        model->SaveJob();
+        model->CloseJob(1);
+        const QStringList after = storedJobs();
+        QStringList lost, gained;
+        for (const QString& line : before)
+            if (!after.contains(line))
+                lost << line;
+        for (const QString& line : after)
+            if (!before.contains(line))
+                gained << line;
+        EXPECT_TRUE(lost.isEmpty() && gained.isEmpty())
+            << "lost:\n" << lost.join(QLatin1Char('\n')).toStdString() << "\ngained:\n"
+            << gained.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(after, before);
+        for (int id : actionIdsOf(part))
+            EXPECT_FALSE(oldIds.contains(id)) << id;
+    }
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
 }
 

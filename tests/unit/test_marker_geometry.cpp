@@ -1,5 +1,6 @@
 #include "jobeditor/MarkerGeometry.h"
 #include "jobeditor/MarkerPainter.h"
+#include "MarkerPixels.h"
 #include "jobeditor/tSST.h"
 #include "base/ProgramSettings.h"
 
@@ -158,24 +159,37 @@ TEST_F(MarkerLooks, ALongNameFallsToTheSmallFontAndTheLoopEndsAtOnePixel)
     EXPECT_EQ(tiny.font.pixelSize(), 1);
 }
 
+// The bitmaps of the four looks, read from their pixels: the spot beside the label, a label
+// box of the background colour centred on it with the label written in black.
 TEST_F(MarkerLooks, TheBitmapIsTheSpotWithTheLabelOnItsColouredBox)
 {
+    using MarkerPixels::Spot;
     record.name = QStringLiteral("S1");
-    const QImage bitmap = painter.paint(MarkerPainter::look(record, 0, false), 30);
-    ASSERT_EQ(bitmap.size(), QSize(30, 30));
-    // The corner lies outside the round spot: transparent.
-    EXPECT_EQ(qAlpha(bitmap.pixel(0, 0)), 0);
-    // The label box is grey (no final-torque step) around the centre.
-    const auto fitted = painter.fitLabel(QStringLiteral("S1"), 30);
-    const QPoint boxCorner((30 - fitted.extent.width()) / 2, (30 - fitted.extent.height()) / 2);
-    EXPECT_EQ(QColor(bitmap.pixel(boxCorner)), MarkerPainter::grey);
-    // The label is written in black inside its box.
-    int dark = 0;
-    for (int y = boxCorner.y(); y < boxCorner.y() + fitted.extent.height(); ++y)
-        for (int x = boxCorner.x(); x < boxCorner.x() + fitted.extent.width(); ++x)
-            dark += qGray(bitmap.pixel(x, y)) < 64 ? 1 : 0;
-    EXPECT_GT(dark, 10);
+    record.finalStepNo = 0; // grey in the final-torque view, green in the view of all steps
+    struct Case { int view; bool selected; Spot spot; QColor box; };
+    const Case cases[] = {
+        {0, false, Spot::Grey, QColor(0x80, 0x80, 0x80)},
+        {0, true, Spot::PaleGrey, QColor(0x80, 0x80, 0x80)},
+        {-2, false, Spot::Green, QColor(0x00, 0xFF, 0x00)},
+        {-2, true, Spot::DarkGreen, QColor(0x00, 0xFF, 0x00)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "view " << c.view << (c.selected ? " selected" : ""));
+        const QImage bitmap = painter.paint(MarkerPainter::look(record, c.view, c.selected), 30);
+        ASSERT_EQ(bitmap.size(), QSize(30, 30));
+        // The corners lie outside the round spot: transparent.
+        for (const QPoint corner : {QPoint(0, 0), QPoint(29, 0), QPoint(0, 29), QPoint(29, 29)})
+            EXPECT_EQ(MarkerPixels::spotAt(bitmap, corner), Spot::Transparent);
+        EXPECT_STREQ(MarkerPixels::name(MarkerPixels::spotOf(bitmap)), MarkerPixels::name(c.spot));
+        const auto [first, last] = MarkerPixels::boxRun(bitmap, c.box);
+        ASSERT_GT(first, 0);
+        EXPECT_LT(last, 29);
+        EXPECT_LE(qAbs(first - (29 - last)), 1) << "the box is not centred";
+        EXPECT_GE(last - first, 6) << "the box is narrower than two characters";
+        EXPECT_GT(MarkerPixels::darkPixels(bitmap, first, last), 10);
+    }
     // Made once: the same look gives the same bitmap, another look another one.
+    const QImage bitmap = painter.paint(MarkerPainter::look(record, 0, false), 30);
     EXPECT_EQ(painter.paint(MarkerPainter::look(record, 0, false), 30).cacheKey(), bitmap.cacheKey());
     EXPECT_NE(painter.paint(MarkerPainter::look(record, -2, false), 30), bitmap);
 

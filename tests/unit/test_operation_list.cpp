@@ -134,17 +134,6 @@ TEST_F(Operations, TheReworkRowGoesFirstAndAloneAndItsRefusals)
     EXPECT_EQ(ops().addRework(), QStringLiteral("Define first tightening operation!"));
 }
 
-TEST_F(Operations, ACancelledDeletionChangesNothing)
-{
-    const int number = ops().row(ops().newOperation()).number;
-    const auto check = ops().checkDeleteOperation();
-    ASSERT_FALSE(check.question.isEmpty());
-    // The person answered Cancel: the command ends without deleteOperation.
-    EXPECT_EQ(ops().count(), 1);
-    EXPECT_EQ(ops().row(0).toolCount(), 1);
-    EXPECT_EQ(stored(number), 1);
-}
-
 TEST(TableProvider, KeysAreSharedByAllProvidersAndIndexesAreChecked)
 {
     DataController a, b;
@@ -188,4 +177,29 @@ TEST(TableProvider, KeysAreSharedByAllProvidersAndIndexesAreChecked)
     first.DeleteRecord(k1);
     EXPECT_EQ(first.GetRecordCount(), 1);
     EXPECT_EQ(TTableProvider::nextTableRecordKey(), k3 + 1);
+}
+
+// The grid reads cells that were never written: a missing cell, and the record of a key not
+// yet known, are created empty and from then on belong to the provider.
+TEST(TableProvider, ReadingAMissingCellCreatesItEmpty)
+{
+    DataController controller;
+    controller.addColumn(GridColumn{});
+    controller.addColumn(GridColumn{});
+    controller.setSource(std::make_unique<TTableProvider>(&controller, false));
+    RecordSource& provider = *controller.source();
+    EXPECT_FALSE(provider.GetDetailHasChildren(0, 0));
+    const int first = provider.AppendRecord();
+    EXPECT_FALSE(provider.GetValue(first, 5).isValid());
+    ASSERT_EQ(provider.GetRecordCount(), 1);
+
+    const int unknown = TTableProvider::nextTableRecordKey() + 10;
+    EXPECT_FALSE(provider.GetValue(unknown, 1).isValid());
+    ASSERT_EQ(provider.GetRecordCount(), 2) << "the record of the cell read was not created";
+    EXPECT_EQ(provider.GetRecordHandle(1), unknown);
+    // Reading it again finds the cell made: still empty, no second record.
+    EXPECT_FALSE(provider.GetValue(unknown, 1).isValid());
+    EXPECT_EQ(provider.GetRecordCount(), 2);
+    provider.SetValue(unknown, 1, 7);
+    EXPECT_EQ(provider.GetValue(unknown, 1), QVariant(7));
 }

@@ -242,6 +242,11 @@ void TMainForm::OpenChosenDatabase(const QString& path, bool fromRecentList, int
 {
     if (fromRecentList)
         PostPendingEdits();
+    // The database being left keeps, or loses, its pending changes as the planner says.
+    const PendingAnswer answer = askAboutPendingChanges();
+    if (answer == PendingAnswer::Cancel)
+        return;
+    endPendingChanges(answer, true);
     if (switchDatabase(path)) {
         if (fromRecentList) {
             m_recent.moveToTop(recentIndex);
@@ -321,23 +326,40 @@ void TMainForm::setExportCommandsEnabled(bool enabled)
     m_distributeJobs->setEnabled(enabled);
 }
 
-void TMainForm::closeDatabaseOnExit()
+TMainForm::PendingAnswer TMainForm::askAboutPendingChanges()
 {
-    if (!m_db || !m_db->databaseModified())
-        return;
+    if (!m_db || !m_db->isConnected() || !m_db->databaseModified())
+        return PendingAnswer::Nothing;
     if (m_jobs)
         m_jobs->closingWithChanges();
+    if (!m_db->taGraficInterface().isActive())
+        return PendingAnswer::Nothing;
+    switch (m_prompt.askYesNoCancel(_("Save changes?"))) {
+    case Prompt::Choice::Yes: return PendingAnswer::Save;
+    case Prompt::Choice::No: return PendingAnswer::Discard;
+    case Prompt::Choice::Cancel: break;
+    }
+    return PendingAnswer::Cancel;
+}
+
+bool TMainForm::endPendingChanges(PendingAnswer answer, bool keepTransaction)
+{
+    if (!m_db || (answer != PendingAnswer::Save && answer != PendingAnswer::Discard))
+        return true;
     FbTransaction& main = m_db->taGraficInterface();
     if (!main.isActive())
-        return;
-    const bool save = m_prompt.confirmYesNo(_("Save changes?"));
+        return true;
+    // A plain commit: the checks and the stamp are those of "save changes".
     try {
-        if (save)
-            main.commit();
+        if (answer == PendingAnswer::Save)
+            keepTransaction ? main.commitRetaining() : main.commit();
         else
-            main.rollback();
+            keepTransaction ? main.rollbackRetaining() : main.rollback();
+        m_db->setDatabaseModified(false);
+        return true;
     } catch (const FbError& error) {
         m_prompt.showError(error.text());
+        return false;
     }
 }
 
@@ -353,7 +375,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
 {
     if (m_closeRequestedByMenu)
         PostPendingEdits();
-    closeDatabaseOnExit();
+    const PendingAnswer answer = askAboutPendingChanges();
+    if (answer == PendingAnswer::Cancel) {
+        event->ignore(); // the program and the database stay as they were
+        return;
+    }
+    endPendingChanges(answer, false);
     releasePictures();
     m_recent.write();
     event->accept();

@@ -65,7 +65,14 @@ private:
     void enterTab(int index);
     // Closes the current database and opens `path` (with the server prefix); true when open.
     bool switchDatabase(const QString& path);
-    void closeDatabaseOnExit();
+    // Before the open database closes with changes pending: "Save changes?" with Yes, No
+    // and Cancel (Nothing when no change is pending or no transaction runs).
+    enum class PendingAnswer { Nothing, Save, Discard, Cancel };
+    PendingAnswer askAboutPendingChanges();
+    // Commits (Save) or rolls back (Discard) the pending changes; `keepTransaction` keeps the
+    // transaction open for work that goes on in this database. An error is shown; answers
+    // whether it went through.
+    bool endPendingChanges(PendingAnswer answer, bool keepTransaction);
     void releasePictures();
     TabPage* pageOf(int activeTab) const;
     static int activeTabOfIndex(int index);

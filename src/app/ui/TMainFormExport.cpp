@@ -46,6 +46,7 @@ void TMainForm::SaveDatabaseAs()
 {
     if (!m_db)
         return;
+    PostPendingEdits();
     const QString source = DatabaseName::withoutServerAddress(m_db->databaseName());
     if (!QFileInfo(source).isFile())
         return;
@@ -60,8 +61,14 @@ void TMainForm::SaveDatabaseAs()
         return;
     }
 
-    // The copy holds what was committed; changes still pending stay with this database and are
-    // committed to it when it closes below.
+    // The copy holds what was committed: pending changes are saved first, or left out, as the
+    // planner says. Thrown away only once the copy is there, so that a failed copy loses
+    // nothing.
+    const PendingAnswer answer = askAboutPendingChanges();
+    if (answer == PendingAnswer::Cancel)
+        return;
+    if (answer == PendingAnswer::Save && !endPendingChanges(answer, true))
+        return;
     const DatabaseCopy::Result copied =
         DatabaseCopy::copy(m_db->databaseName(), m_db->settings().USER, m_db->settings().PASSWORD, target);
     if (!copied.ok()) {
@@ -72,7 +79,8 @@ void TMainForm::SaveDatabaseAs()
         return;
     }
 
-    PostPendingEdits();
+    if (answer == PendingAnswer::Discard)
+        endPendingChanges(answer, true);
     if (switchDatabase(target)) {
         AddRecentDatabase(target);
         setExportCommandsEnabled(true);

@@ -148,6 +148,16 @@ bool MessageBoxPrompt::confirmYesNo(const QString& text, const QString& caption)
         == QMessageBox::Yes;
 }
 
+Prompt::Choice MessageBoxPrompt::askYesNoCancel(const QString& text, const QString& caption)
+{
+    switch (ask(m_parent, QMessageBox::Question, captionOr(caption), text,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes: return Choice::Yes;
+    case QMessageBox::No: return Choice::No;
+    default: return Choice::Cancel;
+    }
+}
+
 QString MessageBoxPrompt::chooseOpenFile(const QString& caption, const QString& directory,
                                          const QStringList& filters, int selectedFilter)
 {

@@ -98,6 +98,8 @@ void JobsPage::EditJob(int part)
     }
     if (confirmed && !m_db.SaveChanges(TDBModule::BarcodeWarning::WhenChanged))
         m_prompt.showMessage(_("Commit Error!"));
+    // Saved or rolled back, the card draws the picture the database now holds.
+    pictureChanged(part);
     // The rows of the level are read again: a later post of a card must not write back
     // what the editor or the image state replaced.
     if (level().isOpen())

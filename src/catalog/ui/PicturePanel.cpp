@@ -155,9 +155,15 @@ QString PicturePanel::imageFolder() const
 
 void PicturePanel::emptyClick()
 {
-    if (currentPage() == ImagesPage)
+    if (currentPage() == ImagesPage) {
         ClearImageList();
-    else
+        return;
+    }
+    // Every entry goes for good: asked first, as every deletion of all rows is.
+    const RowSet& bin = m_db.qryPartGarbage();
+    if (!bin.isOpen() || bin.rowCount() == 0)
+        return;
+    if (m_db.prompt().confirmOkCancel(_("delete all?")))
         EmptyRecycleBin();
 }
 

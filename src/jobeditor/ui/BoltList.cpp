@@ -219,6 +219,8 @@ bool BoltList::eventFilter(QObject* watched, QEvent* event)
         if (dragged < m_rows->rowCount()) {
             bolts.setCurrentRow(dragged);
             setCurrentIndex(m_rows->index(dragged, NameColumn));
+            // The bolt now at the focused place is the selected one everywhere.
+            m_model.BoltRowFocused(bolts.valueAt(dragged, QStringLiteral("BOLT")).toInt());
         }
         return true;
     }

@@ -138,14 +138,17 @@ void ImagePanel::markerPressed(MarkerControl* marker, Qt::MouseButton button, Qt
         m_prompt.showError(QStringLiteral("Err -8-"));
     m_model.frame().FocusBoltStep(record->bolt);
 
-    if (button == Qt::RightButton) {
-        m_markerMenu->popup(globalPoint);
-        return;
-    }
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
-    if (ctrl || shift) {
+    if (button != Qt::RightButton && (ctrl || shift)) {
         m_model.ClickResize(*record, ctrl, shift);
+        return;
+    }
+    // The clicked bolt is the selected one in the list, the picture and the properties,
+    // also when it has no step the sequence could focus.
+    m_model.SelectBolt(*record);
+    if (button == Qt::RightButton) {
+        m_markerMenu->popup(globalPoint);
         return;
     }
     m_dragStart = point;

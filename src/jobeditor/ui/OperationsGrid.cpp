@@ -98,6 +98,7 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabKeyNavigation(true);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignCenter);
@@ -148,6 +149,37 @@ void OperationsGrid::applyColumns()
     for (int c = 0; c < OperationList::ColumnCount; ++c)
         setColumnWidth(c, readableColumnWidth(header(), m_operations.headerData(c, Qt::Horizontal).toString(), widths[c]));
     setColumnHidden(OperationList::NumberColumn, true);
+}
+
+QModelIndex OperationsGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (cursorAction != MoveNext && cursorAction != MovePrevious)
+        return QTreeView::moveCursor(cursorAction, modifiers);
+    const int rows = m_operations.count();
+    if (rows == 0)
+        return QModelIndex();
+    // The cells a person types into, in order; the "..." button is a click, not a cell.
+    constexpr int first = OperationList::NameColumn;
+    constexpr int last = OperationList::CheckColumn;
+    QModelIndex current = currentIndex();
+    while (current.isValid() && OperationList::isDetail(current))
+        current = current.parent();
+    int row = current.isValid() ? current.row() : 0;
+    int column = current.isValid() ? qBound(first - 1, current.column(), last + 1) : first - 1;
+    const int step = cursorAction == MoveNext ? 1 : -1;
+    for (int tries = 0; tries < rows * (last - first + 2); ++tries) {
+        column += step;
+        if (column > last) {
+            column = first;
+            row = (row + 1) % rows;
+        } else if (column < first) {
+            column = last;
+            row = (row + rows - 1) % rows;
+        }
+        if (!isColumnHidden(column))
+            return m_operations.index(row, column);
+    }
+    return current;
 }
 
 QTableView* OperationsGrid::toolView(int row) const

@@ -41,6 +41,11 @@ signals:
     // "Tool" cell on the screen.
     void toolPickRequested(int row, int toolRow, const QRect& cell);
 
+protected:
+    // Tab and Shift+Tab go from cell to cell of the operation rows (name, limits and
+    // targets, check box) and on to the next or previous row; they never leave the grid.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
 private:
     void applyColumns();
     void attachToolViews();

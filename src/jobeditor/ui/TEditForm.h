@@ -29,7 +29,8 @@ struct ProgramSettings;
 // The job editor: the bolt list with the task properties on the left, the job's picture
 // with a marker per bolt and the operations grid in the centre, the sequence frame with
 // the action properties and description on the right. Modal; "save" validates and writes
-// the job, "cancel" (and the close box) rolls back everything the editor changed.
+// the job, "cancel" (and Esc, and the close box) rolls back everything the editor changed,
+// after asking when anything was changed. Esc in a cell being edited only leaves the cell.
 class TEditForm : public QDialog, private JobView
 {
     Q_OBJECT
@@ -57,6 +58,7 @@ public:
 
     // The window's commands, as its buttons run them.
     void saveClick();
+    // "cancel": closes without saving, after asking when the job was changed.
     void cancelClick();
     void changeImageClick();
     void deleteTaskClick();
@@ -80,8 +82,12 @@ public:
     // Places the picture panel in the centre area (4:3, as large as fits) and redraws.
     void layoutImagePanel();
 
+    // Whether anything of the job differs from what was opened.
+    bool jobChanged();
+
 public slots:
     void done(int result) override;
+    // Esc outside a cell being edited, and the close box: as "cancel".
     void reject() override;
 
 protected:
@@ -97,6 +103,8 @@ private:
     void fillStageSelector();
     // The bolt or operation a refused save's problem is about gets the focus.
     void focusProblem(const JobProblem& problem);
+    // Asks before changed work is thrown away; true when the editor may close unsaved.
+    bool discardConfirmed();
 
     TDBModule& m_db;
     Prompt& m_prompt;
@@ -104,6 +112,7 @@ private:
     std::unique_ptr<JobModel> m_model;
     int m_part = 0;
     bool m_open = false;
+    QByteArray m_openedContent; // the job as it was opened (jobFingerprint)
     TToolPrgForm* m_picker = nullptr;
 
     BoltList* m_boltList = nullptr;

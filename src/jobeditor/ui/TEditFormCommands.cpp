@@ -7,6 +7,7 @@
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
 #include "jobeditor/JobError.h"
+#include "jobeditor/JobFingerprint.h"
 #include "jobeditor/JobModel.h"
 #include "jobeditor/ui/BoltList.h"
 #include "jobeditor/ui/ImagePanel.h"
@@ -67,6 +68,7 @@ bool TEditForm::PrepareJob(int part, const QString& name)
         m_jobPanel->hide();
         setWindowTitle(_("bolting configuration:  ") + name);
         layoutImagePanel();
+        m_openedContent = jobFingerprint(*m_model);
     });
     if (!prepared) {
         // Whatever the load had deleted before it failed comes back.
@@ -91,8 +93,21 @@ void TEditForm::done(int result)
     QDialog::done(result);
 }
 
+bool TEditForm::jobChanged()
+{
+    return m_open && jobFingerprint(*m_model) != m_openedContent;
+}
+
+bool TEditForm::discardConfirmed()
+{
+    m_operationsGrid->commitEdits();
+    return !jobChanged() || m_prompt.confirmYesNo(_("Discard the changes to this job?"));
+}
+
 void TEditForm::reject()
 {
+    if (m_open && !discardConfirmed())
+        return;
     done(2);
 }
 
@@ -127,7 +142,7 @@ void TEditForm::focusProblem(const JobProblem& problem)
 
 void TEditForm::cancelClick()
 {
-    done(2);
+    reject();
 }
 
 void TEditForm::changeImageClick()
@@ -136,13 +151,13 @@ void TEditForm::changeImageClick()
     if (file.isEmpty())
         return;
     const JobModel::ImageChange outcome = m_model->ChangeImage(file);
-    if (!outcome.changed) {
+    if (!outcome.changed && !outcome.message.isEmpty()) {
         if (outcome.error)
             m_prompt.showError(outcome.message);
         else
             m_prompt.showMessage(outcome.message);
-        return;
     }
+    // The picture the database holds now.
     m_imagePanel->setJobImage(m_model->jobImage());
 }
 

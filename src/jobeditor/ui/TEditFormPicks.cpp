@@ -21,8 +21,7 @@ QPoint pickerPlace(const QRect& cell)
     QScreen* screen = QGuiApplication::screenAt(cell.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const int screenHeight = screen ? screen->geometry().height() : 0;
-    return TToolPrgForm::PickerPosition(cell, screenHeight);
+    return TToolPrgForm::PickerGeometry(cell, screen ? screen->availableGeometry() : QRect()).topLeft();
 }
 
 } // namespace

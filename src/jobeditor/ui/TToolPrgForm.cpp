@@ -7,9 +7,11 @@
 #include "tools/ui/TToolsForm.h"
 #include "tools/ui/ToolsWindowLoan.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cerrno>
@@ -73,18 +75,42 @@ TToolsForm* TToolPrgForm::toolsForm() const
     return m_tools;
 }
 
-QPoint TToolPrgForm::PickerPosition(const QRect& cell, int screenHeight)
+QRect TToolPrgForm::PickerGeometry(const QRect& cell, const QRect& screen)
 {
     const int anchorY = cell.y() + cell.height();
     int y = anchorY;
-    if (screenHeight < pickerHeight + anchorY && anchorY - cell.height() - pickerHeight > 0)
+    const int screenBottom = screen.y() + screen.height();
+    if (screenBottom < pickerHeight + anchorY && anchorY - cell.height() - pickerHeight > screen.y())
         y = anchorY - cell.height() - pickerHeight;
-    return {cell.x(), y};
+    return InsideScreen(QRect(cell.x(), y, pickerWidth, pickerHeight), screen);
+}
+
+QRect TToolPrgForm::InsideScreen(const QRect& place, const QRect& screen)
+{
+    if (screen.isEmpty())
+        return place;
+    const QSize size = place.size().boundedTo(screen.size());
+    const int x = qBound(screen.x(), place.x(), screen.x() + screen.width() - size.width());
+    const int y = qBound(screen.y(), place.y(), screen.y() + screen.height() - size.height());
+    return QRect(QPoint(x, y), size);
 }
 
 tTightOperation TToolPrgForm::RunPicker(int x, int y, int kind, int filter)
 {
-    move(x, y);
+    // The whole window, its frame too, on the screen at (x, y): a picker that reached past
+    // the screen's edge hid its "accept".
+    QRect place(x, y, pickerWidth, pickerHeight);
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(x, y));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        create(); // the window's frame is known once the window exists
+        const QSize frame = frameGeometry().size() - geometry().size();
+        place = InsideScreen(QRect(place.topLeft(), place.size() + frame), screen->availableGeometry());
+        place.setSize(place.size() - frame);
+    }
+    setFixedSize(place.size());
+    move(place.topLeft());
     m_record = tTightOperation();
     if (!m_tools) {
         exec();

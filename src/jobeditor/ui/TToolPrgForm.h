@@ -34,13 +34,18 @@ public:
     void setToolsForm(TToolsForm* tools);
     TToolsForm* toolsForm() const;
 
-    // Shows the picker modally at the screen point (x, y) with the tools window inside it,
-    // in pick mode `kind` (1: a tool and program, 2: a predefined operation) with the
-    // operation type filter `filter`, and answers what was picked (tool 0: nothing).
+    // Shows the picker modally at the screen point (x, y) - moved as far as needed to lie
+    // on the screen there - with the tools window inside it, in pick mode `kind` (1: a tool
+    // and program, 2: a predefined operation) with the operation type filter `filter`, and
+    // answers what was picked (tool 0: nothing).
     tTightOperation RunPicker(int x, int y, int kind, int filter);
-    // Where the picker opens for a cell (screen coordinates): below it at its left edge, or
-    // above it when it would not fit below on a screen `screenHeight` high and fits above.
-    static QPoint PickerPosition(const QRect& cell, int screenHeight);
+    // Where the picker opens for a cell, on the screen area `screen` (both in screen
+    // coordinates): below the cell at its left edge, or above it when it would not fit
+    // below and fits above; then moved into the screen area, and on an area smaller than
+    // the picker made as small as the area.
+    static QRect PickerGeometry(const QRect& cell, const QRect& screen);
+    // The rectangle `place` moved, and where it is larger shrunk, to lie inside `screen`.
+    static QRect InsideScreen(const QRect& place, const QRect& screen);
 
     QPushButton* acceptButton() const { return m_accept; }
     QPushButton* cancelButton() const { return m_cancel; }
