@@ -51,7 +51,9 @@ TEST_F(NewNumbersTest, NewOperationsTakeTheLowestFreeNumberOnceTheGeneratorPasse
     EXPECT_EQ(lastNewNumber(), 29);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from AKTION_01 where VAR1 in (28, 29)")), 2);
 
-    // Cancelled: the numbers are free again, and the next job's first one is 28 again.
+    // Cancelled (the discarded work confirmed): the numbers are free again, and the next
+    // job's first one is 28 again.
+    prompt.answerYes();
     button("btnCancel")->click();
     ASSERT_FALSE(editor->isVisible());
     EXPECT_EQ(storedNumbers(), stored);
@@ -59,6 +61,7 @@ TEST_F(NewNumbersTest, NewOperationsTakeTheLowestFreeNumberOnceTheGeneratorPasse
     button("btnNewOperation")->click();
     EXPECT_EQ(lastNewNumber(), 28);
     EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty()) << prompt.texts().join('|').toStdString();
+    prompt.answerYes();
     button("btnCancel")->click();
 
     // Below the limit the generator's number stands as it is.
@@ -66,6 +69,7 @@ TEST_F(NewNumbersTest, NewOperationsTakeTheLowestFreeNumberOnceTheGeneratorPasse
     openJob(part);
     button("btnNewOperation")->click();
     EXPECT_EQ(lastNewNumber(), 501);
+    prompt.answerYes();
     button("btnCancel")->click();
     EXPECT_EQ(storedNumbers(), stored) << "stored numbers never change";
 }

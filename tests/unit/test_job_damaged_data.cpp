@@ -297,7 +297,9 @@ TEST_F(DamagedJob, BoltsWithAWrongNumberKeepTheirStepsAndTheSaveSaysWhatIsWrong)
         {"0", QStringLiteral("0:S1 : ") + _("the task number must be 1 or more!") + hint},
         {"null", QStringLiteral("0:S1 : ") + _("the task has no number!") + hint},
         {"-3", QStringLiteral("-3:S1 : ") + _("the task number must be 1 or more!") + hint},
-        {"2", QStringLiteral("2:S1 : ") + _("%1 has the same task number!").arg(QStringLiteral("S2")) + hint},
+        // Both bolts of the number are named, one line each.
+        {"2", QStringLiteral("2:S1 : ") + _("%1 has the same task number!").arg(QStringLiteral("S2")) + hint
+                  + QStringLiteral("\n2:S2 : ") + _("%1 has the same task number!").arg(QStringLiteral("S1")) + hint},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seq);
