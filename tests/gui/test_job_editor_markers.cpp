@@ -137,10 +137,11 @@ TEST_F(EditorMarkers, StageViewsLabelAndColourEveryMarker)
             ASSERT_GT(first, 0) << "no label box in the spot's colour";
             EXPECT_LE(qAbs(first - (bitmap.width() - 1 - last)), 1) << "the label box is not centred";
             EXPECT_GT(MarkerPixels::darkPixels(bitmap, first, last), 10) << "no label on the box";
-            if (view == -2)
+            if (view == -2) {
                 nameBoxWidth[bolt] = last - first;
-            else if (view == 0 && withStep)
+            } else if (view == 0 && withStep) {
                 EXPECT_LT(last - first, nameBoxWidth.value(bolt)) << "the step number's box is as wide as the name's";
+            }
             // The label's text: the name, in the final-torque view the step number.
             const MarkerLook look = MarkerPainter::look(*record, view, false);
             EXPECT_EQ(look.label, view == 0 && withStep ? QString::number(record->finalStepNo) : record->name);
