@@ -115,9 +115,7 @@ StationGenerator::Result StationGenerator::generate(const QString& baseDatabase,
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 
     FbConnection connection;
-    connection.setDatabaseName(target);
-    connection.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-    connection.open();
+    connect(connection, target);
     FbTransaction& tr = connection.defaultTransaction();
     tr.start();
     writeTools(tr);
@@ -261,4 +259,30 @@ StationGenerator::Result StationGenerator::generate(const QString& baseDatabase,
     if (!error.isEmpty())
         throw FbError(error);
     return result;
+}
+
+void StationGenerator::generateToolsOnly(const QString& baseDatabase, const QString& target)
+{
+    Options none;
+    none.groups = 0;
+    none.families = 0;
+    generate(baseDatabase, target, none);
+}
+
+void StationGenerator::connect(FbConnection& connection, const QString& path)
+{
+    connection.setDatabaseName(path);
+    connection.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    connection.open();
+}
+
+QString StationGenerator::overlappingModelMask(int family, int model, int modelsPerFamily)
+{
+    const bool catchAll = model == modelsPerFamily && family % 50 == 0;
+    QString mask = QStringLiteral("F%1-M").arg(family, 3, 10, QLatin1Char('0'))
+        + (catchAll ? QStringLiteral("??") : QStringLiteral("%1").arg(model, 2, 10, QLatin1Char('0')))
+        + QStringLiteral("-???\?-??");
+    if (family % 2)
+        mask += QStringLiteral("-?");
+    return mask;
 }

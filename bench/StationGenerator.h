@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class FbConnection;
+
 // Makes a large station database for benchmarks: a copy of the base database filled with
 // `groups` top-level groups of `jobsPerGroup` jobs each; every job has a stored 800 x 600
 // thumbnail of 16 bits per pixel (a drawn part with its own label), `boltsPerJob` bolts
@@ -33,4 +35,16 @@ public:
     // `baseDatabase` is copied to `target` (which must not exist yet) and filled.
     static Result generate(const QString& baseDatabase, const QString& target, const Options& options);
     static Result generate(const QString& baseDatabase, const QString& target) { return generate(baseDatabase, target, Options()); }
+
+    // The base station with its tools and no catalog, for benchmarks that add rows of their own.
+    static void generateToolsOnly(const QString& baseDatabase, const QString& target);
+
+    // Opens `connection` on a station database made here, as its owner.
+    static void connect(FbConnection& connection, const QString& path);
+
+    // The entry mask of model `model` (1 ..) of `family` in a station whose masks overlap
+    // only on purpose: "F001-M01-????-??", odd families with "-?" appended; the last of the
+    // `modelsPerFamily` models of every 50th family is a catch-all ("F050-M??-????-??") that
+    // overlaps its siblings.
+    static QString overlappingModelMask(int family, int model, int modelsPerFamily);
 };

@@ -73,14 +73,9 @@ QString serialMask(int family, const QString& serial)
 void generate(const QString& base, const QString& target)
 {
     // the base station with its tools, no catalog
-    StationGenerator::Options none;
-    none.groups = 0;
-    none.families = 0;
-    StationGenerator::generate(base, target, none);
+    StationGenerator::generateToolsOnly(base, target);
     FbConnection connection;
-    connection.setDatabaseName(target);
-    connection.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-    connection.open();
+    StationGenerator::connect(connection, target);
     FbTransaction& tr = connection.defaultTransaction();
     tr.start();
     FbStatement part(tr, QStringLiteral("INSERT INTO PART (PART, SHORT, NAME, NODE, IMAGE, IMAGE_CRC, EXTENDED) "
@@ -115,9 +110,7 @@ void generate(const QString& base, const QString& target)
             model.setInt(0, ++nextModel);
             model.setInt(1, f);
             model.setText(2, QStringLiteral("Modell %1.%2").arg(f).arg(m));
-            const bool catchAll = m == modelsPerFamily && f % 50 == 0;
-            const QString prefix = catchAll ? modelPrefix(f, 0).left(6) + QStringLiteral("?\?-") : modelPrefix(f, m);
-            model.setText(3, prefix + serialMask(f, QStringLiteral("???\?-??")));
+            model.setText(3, StationGenerator::overlappingModelMask(f, m, modelsPerFamily));
             model.execute();
         }
         // the content: the group, then the shared jobs

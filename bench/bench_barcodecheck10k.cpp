@@ -52,14 +52,9 @@ const char* const modelQuery = "select g.name, t.name, t.barcode from totaltyp t
 
 void generate(const QString& base, const QString& target)
 {
-    StationGenerator::Options none;
-    none.groups = 0;
-    none.families = 0;
-    StationGenerator::generate(base, target, none);
+    StationGenerator::generateToolsOnly(base, target);
     FbConnection connection;
-    connection.setDatabaseName(target);
-    connection.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
-    connection.open();
+    StationGenerator::connect(connection, target);
     FbTransaction& tr = connection.defaultTransaction();
     tr.start();
     FbStatement family(tr, QStringLiteral("INSERT INTO FT_FAMILIES (GENERIC, NAME) VALUES (?, ?)"));
@@ -70,16 +65,10 @@ void generate(const QString& base, const QString& target)
         family.setText(1, QStringLiteral("Baureihe %1").arg(f, 3, 10, QLatin1Char('0')));
         family.execute();
         for (int m = 1; m <= modelsPerFamily; ++m) {
-            const bool catchAll = m == modelsPerFamily && f % 50 == 0;
-            QString mask = QStringLiteral("F%1-M").arg(f, 3, 10, QLatin1Char('0'))
-                + (catchAll ? QStringLiteral("??") : QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')))
-                + QStringLiteral("-????-??");
-            if (f % 2)
-                mask += QStringLiteral("-?");
             model.setInt(0, ++nextModel);
             model.setInt(1, f);
             model.setText(2, QStringLiteral("Modell %1.%2").arg(f).arg(m));
-            model.setText(3, mask);
+            model.setText(3, StationGenerator::overlappingModelMask(f, m, modelsPerFamily));
             model.execute();
         }
     }

@@ -20,6 +20,8 @@
 
 #include "BenchArguments.h"
 #include "BenchSession.h"
+#include "BenchTiming.h"
+#include "CpuStopwatch.h"
 
 #include "datasource/DataController.h"
 #include "datasource/TPolymorphDataSource.h"
@@ -35,14 +37,10 @@
 #include "tools/ui/ToolTypeRow.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLayout>
 #include <QTemporaryDir>
 
-#include <time.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -52,45 +50,6 @@ constexpr int kType = 20;
 constexpr int kTools = 20;
 constexpr int kParams = 60;
 constexpr int kRounds = 31; // timings of a few milliseconds: many rounds, medians
-
-// Wall-clock and this thread's processor time together. The machine is shared: the
-// processor time of the measuring thread is what the work itself costs (the embedded engine
-// runs the statements on the calling thread; nothing waits for the disk once the file is
-// cached), the wall clock also counts the time other processes take.
-class Stopwatch
-{
-public:
-    Stopwatch() { restart(); }
-    void restart()
-    {
-        m_wall.start();
-        m_cpu = cpuNow();
-    }
-    double wallMs() const { return double(m_wall.nsecsElapsed()) / 1e6; }
-    double cpuMs() const { return double(cpuNow() - m_cpu) / 1e6; }
-
-private:
-    static qint64 cpuNow()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    }
-    QElapsedTimer m_wall;
-    qint64 m_cpu = 0;
-};
-
-struct Times
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void makeStation(const QString& path)
 {
@@ -144,13 +103,13 @@ int readAll(TDBModule& db, const QString& sql)
     return rows;
 }
 
-Times referenceRound(TDBModule& db)
+CpuStopwatch::Times referenceRound(TDBModule& db)
 {
-    Stopwatch watch;
+    CpuStopwatch watch;
     const int tools = readAll(db, QStringLiteral("select * from TOOL"));
     const int params = readAll(db, QStringLiteral("select *  from TT_PARAMS order by SEQ"));
     const int values = readAll(db, QStringLiteral("select * from TT_VALUES"));
-    const Times times{watch.wallMs(), watch.cpuMs()};
+    const CpuStopwatch::Times times = watch.times();
     if (tools != kTools || params < kParams || values != kTools * kParams)
         std::fprintf(stderr, "reference read %d tools, %d parameters, %d values\n", tools, params, values);
     return times;
@@ -194,18 +153,18 @@ int main(int argc, char** argv)
             ToolTypeRow* row = types.row(index);
             QCoreApplication::processEvents();
 
-            Stopwatch watch;
+            CpuStopwatch watch;
             types.expand(index);
             types.widget()->layout()->activate();
             const QPixmap painted = types.viewport()->grab(); // what the window shows of it
-            const Times ours{watch.wallMs(), watch.cpuMs()};
+            const CpuStopwatch::Times ours = watch.times();
             rows = row->model()->rowCount();
             columns = row->model()->columnCount();
             if (painted.isNull())
                 std::fprintf(stderr, "nothing painted\n");
             if (round == 0)
                 continue; // warms the engine's and the file's caches
-            const Times reference = referenceRound(db);
+            const CpuStopwatch::Times reference = referenceRound(db);
             oursWall.push_back(ours.wall);
             oursCpu.push_back(ours.cpu);
             referenceWall.push_back(reference.wall);
@@ -213,6 +172,7 @@ int main(int argc, char** argv)
             pairedWall.push_back(ours.wall / reference.wall);
             pairedCpu.push_back(ours.cpu / reference.cpu);
         }
+        using BenchTiming::median;
         std::printf("tool list: %d tools, %d columns (%d parameters)\n", rows, columns, columns - 4);
         {
             // Where the time goes: attaching alone, fitting the columns alone.
@@ -223,7 +183,7 @@ int main(int argc, char** argv)
                 ToolTypeRow* row = types.row(index);
                 QCoreApplication::processEvents();
                 QStringList errors;
-                Stopwatch watch;
+                CpuStopwatch watch;
                 AttachToolDataSource(row->detail(), kType, db.qryTool(), tools.data().qryParams(),
                                      tools.data().qryValues(), {}, errors);
                 attachOnly.push_back(watch.cpuMs());

@@ -78,6 +78,12 @@ struct CreateCase {
     bool refused;
 };
 
+// The case as the test list names it.
+inline void PrintTo(const CreateCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.path) << (c.isJob ? " job" : " group");
+}
+
 class CreateByDepth : public JobsPageTest, public ::testing::WithParamInterface<CreateCase> {};
 
 TEST_P(CreateByDepth, TheDepthRuleComesFirst)
@@ -438,6 +444,12 @@ struct RenameCase {
     const char* refusal; // empty: stored
 };
 
+// The case as the test list names it.
+inline void PrintTo(const RenameCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.name);
+}
+
 class Renaming : public JobsPageTest, public ::testing::WithParamInterface<RenameCase> {};
 
 TEST_P(Renaming, BothPlacesApplyTheSameRules)
@@ -504,6 +516,12 @@ struct SeqCase {
     const char* message; // empty: moved
     const char* links;   // the links of group 100 afterwards
 };
+
+// The case as the test list names it.
+inline void PrintTo(const SeqCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.text);
+}
 
 class SeqEdit : public JobsPageTest, public ::testing::WithParamInterface<SeqCase> {};
 

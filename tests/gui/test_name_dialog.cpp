@@ -41,6 +41,12 @@ struct RuleCase
     const char* error;
 };
 
+// The case as the test list names it.
+inline void PrintTo(const RuleCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.text);
+}
+
 class NameRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(NameRules, TrimLengthAndTakenInThisOrder)

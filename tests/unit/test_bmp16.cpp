@@ -246,6 +246,12 @@ struct ForeignFile {
     int tolerance;
 };
 
+// The case as the test list names it.
+inline void PrintTo(const ForeignFile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Writes a 16-bit BI_RGB (5-5-5) file, which neither tool writes; top-down when asked.
 const char* const write555 =
     "import sys, struct\n"

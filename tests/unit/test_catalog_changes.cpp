@@ -80,6 +80,12 @@ struct CycleCase
     bool refused;
 };
 
+// The case as the test list names it.
+inline void PrintTo(const CycleCase& c, std::ostream* os)
+{
+    *os << "root " << c.root << ", part " << c.part;
+}
+
 class LinkPartCycles : public LinkPartTest, public ::testing::WithParamInterface<CycleCase> {};
 
 TEST_P(LinkPartCycles, RefusesAnEntryUnderItselfOrItsDescendants)

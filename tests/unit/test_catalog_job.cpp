@@ -117,6 +117,12 @@ struct PropertyCase
     bool stored;
 };
 
+// The case as the test list names it.
+inline void PrintTo(const PropertyCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.name) << " = " << ::testing::PrintToString(c.value);
+}
+
 class TaskProperties : public JobOperationsTest, public ::testing::WithParamInterface<PropertyCase> {};
 
 TEST_P(TaskProperties, AreStoredAsGivenExceptEmptyAndNull)

@@ -30,6 +30,12 @@ struct FindCase
     int part;
 };
 
+// The case as the test list names it.
+inline void PrintTo(const FindCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.name);
+}
+
 class FindPartByShortName : public CatalogReadingTest, public ::testing::WithParamInterface<FindCase> {};
 
 TEST_P(FindPartByShortName, ComparesTheTrimmedNameExactly)

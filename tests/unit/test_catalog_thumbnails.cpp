@@ -56,6 +56,12 @@ struct MosaicCase
     QPoint topLeft;
 };
 
+// The case as the test list names it.
+inline void PrintTo(const MosaicCase& c, std::ostream* os)
+{
+    *os << "members " << c.members << ", columns " << c.columns << ", seq " << c.seq;
+}
+
 class GroupMosaicCells : public ::testing::TestWithParam<MosaicCase> {};
 
 TEST_P(GroupMosaicCells, CellsFollowTheFormula)

@@ -11,6 +11,12 @@ struct Ipv4Case
     quint32 packed;
 };
 
+// The case as the test list names it.
+inline void PrintTo(const Ipv4Case& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.text);
+}
+
 class Ipv4Prefix : public ::testing::TestWithParam<Ipv4Case> {};
 
 TEST_P(Ipv4Prefix, PacksAddressOrGivesZero)

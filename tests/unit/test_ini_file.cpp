@@ -17,6 +17,12 @@ struct LookupCase
     const char* expected;   // nullptr: the default comes back
 };
 
+// The case as the test list names it.
+inline void PrintTo(const LookupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class IniLookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(IniLookup, FollowsProfileRules)

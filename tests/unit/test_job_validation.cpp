@@ -67,6 +67,12 @@ struct ValidationCase
     std::function<QString()> message;
 };
 
+// The case as the test list names it.
+inline void PrintTo(const ValidationCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ValidationFailures : public JobValidation, public ::testing::WithParamInterface<ValidationCase> {};
 
 TEST_P(ValidationFailures, AFailedCheckIsReportedWithItsMessage)
@@ -174,6 +180,15 @@ struct PlausibilityCase
     double values[6];
     QStringList problems; // after "M8 : "
 };
+
+// The case as the test list names it.
+inline void PrintTo(const PlausibilityCase& c, std::ostream* os)
+{
+    *os << "{" << c.values[0];
+    for (int i = 1; i < 6; ++i)
+        *os << ", " << c.values[i];
+    *os << "}";
+}
 
 class Plausibility : public JobValidation, public ::testing::WithParamInterface<PlausibilityCase> {};
 

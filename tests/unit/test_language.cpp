@@ -71,6 +71,12 @@ struct EnvCase
     const char* code;   // default code
 };
 
+// The case as the test list names it.
+inline void PrintTo(const EnvCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SystemLanguageCases : public ::testing::TestWithParam<EnvCase> {};
 
 QProcessEnvironment environment(const char* language, const char* lcAll, const char* lcMessages, const char* lang)

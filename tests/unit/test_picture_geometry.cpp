@@ -13,6 +13,12 @@ struct FitCase {
     QRect target;
 };
 
+// The case as the test list names it.
+inline void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.width << "x" << c.height;
+}
+
 class PictureTarget : public ::testing::TestWithParam<FitCase> {};
 
 bool near(QRgb a, QRgb b, int tolerance = 8)
@@ -56,6 +62,12 @@ struct FileCase {
     const char* suffix;
     const char* format;
 };
+
+// The case as the test list names it.
+inline void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.width << "x" << c.height << " " << c.suffix;
+}
 
 class LoadPicture : public ::testing::TestWithParam<FileCase> {};
 

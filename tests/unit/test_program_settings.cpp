@@ -17,6 +17,12 @@ struct IntegerCase
     int value;   // with default 99
 };
 
+// The case as the test list names it.
+inline void PrintTo(const IntegerCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.text);
+}
+
 class IniInteger : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(IniInteger, ParsesDecimalAndHexadecimal)

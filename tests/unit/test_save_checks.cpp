@@ -31,6 +31,12 @@ struct OverlapCase
     bool overlap;
 };
 
+// The case as the test list names it.
+inline void PrintTo(const OverlapCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.a) << " ~ " << ::testing::PrintToString(c.b);
+}
+
 class BarcodeOverlap : public ::testing::TestWithParam<OverlapCase> {};
 
 TEST_P(BarcodeOverlap, WildcardsMatchAnyOneCharacter)

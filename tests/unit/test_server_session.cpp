@@ -84,6 +84,12 @@ TEST(ServerUnreachable, NoConnectionMessageWithinSeconds)
 // second editor on another machine would, and has changed a family without saving.
 enum class DatabasePath { Embedded, Server };
 
+// The case as the test list names it.
+inline void PrintTo(DatabasePath path, std::ostream* os)
+{
+    *os << (path == DatabasePath::Embedded ? "Embedded" : "Server");
+}
+
 class TwoPlannersTest : public SessionTest, public ::testing::WithParamInterface<DatabasePath>
 {
 protected:

@@ -11,6 +11,12 @@ struct ScriptCase
     const char* value;
 };
 
+// The case's name in the test list: its script, quoted with its line ends escaped.
+inline void PrintTo(const ScriptCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.script);
+}
+
 class ToolScriptKind : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(ToolScriptKind, TheTypeKeyChoosesTheKind)
