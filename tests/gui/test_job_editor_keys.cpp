@@ -120,7 +120,7 @@ TEST_F(EditorKeys, DeleteAsksAndRemovesTheSelectedBolt)
 }
 
 // Delete inside a cell being edited deletes a character of the text, in the operations
-// grid it deletes nothing: no question, no bolt gone.
+// grid it deletes nothing: no question, no bolt gone. Back in the list the same key asks.
 TEST_F(EditorKeys, DeleteDoesNotReachTheBoltFromACellOrTheOperationsGrid)
 {
     const int part = jobByPicture("getriebedeckel");
@@ -143,6 +143,12 @@ TEST_F(EditorKeys, DeleteDoesNotReachTheBoltFromACellOrTheOperationsGrid)
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_NE(model().record(selected), nullptr);
     EXPECT_EQ(bolts().rowCount(), 6);
+
+    list().setFocus();
+    prompt.answerYes();
+    press(Qt::Key_Delete);
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNo).size(), 1);
+    EXPECT_EQ(model().record(selected), nullptr);
 }
 
 // A bolt's new name typed without Enter: Ctrl+S in the cell saves it and closes the editor,
