@@ -112,14 +112,17 @@ void TMainForm::buildMenus()
     m_databaseMenu->setObjectName(QStringLiteral("mnuDatabase"));
     m_open = m_databaseMenu->addAction(_("open"));
     m_open->setObjectName(QStringLiteral("mnuOpen"));
+    m_open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_saveChanges = m_databaseMenu->addAction(_("save changes"));
     m_saveChanges->setObjectName(QStringLiteral("mnuSaveChanges"));
+    m_saveChanges->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_saveChanges->setEnabled(false);
     m_saveAs = m_databaseMenu->addAction(QStringLiteral("save as"));
     m_saveAs->setObjectName(QStringLiteral("mnuSaveAs"));
     m_saveAs->setEnabled(false);
     m_close = m_databaseMenu->addAction(_("close"));
     m_close->setObjectName(QStringLiteral("mnuClose"));
+    m_close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_recentSeparator = m_databaseMenu->addSeparator();
 
     m_images = bar->addAction(_("Images"));

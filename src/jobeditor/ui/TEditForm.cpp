@@ -63,6 +63,7 @@ TEditForm::TEditForm(TDBModule& db, Prompt& prompt, const ProgramSettings& setti
 
     connect(m_model.get(), &JobModel::actionDescriptionShown, m_description, &DescriptionMemo::showText);
     connect(m_model.get(), &JobModel::boltListFocus, m_boltList, &BoltList::followDataSet);
+    buildShortcuts();
 }
 
 TEditForm::~TEditForm()
@@ -117,6 +118,7 @@ QWidget* TEditForm::buildLeftColumn()
     auto* buttons = new QHBoxLayout;
     QPushButton* remove = button(_("delete"), "btnDeleteTask", bottom);
     connect(remove, &QPushButton::clicked, this, &TEditForm::deleteTaskClick);
+    m_deleteTaskButton = remove;
     QPushButton* removeAll = button(_("delete all"), "btnDeleteAll", bottom);
     connect(removeAll, &QPushButton::clicked, this, &TEditForm::deleteAllClick);
     buttons->addWidget(remove);
@@ -241,6 +243,7 @@ QWidget* TEditForm::buildRightColumn()
     connect(cancel, &QPushButton::clicked, this, &TEditForm::cancelClick);
     QPushButton* save = button(_("save"), "btnSave", bottom);
     connect(save, &QPushButton::clicked, this, &TEditForm::saveClick);
+    m_saveButton = save;
     closing->addWidget(cancel);
     closing->addWidget(save);
     bottomLayout->addLayout(closing);

@@ -67,6 +67,11 @@ public:
     void deleteOperationClick();
     void addReworkClick();
     void editJobPropertiesClick();
+    // Ctrl+S: as a click on "save" (the cell being edited is ended first).
+    void saveKeyPressed();
+    // The Delete key: the selected bolt goes, after asking. Not inside a cell being edited,
+    // the operations grid or the sequence frame, which have rows of their own.
+    void deleteKeyPressed();
 
     // The picker the "..." buttons of the operations grid open, whose tools window names
     // the tools and programs of the tool rows.
@@ -101,6 +106,7 @@ private:
     QWidget* buildCentre();
     QWidget* buildRightColumn();
     void fillStageSelector();
+    void buildShortcuts();
     // The bolt or operation a refused save's problem is about gets the focus.
     void focusProblem(const JobProblem& problem);
     // Asks before changed work is thrown away; true when the editor may close unsaved.
@@ -128,4 +134,6 @@ private:
     TAblaufForm* m_sequenceForm = nullptr;
     PropertyView* m_actionView = nullptr;
     DescriptionMemo* m_description = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_deleteTaskButton = nullptr;
 };
