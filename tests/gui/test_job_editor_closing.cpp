@@ -69,7 +69,7 @@ TEST_F(EditorClosing, EscLeavesTheCellFirstAndAsksBeforeDiscardingTheJob)
     // An action property with no step focused: refused, and the message says to press Esc.
     type(actionView(), 0, 1, QStringLiteral("oelen"));
     // The refusal is shown once the cell's editor has gone.
-    QTest::qWaitFor([this] { return !prompt.texts().isEmpty(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !prompt.texts().isEmpty(); }, 2000)) << "no refusal shown";
     EXPECT_EQ(prompt.lastText(), QStringLiteral("No focused action! Press 'ESC' button."));
     prompt.answerNo();
     QTest::keyClick(actionView(), Qt::Key_Escape);
