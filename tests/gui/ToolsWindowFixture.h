@@ -19,6 +19,7 @@
 #include "tools/ui/ToolListView.h"
 #include "tools/ui/ToolTypeList.h"
 #include "tools/ui/ToolTypeRow.h"
+#include "jobeditor/OperationList.h"
 
 #include <QCoreApplication>
 #include <QTabWidget>
@@ -30,6 +31,16 @@
 class ToolsWindowTest : public EditorTest
 {
 protected:
+    // The row of the open job's operation called `name` (0 and a failure when there is none).
+    static int operationRowNamed(const OperationList& operations, const QString& name)
+    {
+        for (int row = 0; row < operations.count(); ++row) {
+            if (operations.row(row).name == name)
+                return row;
+        }
+        ADD_FAILURE() << "no operation " << name.toStdString();
+        return 0;
+    }
     void SetUp() override
     {
         EditorTest::SetUp();

@@ -53,15 +53,7 @@ protected:
         QApplication::processEvents();
         prompt.clear();
     }
-    int rowNamed(const QString& name) const
-    {
-        for (int row = 0; row < operations().count(); ++row) {
-            if (operations().row(row).name == name)
-                return row;
-        }
-        ADD_FAILURE() << "no operation " << name.toStdString();
-        return 0;
-    }
+    int rowNamed(const QString& name) const { return operationRowNamed(operations(), name); }
     ToolRowsView& toolRows(int row)
     {
         operations().setExpanded(row, true);

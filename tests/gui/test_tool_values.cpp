@@ -111,15 +111,7 @@ protected:
     TEditForm& editor() const { return m_app->editForm(); }
     TToolPrgForm& picker() const { return m_app->toolPrgForm(); }
     OperationList& operations() const { return editor().model().operations(); }
-    int rowNamed(const QString& name) const
-    {
-        for (int row = 0; row < operations().count(); ++row) {
-            if (operations().row(row).name == name)
-                return row;
-        }
-        ADD_FAILURE() << "no operation " << name.toStdString();
-        return 0;
-    }
+    int rowNamed(const QString& name) const { return operationRowNamed(operations(), name); }
     // The "..." button of an operation row, the overview row named `name` accepted.
     void pick(int row, const QString& name)
     {
