@@ -15,6 +15,10 @@ class FbConnection;
 class StationGenerator
 {
 public:
+    // The version of what this generator makes: part of the key of the stations kept in the
+    // bench cache. Raise it with every change to the rows or pictures generated.
+    static constexpr int version = 1;
+
     struct Options {
         int groups = 50;
         int jobsPerGroup = 20;

@@ -42,12 +42,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdio>
 #include <vector>
 
@@ -190,22 +192,17 @@ std::vector<QString> allMasks(TDBModule& db)
 
 int main(int argc, char** argv)
 {
+    const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
-    const StationArguments arguments(argc, argv, QStringLiteral("barcode60k.fdb"));
-    const QString& base = arguments.base;
+    StationArguments arguments(argc, argv, QStringLiteral("barcode60k.fdb"));
     const QString& path = arguments.path;
     try {
-        if (!QFileInfo::exists(path)) {
-            QElapsedTimer timer;
-            timer.start();
-            generate(base, path);
-            std::printf("generated %d families, %d models, %d entry masks in %.1f s\n", families,
-                        families * modelsPerFamily, families * (1 + groupMembers + contentJobs) * masksPerEntry,
-                        timer.elapsed() / 1000.0);
-        } else {
-            std::printf("using %s\n", qPrintable(path));
-        }
+        // raise the number with every change to generate()
+        if (!arguments.prepare(QStringLiteral("barcode60k-1"), generate))
+            return 1;
+        std::printf("%d families, %d models, %d entry masks\n", families, families * modelsPerFamily,
+                    families * (1 + groupMembers + contentJobs) * masksPerEntry);
 
         PrintingPrompt prompt;
         ProgramSettings settings;
@@ -241,8 +238,19 @@ int main(int argc, char** argv)
         const QStringList typed = codes(300);
         // Per keystroke the fastest of the rounds, for both: a shared machine's pauses
         // fall on single rounds.
-        std::vector<double> ours, reference;
+        std::vector<double> ours, reference, painted, floors;
         std::vector<bool> last;
+        // The floor: the masks grouped by length (a code matches only masks of its own
+        // length), the found ones drawn as plain lines in one paint of an image the size of
+        // the list.
+        std::unordered_map<qsizetype, std::vector<int>> byLength;
+        for (int m = 0; m < int(masks.size()); ++m)
+            byLength[masks[size_t(m)].size()].push_back(m);
+        QImage floorImage(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        const int visibleLines = std::max(1, list->viewport()->height() / std::max(1, list->fontMetrics().height()));
+        std::vector<int> floorFound;
+        floorFound.reserve(1024);
+        int floorMismatches = 0;
         int ambiguous = 0, selected = 0, mismatches = 0;
         std::vector<int> found;
         found.reserve(1024);
@@ -255,6 +263,8 @@ int main(int argc, char** argv)
                     timer.restart();
                     QTest::keyClick(field, code.at(i).toLatin1());
                     const double key = timer.nsecsElapsed() / 1e3;
+                    list->viewport()->repaint(); // what the planner waits for: the list drawn
+                    const double keyPainted = timer.nsecsElapsed() / 1e3;
 
                     const QString prefix = code.left(i + 1);
                     timer.restart();
@@ -264,13 +274,35 @@ int main(int argc, char** argv)
                             found.push_back(m);
                     const double plain = timer.nsecsElapsed() / 1e3;
 
+                    timer.restart();
+                    floorFound.clear();
+                    const auto group = byLength.find(prefix.size());
+                    if (group != byLength.end())
+                        for (int m : group->second)
+                            if (SchemaUpgrade::BarcodeMaskMatches(masks[size_t(m)], prefix))
+                                floorFound.push_back(m);
+                    {
+                        floorImage.fill(Qt::white);
+                        QPainter painter(&floorImage);
+                        const int line = painter.fontMetrics().height();
+                        for (int f = 0; f < int(floorFound.size()) && f < visibleLines; ++f)
+                            painter.drawText(2, (f + 1) * line, masks[size_t(floorFound[size_t(f)])]);
+                    }
+                    const double least = timer.nsecsElapsed() / 1e3;
+                    if (floorFound.size() != found.size())
+                        ++floorMismatches;
+
                     if (round == 0) {
                         ours.push_back(key);
                         reference.push_back(plain);
+                        painted.push_back(keyPainted);
+                        floors.push_back(least);
                         last.push_back(i + 1 == code.size());
                     } else {
                         ours[k] = std::min(ours[k], key);
                         reference[k] = std::min(reference[k], plain);
+                        painted[k] = std::min(painted[k], keyPainted);
+                        floors[k] = std::min(floors[k], least);
                     }
                     if (i + 1 < code.size())
                         continue;
@@ -314,6 +346,11 @@ int main(int argc, char** argv)
                     sum(ours, false) / keystrokes, median(ours), sum(ours, true) / codesTyped,
                     *std::max_element(ours.begin(), ours.end()));
         std::printf("last keystroke alone: ratio %.3f\n", sum(ours, true) / sum(reference, true));
+        std::printf("floor (masks grouped by length, found ones drawn once): mean %.1f us per keystroke; keystroke "
+                    "with the list painted: mean %.1f us\n",
+                    sum(floors, false) / keystrokes, sum(painted, false) / keystrokes);
+        if (floorMismatches)
+            std::fprintf(stderr, "%d floor results differ from the plain loop\n", floorMismatches);
 
         // Painting: the list of each full code drawn once (not part of the ratio).
         double painting = 0;
@@ -366,7 +403,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%d results differ from the plain loop\n", mismatches);
         page.hide();
         db.closeConnection();
-        std::printf("barcode60k time_ratio=%.3f\n", sum(ours, false) / sum(reference, false));
+        std::printf("barcode60k time_ratio=%.3f floor_ratio=%.3f\n", sum(ours, false) / sum(reference, false),
+                    sum(painted, false) / sum(floors, false));
         return mismatches == 0 ? 0 : 2;
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));

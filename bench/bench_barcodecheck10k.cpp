@@ -6,7 +6,8 @@
 // "-?" appended); every 50th family has a catch-all model ("F050-M??-????-??") that overlaps
 // its 19 siblings, 190 pairs in all.
 //
-// Measured in one run, each the median of 9 rounds:
+// Measured in one run, each the median of 9 rounds of the processor time of this thread (the
+// embedded engine works on it; other programs on a shared machine do not count):
 // - ours: the check as a save runs it (reads the models with their families, finds the
 //   overlapping pairs and writes the warning's list);
 // - the reference: reading the same rows (family, model, mask) into a vector of strings.
@@ -21,6 +22,8 @@
 
 #include "BenchArguments.h"
 #include "BenchTiming.h"
+#include "CpuStopwatch.h"
+#include "EngineFloor.h"
 #include "StationGenerator.h"
 
 #include "base/PrintingPrompt.h"
@@ -28,7 +31,9 @@
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
+#include "firebird/FbStatus.h"
 #include "firebird/FbTransaction.h"
+#include "station/BarcodeOverlaps.h"
 #include "station/SchemaUpgrade.h"
 #include "station/TDBModule.h"
 #include "station/TdmDBExt.h"
@@ -40,6 +45,8 @@
 #include <QMap>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -80,6 +87,14 @@ void generate(const QString& base, const QString& target)
         throw FbError(error);
 }
 
+// The processor time of this thread that `step` takes, in milliseconds.
+double cpuTimed(const std::function<bool()>& step)
+{
+    const CpuStopwatch watch;
+    step();
+    return watch.cpuMs();
+}
+
 struct Row
 {
     QString family;
@@ -95,6 +110,32 @@ std::vector<Row> readRows()
     for (; !q.eof(); q.next())
         rows.push_back({q.text(0), q.text(1), q.text(2)});
     return rows;
+}
+
+// The floor of the check: the same rows read raw through the engine's interface (prepared
+// once, the values taken from the message), then the check's own comparison (a tree of the
+// masks' characters) and its list.
+int floorCheck(FloorStatement& rows)
+{
+    BarcodeOverlaps overlaps;
+    int count = 0;
+    FbStatus ignored;
+    Firebird::IMessageMetadata* meta = rows.outputMetadata();
+    unsigned offsets[3];
+    for (unsigned c = 0; c < 3; ++c)
+        offsets[c] = meta->getOffset(ignored.get(), c);
+    const auto varying = [&rows](unsigned offset) {
+        const unsigned char* p = rows.row() + offset;
+        quint16 length = 0;
+        std::memcpy(&length, p, 2);
+        return QString::fromLatin1(reinterpret_cast<const char*>(p + 2), length);
+    };
+    rows.runEach({}, [&] {
+        overlaps.add(varying(offsets[0]), varying(offsets[1]), varying(offsets[2]));
+        ++count;
+    });
+    const QString described = BarcodeOverlaps::describe(overlaps.pairs());
+    return described.isEmpty() ? 0 : int(overlaps.pairs().size());
 }
 
 // Every mask against every distinct one read before it.
@@ -114,19 +155,14 @@ int plainPairs(const std::vector<Row>& rows)
 
 int main(int argc, char** argv)
 {
+    const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QGuiApplication app(argc, argv);
-    const StationArguments arguments(argc, argv, QStringLiteral("barcodecheck10k.fdb"));
+    StationArguments arguments(argc, argv, QStringLiteral("barcodecheck10k.fdb"));
     try {
-        if (!QFileInfo::exists(arguments.path)) {
-            QElapsedTimer timer;
-            timer.start();
-            generate(arguments.base, arguments.path);
-            std::printf("generated %d families of %d models in %.1f s\n", families, modelsPerFamily,
-                        timer.elapsed() / 1000.0);
-        } else {
-            std::printf("using %s\n", qPrintable(arguments.path));
-        }
+        // raise the number with every change to generate()
+        if (!arguments.prepare(QStringLiteral("barcodecheck10k-1"), generate))
+            return 1;
 
         // The warnings of the open are not wanted on the terminal.
         std::FILE* quiet = std::fopen("/dev/null", "w");
@@ -142,15 +178,21 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        std::vector<double> ours, reference;
+        std::vector<double> ours, reference, floors;
         QString described;
         size_t rowCount = 0;
+        int floorPairs = 0;
+        FloorStatement floorRows(db.taGraficInterface(), modelQuery);
         for (int round = 0; round < rounds; ++round) {
-            reference.push_back(BenchTiming::timed([&] {
+            floors.push_back(cpuTimed([&] {
+                floorPairs = floorCheck(floorRows);
+                return true;
+            }));
+            reference.push_back(cpuTimed([&] {
                 rowCount = readRows().size();
                 return true;
             }));
-            ours.push_back(BenchTiming::timed([&] {
+            ours.push_back(cpuTimed([&] {
                 described = SchemaUpgrade(db).CheckIdenticalBarcodes();
                 return true;
             }));
@@ -168,6 +210,8 @@ int main(int argc, char** argv)
         std::printf("%zu models, %d overlapping pairs (the plain comparison finds %d)\n", rowCount, pairs, plain);
         std::printf("reading the masks alone:               %.1f ms (median of %d)\n", referenceMs, rounds);
         std::printf("the check (read, compare, list):       %.1f ms (median of %d)\n", oursMs, rounds);
+        std::printf("floor (rows read raw, the same comparison): %.1f ms (median of %d), %d pairs\n",
+                    BenchTiming::median(floors), rounds, floorPairs);
         std::printf("every mask against every other, once:  %.1f ms (comparisons alone, rows already read)\n", plainMs);
         db.closeConnection();
         if (quiet)
@@ -176,7 +220,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the check found %d pairs, the plain comparison %d\n", pairs, plain);
             return 2;
         }
-        std::printf("barcodecheck10k time_ratio=%.3f\n", oursMs / referenceMs);
+        std::printf("barcodecheck10k time_ratio=%.3f floor_ratio=%.3f\n", oursMs / referenceMs,
+                    oursMs / BenchTiming::median(floors));
         return 0;
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));

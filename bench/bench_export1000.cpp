@@ -21,7 +21,9 @@
 #include "BenchTiming.h"
 #include "StationGenerator.h"
 
+#include "exporter/BackupPipe.h"
 #include "exporter/ImportCommandLine.h"
+#include "firebird/FbBackup.h"
 #include "firebird/DatabaseCopy.h"
 #include "firebird/EngineRoot.h"
 #include "firebird/FbConnection.h"
@@ -67,13 +69,13 @@ void runAlone(FbConnection& connection, const QString& sql)
 
 int main(int argc, char** argv)
 {
+    const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     // The engine mode of the editor and the import program.
     EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
     QGuiApplication app(argc, argv);
 
-    const StationArguments arguments(argc, argv, QStringLiteral("station1000.fdb"));
-    const QString& base = arguments.base;
+    StationArguments arguments(argc, argv, QStringLiteral("station1000.fdb"));
     const QString& path = arguments.path;
     if (!arguments.scratch.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
@@ -81,12 +83,10 @@ int main(int argc, char** argv)
     }
     const QString importProgram = ImportCommandLine::programPath(QStringLiteral(OGE_PROGRAM_DIR));
     try {
-        if (!QFileInfo::exists(path)) {
-            QElapsedTimer timer;
-            timer.start();
-            const StationGenerator::Result made = StationGenerator::generate(base, path);
-            std::printf("generated %d jobs in %d groups, %.1f s\n", made.jobs, made.groups, timer.elapsed() / 1000.0);
-        }
+        if (!arguments.prepare(QStringLiteral("station1000"), [](const QString& from, const QString& to) {
+                StationGenerator::generate(from, to);
+            }))
+            return 1;
         std::printf("station %s: %.1f MB\n", qPrintable(path), QFileInfo(path).size() / 1048576.0);
 
         // The editor's session: the database saved once, then a change pending.
@@ -109,6 +109,13 @@ int main(int argc, char** argv)
         timedRun(QStringLiteral("gbak"), {QStringLiteral("-b"), path, backup});
         QFile::remove(backup);
 
+        // The floor of the export: in this process, the engine's backup written into a file
+        // through a pipe while another thread hashes it (the two cores overlapped), forced to
+        // disk; no program started, no description, no checksum file.
+        const QString floorBackup = arguments.scratch.filePath(QStringLiteral("floor.fbk"));
+        const FbBackup engineBackup(path, user, password);
+        std::vector<double> floors;
+
         std::vector<double> gbak, exports, cp, saveAs;
         for (int round = 1; round <= 5; ++round) {
             settle();
@@ -117,6 +124,9 @@ int main(int argc, char** argv)
             settle();
             exports.push_back(timedRun(importProgram, {ImportCommandLine::argument(ImportCommandLine::importMode, path)}));
             QDir(exportDir).removeRecursively();
+            settle();
+            floors.push_back(timed([&] { return !BackupPipe::write(engineBackup, floorBackup).isEmpty(); }));
+            QFile::remove(floorBackup);
             settle();
             cp.push_back(timedRun(QStringLiteral("cp"), {path, plainCopy}));
             QFile::remove(plainCopy);
@@ -128,17 +138,18 @@ int main(int argc, char** argv)
                 return copied.ok();
             }));
             QFile::remove(savedAs);
-            std::printf("round %d: gbak -b %.0f ms, export %.0f ms, cp %.0f ms, save as %.0f ms\n", round, gbak.back(),
-                        exports.back(), cp.back(), saveAs.back());
-            if (gbak.back() < 0 || exports.back() < 0 || cp.back() < 0 || saveAs.back() < 0)
+            std::printf("round %d: gbak -b %.0f ms, export %.0f ms, floor %.0f ms, cp %.0f ms, save as %.0f ms\n", round,
+                        gbak.back(), exports.back(), floors.back(), cp.back(), saveAs.back());
+            if (gbak.back() < 0 || exports.back() < 0 || floors.back() < 0 || cp.back() < 0 || saveAs.back() < 0)
                 return 1;
         }
         pending.rollback();
         editor.close();
 
-        const double g = median(gbak), e = median(exports), c = median(cp), s = median(saveAs);
-        std::printf("medians: gbak -b %.0f ms, export %.0f ms, cp %.0f ms, save as %.0f ms\n", g, e, c, s);
-        std::printf("export1000 time_ratio=%.3f saveas_ratio=%.3f\n", e / g, s / c);
+        const double g = median(gbak), e = median(exports), c = median(cp), s = median(saveAs), f = median(floors);
+        std::printf("medians: gbak -b %.0f ms, export %.0f ms, floor (backup and hash overlapped, in process) %.0f ms, "
+                    "cp %.0f ms, save as %.0f ms\n", g, e, f, c, s);
+        std::printf("export1000 time_ratio=%.3f saveas_ratio=%.3f floor_ratio=%.3f\n", e / g, s / c, e / f);
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

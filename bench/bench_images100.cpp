@@ -16,6 +16,7 @@
 // A given folder is filled when it holds no pictures yet and used as it is otherwise.
 
 #include "BenchArguments.h"
+#include "BenchCache.h"
 #include "base/ProgramSettings.h"
 #include "base/PrintingPrompt.h"
 #include "pictures/PictureGeometry.h"
@@ -30,13 +31,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 using namespace MemoryProbe;
 
@@ -98,10 +104,37 @@ double imageMagickMs(const QString& folder, const QStringList& files)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The floor: every file decoded at the fitted 800 x 600 (the JPEG reader decodes at a
+// fraction of the size and smooths the rest) into the stations' 16-bit pictures, in this
+// process, on as many threads as the machine has cores; nothing else.
+double floorMs(const QString& folder, const QStringList& files)
+{
+    std::atomic<int> next{0};
+    std::atomic<qint64> pixels{0};
+    QElapsedTimer timer;
+    timer.start();
+    const auto work = [&] {
+        for (int i = next++; i < files.size(); i = next++) {
+            QImageReader reader(QDir(folder).filePath(files.at(i)));
+            reader.setAutoTransform(false);
+            reader.setScaledSize(QSize(StandardPictureWidth, StandardPictureHeight));
+            pixels += reader.read().convertToFormat(QImage::Format_RGB16).sizeInBytes();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < std::max(1, QThread::idealThreadCount()); ++t)
+        threads.emplace_back(work);
+    for (std::thread& thread : threads)
+        thread.join();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return pixels > 0 ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     if (!QFile::exists(imageMagick)) {
@@ -111,8 +144,20 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     QDir().mkpath(folder);
-    if (photos(folder).size() < pictureCount && !makePhotos(folder))
-        return 1;
+    if (argc > 1) {
+        if (photos(folder).size() < pictureCount && !makePhotos(folder))
+            return 1;
+    } else {
+        // The photographs are made once and kept in the bench cache; raise the number with
+        // every change to makePhotos().
+        QElapsedTimer timer;
+        timer.start();
+        bool made = false;
+        if (!BenchCache::provide(QStringLiteral("images100-photos-1"), folder, makePhotos, &made))
+            return 1;
+        std::printf("%s the photographs in %.1f s\n", made ? "made and kept" : "copied the kept",
+                    timer.elapsed() / 1000.0);
+    }
     const QStringList files = photos(folder).mid(0, pictureCount);
     std::printf("folder %s: %d photographs of 4000 x 3000\n", qPrintable(folder), int(files.size()));
 
@@ -129,12 +174,17 @@ int main(int argc, char** argv)
 
     double bestReference = 1e300;
     double bestOurs = 1e300;
+    double bestFloor = 1e300;
     qint64 worstGrowth = 0;
     for (int round = 0; round < 2; ++round) {
         const double reference = imageMagickMs(folder, files);
         if (reference < 0)
             return 1;
         bestReference = std::min(bestReference, reference);
+        const double least = floorMs(folder, files);
+        if (least < 0)
+            return 1;
+        bestFloor = std::min(bestFloor, least);
 
         panel.ClearImageList();
         const qint64 before = startMeasure();
@@ -145,8 +195,8 @@ int main(int argc, char** argv)
         const qint64 growth = statusKb("VmHWM") * 1024 - before;
         bestOurs = std::min(bestOurs, ours);
         worstGrowth = std::max(worstGrowth, growth);
-        std::printf("round %d: ImageMagick %.0f ms, ours %.0f ms (%d cards), peak growth %.1f MB\n", round + 1,
-                    reference, ours, int(db.imageCache().size()), double(growth) / 1048576.0);
+        std::printf("round %d: ImageMagick %.0f ms, floor %.0f ms, ours %.0f ms (%d cards), peak growth %.1f MB\n",
+                    round + 1, reference, least, ours, int(db.imageCache().size()), double(growth) / 1048576.0);
         std::fflush(stdout);
     }
     if (db.imageCache().size() != pictureCount) {
@@ -162,7 +212,9 @@ int main(int argc, char** argv)
     }
     const double ratio = bestOurs / bestReference;
     const double mbPerPicture = double(worstGrowth) / 1048576.0 / pictureCount;
-    std::printf("ImageMagick %.0f ms, ours %.0f ms\n", bestReference, bestOurs);
-    std::printf("images100 time_ratio=%.3f mb_per_picture=%.2f\n", ratio, mbPerPicture);
+    std::printf("ImageMagick %.0f ms, floor (decoded at 800 x 600 in this process on every core) %.0f ms, ours %.0f ms\n",
+                bestReference, bestFloor, bestOurs);
+    std::printf("images100 time_ratio=%.3f mb_per_picture=%.2f floor_ratio=%.3f\n", ratio, mbPerPicture,
+                bestOurs / bestFloor);
     return 0;
 }

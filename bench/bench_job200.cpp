@@ -269,10 +269,31 @@ protected:
     }
 };
 
+// The floor of the markers: the picture and 200 plain squares drawn in one paint event of
+// one widget.
+class FlatSquares : public QWidget
+{
+public:
+    QImage picture;
+    std::vector<QRect> squares;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!picture.isNull())
+            p.drawImage(rect(), picture);
+        for (const QRect& square : squares)
+            p.fillRect(square, QColor(0x80, 0x80, 0x80));
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     QTemporaryDir dir;
@@ -375,11 +396,17 @@ int main(int argc, char** argv)
     for (int b = 0; b < bolts; ++b)
         plain.push_back(new Square(&reference));
     reference.show();
+    FlatSquares flat;
+    flat.setAttribute(Qt::WA_DontShowOnScreen);
+    flat.picture = picture;
+    flat.show();
+    std::vector<double> flats;
     for (int round = 0; round < paintRounds; ++round) {
         const int width = 25 * (25 + round); // markers of side 25, 26, ... (divisor 25)
         const QSize size(width, width * 3 / 4);
         panel.setGeometry(QRect(QPoint(0, 0), size));
         reference.resize(size);
+        flat.resize(size);
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
@@ -394,12 +421,25 @@ int main(int argc, char** argv)
             plain[b++]->setGeometry(qobject_cast<MarkerControl*>(record->image.get())->geometry());
         const QPixmap squaresPicture = reference.grab();
         squares.push_back(timer.nsecsElapsed() / 1e6);
+
+        timer.restart();
+        flat.squares.clear();
+        for (const auto& [bolt, record] : form.model().boltMarkers())
+            flat.squares.push_back(qobject_cast<MarkerControl*>(record->image.get())->geometry());
+        const QPixmap flatPicture = flat.grab();
+        flats.push_back(timer.nsecsElapsed() / 1e6);
+        if (flatPicture.isNull())
+            return 1;
         std::printf("paint round %d: width=%d markers_ms=%.2f (drawn %.2f) squares_ms=%.2f\n", round + 1, size.width(),
                     paints.back(), drawn, squares.back());
         if (ours.isNull() || squaresPicture.isNull())
             return 1;
     }
     form.done(2);
+    std::printf("markers: ours median %.2f ms, 200 child squares %.2f ms, floor (one paint event of 200 squares) %.2f ms; "
+                "job200 markers paint_ratio=%.2f floor_ratio=%.2f\n",
+                median(paints), median(squares), median(flats), median(paints) / median(squares),
+                median(paints) / median(flats));
 
     if (paintOnly) {
         std::printf("paint_ratio=%.2f\n", median(paints) / median(squares));

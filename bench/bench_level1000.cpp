@@ -102,23 +102,18 @@ double referenceRound(TDBModule& db, int group, const QList<int>& firstScreen)
 
 int main(int argc, char** argv)
 {
+    const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
-    const StationArguments arguments(argc, argv, QStringLiteral("level1000.fdb"));
-    const QString& base = arguments.base;
+    StationArguments arguments(argc, argv, QStringLiteral("level1000.fdb"));
     const QString& path = arguments.path;
     try {
-        if (!QFileInfo::exists(path)) {
-            QElapsedTimer timer;
-            timer.start();
-            StationGenerator::Options options;
-            options.bigGroupJobs = 1000;
-            const StationGenerator::Result made = StationGenerator::generate(base, path, options);
-            std::printf("generated %d jobs in %d groups, file %.1f MB, %.1f s\n", made.jobs, made.groups,
-                        QFileInfo(path).size() / 1048576.0, timer.elapsed() / 1000.0);
-        } else {
-            std::printf("using %s\n", qPrintable(path));
-        }
+        if (!arguments.prepare(QStringLiteral("level1000"), [](const QString& from, const QString& to) {
+                StationGenerator::Options options;
+                options.bigGroupJobs = 1000;
+                StationGenerator::generate(from, to, options);
+            }))
+            return 1;
 
         BenchSession session(path);
         if (!session.open())

@@ -101,11 +101,11 @@ qint64 jobThumbnailBytes(const QString& path)
 
 int main(int argc, char** argv)
 {
+    const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QGuiApplication app(argc, argv);
 
-    const StationArguments arguments(argc, argv, QStringLiteral("station1000.fdb"));
-    const QString& base = arguments.base;
+    StationArguments arguments(argc, argv, QStringLiteral("station1000.fdb"));
     const QString& path = arguments.path;
     if (!arguments.scratch.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
@@ -113,17 +113,12 @@ int main(int argc, char** argv)
     }
     try {
         StationGenerator::Result made;
-        if (QFileInfo::exists(path)) {
-            made.jobThumbnailBytes = jobThumbnailBytes(path);
-            std::printf("using %s, %.1f MB of job thumbnails\n", qPrintable(path), made.jobThumbnailBytes / 1048576.0);
-        } else {
-            QElapsedTimer timer;
-            timer.start();
-            made = StationGenerator::generate(base, path);
-            std::printf("generated %d jobs in %d groups, %.1f MB of job thumbnails, file %.1f MB, %.1f s\n", made.jobs,
-                        made.groups, made.jobThumbnailBytes / 1048576.0, QFileInfo(path).size() / 1048576.0,
-                        timer.elapsed() / 1000.0);
-        }
+        if (!arguments.prepare(QStringLiteral("station1000"), [](const QString& from, const QString& to) {
+                StationGenerator::generate(from, to);
+            }))
+            return 1;
+        made.jobThumbnailBytes = jobThumbnailBytes(path);
+        std::printf("%.1f MB of job thumbnails\n", made.jobThumbnailBytes / 1048576.0);
 
         int pictures = 0;
         readAllThumbnails(path, &pictures); // warms the file cache like the opens below

@@ -171,6 +171,62 @@ int plainCommands(std::vector<Row> rows, const std::vector<Command>& list)
     return rows.front().step;
 }
 
+// The floor: the same commands on packed integer arrays (step, bolt and stage of each row
+// in arrays of their own, nothing else copied).
+int packedCommands(const std::vector<Row>& rows, const std::vector<Command>& list)
+{
+    std::vector<int> steps, boltsOf, stages;
+    steps.reserve(rows.size() + 1);
+    boltsOf.reserve(rows.size() + 1);
+    stages.reserve(rows.size() + 1);
+    for (const Row& r : rows) {
+        steps.push_back(r.step);
+        boltsOf.push_back(r.bolt);
+        stages.push_back(r.stage);
+    }
+    const auto count = [&] { return int(steps.size()); };
+    for (const Command& c : list) {
+        int* step = steps.data();
+        if (c.move) {
+            const int from = step[c.row];
+            const int to = c.step;
+            if (from == to)
+                continue;
+            for (int i = 0; i < count(); ++i) {
+                const int s = step[i];
+                if (s == from)
+                    step[i] = to;
+                else if (to < from)
+                    step[i] = s + (s >= to && s < from);
+                else
+                    step[i] = s - (s > from && s <= to);
+            }
+        } else {
+            int at = 0;
+            while (boltsOf[size_t(at)] != c.bolt || stages[size_t(at)] != c.stage)
+                ++at;
+            const int removed = step[at];
+            int sharing = 0;
+            for (int i = 0; i < count(); ++i)
+                sharing += step[i] == removed;
+            steps.erase(steps.begin() + at);
+            boltsOf.erase(boltsOf.begin() + at);
+            stages.erase(stages.begin() + at);
+            step = steps.data();
+            int highest = 0;
+            for (int i = 0; i < count(); ++i) {
+                if (sharing == 1 && step[i] > removed)
+                    --step[i];
+                highest = std::max(highest, step[i]);
+            }
+            steps.push_back(highest + 1);
+            boltsOf.push_back(c.bolt);
+            stages.push_back(c.stage);
+        }
+    }
+    return steps.front();
+}
+
 void load(tStaffel& column, const std::vector<Row>& rows)
 {
     for (const Row& r : rows)
@@ -278,6 +334,7 @@ double openPlainTable(BenchHost& host, const std::vector<Row>& rows)
 
 int main(int argc, char** argv)
 {
+    const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     PrintingPrompt prompt(stderr);
@@ -287,13 +344,20 @@ int main(int argc, char** argv)
     const std::vector<Command> list = randomCommands();
 
     // --- the model against plain renumbering
-    std::vector<double> plain, model;
+    std::vector<double> plain, model, packed;
     int checksum = 0;
     for (int round = 0; round < rounds; ++round) {
         CpuTimer timer;
         timer.start();
-        checksum += plainCommands(rows, list);
+        const int plainFirst = plainCommands(rows, list);
+        checksum += plainFirst;
         plain.push_back(timer.milliseconds());
+
+        timer.start();
+        const int packedFirst = packedCommands(rows, list);
+        packed.push_back(timer.milliseconds());
+        if (packedFirst != plainFirst)
+            std::fprintf(stderr, "the packed arrays end with step %d, the vector with %d\n", packedFirst, plainFirst);
 
         tTighteningFrame frame(host);
         load(frame.left(), rows);
@@ -302,6 +366,9 @@ int main(int argc, char** argv)
         model.push_back(timer.milliseconds());
     }
     const double timeRatio = ratioOfRounds(model, plain);
+    const double floorRatio = ratioOfRounds(model, packed);
+    std::printf("floor (the same commands on packed integer arrays): median %.3f ms, model / floor per round median "
+                "%.3f\n", median(packed), floorRatio);
     std::printf("1,000 commands on 600 rows (processor time): plain vector median %.3f ms, sequence model median "
                 "%.3f ms, ratio per round median %.3f\n",
                 median(plain), median(model), timeRatio);
@@ -358,6 +425,6 @@ int main(int argc, char** argv)
                     slowest(redraws));
     }
     std::printf("(checksum %d)\n", checksum);
-    std::printf("sequence600 time_ratio=%.3f paint_ratio=%.3f\n", timeRatio, paintRatio);
+    std::printf("sequence600 time_ratio=%.3f paint_ratio=%.3f floor_ratio=%.3f\n", timeRatio, paintRatio, floorRatio);
     return 0;
 }

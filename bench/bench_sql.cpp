@@ -12,6 +12,7 @@
 
 #include "BenchArguments.h"
 #include "BenchTiming.h"
+#include "EngineFloor.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -120,6 +122,56 @@ double timeOurs(const QString& scriptPath, const QString& database)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The floor of the script: the same attachment, file read and commit, each statement's text
+// run as it stands through the engine's interface (no splitter beyond the line ends this
+// script has, no checks, no progress).
+double timeFloorTexts(const QString& scriptPath, const QString& database)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto conn = connection(database);
+    conn->open();
+    FbTransaction& tr = conn->defaultTransaction();
+    tr.start();
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray script = file.readAll();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = script.indexOf(";\n", from);
+        if (end < 0)
+            break;
+        const QByteArray statement = script.mid(from, end - from);
+        from = end + 2;
+        if (statement == "COMMIT")
+            break;
+        floorExecute(tr, statement);
+    }
+    tr.commit();
+    conn->close();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Below the floor, for comparison: one INSERT prepared once and run 20,000 times with
+// parameters (a program that is handed texts cannot do this without rewriting them).
+double timePreparedInsert(const QString& database)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto conn = connection(database);
+    conn->open();
+    FbTransaction& tr = conn->defaultTransaction();
+    tr.start();
+    {
+        FloorStatement insert(tr, "INSERT INTO BENCH (ID, NAME, AMOUNT) VALUES (?, ?, ?)");
+        for (int i = 1; i <= statementCount; ++i)
+            insert.run({i, QByteArray("name; ") + QByteArray::number(i), i * 0.25});
+    }
+    tr.commit();
+    conn->close();
+    return timer.nsecsElapsed() / 1e6;
+}
 
 // ------------------------------------------------------------------------------ grid
 
@@ -264,7 +316,43 @@ GridRun timeBrowser(const QString& database)
     return run;
 }
 
-bool benchGrid(const QTemporaryDir& dir, double& firstRatio, double& allRatio)
+// The floor of the first rows: on an attachment made before (like the window's), the query
+// prepared, executed and the rows the grid showed at its first paint fetched raw, then
+// their values drawn as plain text in one paint of an image the size of the grid.
+double timeFloorFirstRows(const QString& database, int rows, const QSize& area)
+{
+    auto conn = connection(database);
+    conn->open();
+    FbTransaction& tr = conn->defaultTransaction();
+    tr.start();
+    QElapsedTimer timer;
+    timer.start();
+    QStringList texts;
+    {
+        FbStatement query(tr, QString::fromLatin1(gridQuery));
+        query.execute();
+        for (int r = 0; r < rows && query.fetch(); ++r) {
+            QString line;
+            for (int c = 0; c < query.columnCount(); ++c)
+                line += query.text(c) + QLatin1Char(' ');
+            texts << line;
+        }
+    }
+    QImage image(area, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        const int lineHeight = painter.fontMetrics().height();
+        for (int r = 0; r < texts.size(); ++r)
+            painter.drawText(2, (r + 1) * lineHeight, texts.at(r));
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    tr.commit();
+    conn->close();
+    return image.isNull() ? -1 : ms;
+}
+
+bool benchGrid(const QTemporaryDir& dir, double& firstRatio, double& allRatio, double& firstFloorRatio)
 {
     const QString database = dir.filePath(QStringLiteral("grid.fdb"));
     QElapsedTimer fill;
@@ -282,6 +370,7 @@ bool benchGrid(const QTemporaryDir& dir, double& firstRatio, double& allRatio)
     double isqlMs = 1e12;
     GridRun bestFirst;
     GridRun bestAll;
+    double floorMs = 1e12;
     bestFirst.firstRowsMs = bestAll.allRowsMs = 1e12;
     double worstMemoryRatio = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -290,6 +379,10 @@ bool benchGrid(const QTemporaryDir& dir, double& firstRatio, double& allRatio)
         const GridRun ours = timeBrowser(database);
         if (isql < 0 || ours.firstRowsMs < 0 || ours.filterMs < 0)
             return false;
+        const double floor = timeFloorFirstRows(database, std::max(1, ours.rowsAtFirstPaint), QSize(1000, 600));
+        if (floor < 0)
+            return false;
+        floorMs = std::min(floorMs, floor);
         if (ours.allRows != gridRows) {
             std::fprintf(stderr, "the grid fetched %d rows, expected %d\n", ours.allRows, gridRows);
             return false;
@@ -298,10 +391,11 @@ bool benchGrid(const QTemporaryDir& dir, double& firstRatio, double& allRatio)
             return false;
         const double memoryRatio = (ours.rssAgainKb - ours.rssClearedKb) * 1024.0 / double(valueBytes);
         worstMemoryRatio = std::max(worstMemoryRatio, memoryRatio);
-        std::printf("grid round %d: isql_ms=%.1f attach_ms=%.1f first_rows_ms=%.1f rows_at_first_paint=%d "
+        std::printf("grid round %d: floor_first_rows_ms=%.2f ", round + 1, floor);
+        std::printf("isql_ms=%.1f attach_ms=%.1f first_rows_ms=%.1f rows_at_first_paint=%d "
                     "all_rows_ms=%.1f filter_ms=%.1f rss_kb before=%ld first_rows=%ld all_rows=%ld "
                     "cleared=%ld all_rows_again=%ld memory_ratio=%.2f\n",
-                    round + 1, isql, ours.attachMs, ours.firstRowsMs, ours.rowsAtFirstPaint, ours.allRowsMs,
+                    isql, ours.attachMs, ours.firstRowsMs, ours.rowsAtFirstPaint, ours.allRowsMs,
                     ours.filterMs, ours.rssBeforeKb, ours.rssFirstRowsKb, ours.rssAllKb, ours.rssClearedKb,
                     ours.rssAgainKb, memoryRatio);
         isqlMs = std::min(isqlMs, isql);
@@ -319,6 +413,8 @@ bool benchGrid(const QTemporaryDir& dir, double& firstRatio, double& allRatio)
                 static_cast<long long>(valueBytes), static_cast<long long>(bestAll.packedBytes),
                 double(bestAll.packedBytes) / double(valueBytes),
                 static_cast<long long>(bestAll.rssAllKb - bestAll.rssBeforeKb) * 1024, worstMemoryRatio);
+    std::printf("grid floor: first rows fetched raw and drawn once, best %.2f ms\n", floorMs);
+    firstFloorRatio = bestFirst.firstRowsMs / floorMs;
     firstRatio = bestFirst.firstRowsMs / isqlMs;
     allRatio = bestAll.allRowsMs / isqlMs;
     return true;
@@ -328,6 +424,7 @@ bool benchGrid(const QTemporaryDir& dir, double& firstRatio, double& allRatio)
 
 int main(int argc, char** argv)
 {
+    const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     QTemporaryDir dir;
@@ -349,33 +446,49 @@ int main(int argc, char** argv)
     double oursMs = 1e12;
     double firstRowsRatio = 0;
     double allRowsRatio = 0;
+    double firstRowsFloorRatio = 0;
+    double floorMs = 1e12;
+    double preparedMs = 1e12;
     try {
-        if (!benchGrid(dir, firstRowsRatio, allRowsRatio))
+        if (!benchGrid(dir, firstRowsRatio, allRowsRatio, firstRowsFloorRatio))
             return 1;
         for (int round = 0; round < rounds; ++round) {
             const QString isqlDb = dir.filePath(QStringLiteral("isql_%1.fdb").arg(round));
             const QString oursDb = dir.filePath(QStringLiteral("ours_%1.fdb").arg(round));
+            const QString floorDb = dir.filePath(QStringLiteral("floor_%1.fdb").arg(round));
+            const QString preparedDb = dir.filePath(QStringLiteral("prepared_%1.fdb").arg(round));
             createDatabase(isqlDb);
             createDatabase(oursDb);
+            createDatabase(floorDb);
+            createDatabase(preparedDb);
             const double isql = timedRun(QStringLiteral(ISQL_FB), {QStringLiteral("-q"), QStringLiteral("-user"),
                                                                  QStringLiteral("SYSDBA"), QStringLiteral("-i"), scriptPath, isqlDb});
             const double ours = timeOurs(scriptPath, oursDb);
-            if (isql < 0 || ours < 0)
+            const double floor = timeFloorTexts(scriptPath, floorDb);
+            const double prepared = timePreparedInsert(preparedDb);
+            if (isql < 0 || ours < 0 || floor < 0)
                 return 1;
             const int isqlRows = rowCount(isqlDb);
             const int oursRows = rowCount(oursDb);
-            if (isqlRows != statementCount || oursRows != statementCount) {
+            if (isqlRows != statementCount || oursRows != statementCount || rowCount(floorDb) != statementCount
+                || rowCount(preparedDb) != statementCount) {
                 std::fprintf(stderr, "row counts differ: isql %d, ours %d, expected %d\n", isqlRows, oursRows,
                              statementCount);
                 return 1;
             }
-            std::printf("round %d: isql_ms=%.1f ours_ms=%.1f\n", round + 1, isql, ours);
+            std::printf("round %d: isql_ms=%.1f ours_ms=%.1f floor_texts_ms=%.1f prepared_insert_ms=%.1f\n", round + 1,
+                        isql, ours, floor, prepared);
+            floorMs = std::min(floorMs, floor);
+            preparedMs = std::min(preparedMs, prepared);
             isqlMs = std::min(isqlMs, isql);
             oursMs = std::min(oursMs, ours);
         }
         std::printf("statements=%d best isql_ms=%.1f ours_ms=%.1f\n", statementCount, isqlMs, oursMs);
-        std::printf("sqlscript time_ratio=%.3f\n", oursMs / isqlMs);
-        std::printf("sqlgrid first_rows_ratio=%.4f all_rows_ratio=%.3f\n", firstRowsRatio, allRowsRatio);
+        std::printf("floor: the same texts through the engine's interface %.1f ms; one prepared INSERT %.1f ms "
+                    "(ours / prepared %.2f)\n", floorMs, preparedMs, oursMs / preparedMs);
+        std::printf("sqlscript time_ratio=%.3f floor_ratio=%.3f\n", oursMs / isqlMs, oursMs / floorMs);
+        std::printf("sqlgrid first_rows_ratio=%.4f all_rows_ratio=%.3f floor_ratio=%.3f\n", firstRowsRatio, allRowsRatio,
+                    firstRowsFloorRatio);
     } catch (const FbError& e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
         return 1;

@@ -25,6 +25,7 @@
 #include "BenchSession.h"
 #include "BenchTiming.h"
 #include "CpuStopwatch.h"
+#include "EngineFloor.h"
 
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
@@ -138,23 +139,51 @@ struct Reference
     FbStatement values;
 };
 
+// The floor: the same three queries through the engine's interface, prepared once, the
+// rows left raw in the message.
+struct Floor
+{
+    explicit Floor(FbTransaction& tr)
+        : tools(tr, "select * from TOOL where TYP = ?"),
+          params(tr, "select * from TT_PARAMS where TOOLTYPE_ID = ? order by SEQ"),
+          values(tr, "select v.* from TT_PARAMS p left join TT_VALUES v on v.PARAMID = p.FID "
+                     "where p.TOOLTYPE_ID = ? and v.PARAMID is not null")
+    {
+    }
+    CpuStopwatch::Times round(int typeId)
+    {
+        CpuStopwatch watch;
+        const int t = tools.run({typeId});
+        const int p = params.run({typeId});
+        const int v = values.run({typeId});
+        const CpuStopwatch::Times times = watch.times();
+        if (t != kToolsPerType || p != kParamsPerType || v != kToolsPerType * kParamsPerType)
+            std::fprintf(stderr, "floor read %d tools, %d parameters, %d values\n", t, p, v);
+        return times;
+    }
+    FloorStatement tools;
+    FloorStatement params;
+    FloorStatement values;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
-    const StationArguments arguments(argc, argv, QStringLiteral("tools100types.fdb"));
+    StationArguments arguments(argc, argv, QStringLiteral("tools100types.fdb"));
     const QString& path = arguments.path;
     try {
-        if (!QFile::exists(path)) {
-            if (!QFile::copy(arguments.base, path)) {
-                std::fprintf(stderr, "cannot copy %s\n", qPrintable(arguments.base));
-                return 1;
-            }
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-            makeStation(path);
-        }
+        // raise the number with every change to makeStation()
+        if (!arguments.prepare(QStringLiteral("tools100types-1"), [](const QString& from, const QString& to) {
+                if (!QFile::copy(from, to))
+                    throw FbError(QStringLiteral("cannot copy %1").arg(from));
+                QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+                makeStation(to);
+            }))
+            return 1;
 
         BenchSession session(path);
         if (!session.open())
@@ -167,6 +196,8 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         ToolTypeList& types = *tools.toolTypes();
         Reference reference(db.taGraficInterface());
+        Floor floor(db.taGraficInterface());
+        std::vector<double> floorCpu, pairedFloor;
 
         std::vector<double> oursWall, oursCpu, referenceCpu, pairedWall, pairedCpu, paintCpu, pairedWithPaint;
         int rows = 0, columns = 0;
@@ -190,6 +221,9 @@ int main(int argc, char** argv)
             if (round == 0)
                 continue; // warms the engine's and the file's caches
             const CpuStopwatch::Times theirs = reference.round(kMeasuredType);
+            const CpuStopwatch::Times least = floor.round(kMeasuredType);
+            floorCpu.push_back(least.cpu);
+            pairedFloor.push_back((ours.cpu + paint.cpu) / least.cpu);
             oursWall.push_back(ours.wall);
             oursCpu.push_back(ours.cpu);
             paintCpu.push_back(paint.cpu);
@@ -207,7 +241,10 @@ int main(int argc, char** argv)
         std::printf("painting the list of types afterwards: median %.2f ms processor time (ratio with it %.2f)\n",
                     median(paintCpu), median(pairedWithPaint));
         std::printf("wall clock: median of the rounds' ratios %.2f\n", median(pairedWall));
-        std::printf("tools100types time_ratio=%.2f\n", median(pairedCpu));
+        std::printf("floor (the three queries raw through the engine's interface): median %.2f ms processor time; "
+                    "ours with painting against it, median of the rounds' ratios %.2f\n",
+                    median(floorCpu), median(pairedFloor));
+        std::printf("tools100types time_ratio=%.2f floor_ratio=%.2f\n", median(pairedCpu), median(pairedFloor));
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

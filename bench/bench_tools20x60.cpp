@@ -119,6 +119,7 @@ CpuStopwatch::Times referenceRound(TDBModule& db)
 
 int main(int argc, char** argv)
 {
+    const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     const StationArguments arguments(argc, argv, QStringLiteral("tools20x60.fdb"));

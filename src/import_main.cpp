@@ -1,6 +1,7 @@
 #include "base/ProgramSettings.h"
 #include "exporter/ImportProgram.h"
 #include "firebird/EngineRoot.h"
+#include "firebird/EngineShutdown.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -19,5 +20,9 @@ int main(int argc, char** argv)
     EngineRoot::select(programDir);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return ImportProgram(programDir, out, err).run(QCoreApplication::arguments().mid(1));
+    const int code = ImportProgram(programDir, out, err).run(QCoreApplication::arguments().mid(1));
+    out.flush();
+    err.flush();
+    // Its connections are closed: the engine ends here, not in the exit handler.
+    return EngineShutdown::finish(code);
 }

@@ -1,9 +1,12 @@
 #include "firebird/FbStatus.h"
 
+#include "firebird/EngineShutdown.h"
+
 #include "base/Translation.h"
 #include "firebird/TextCodec.h"
 
 #include <QByteArray>
+#include <atomic>
 #include <QStringDecoder>
 
 namespace FbApi {
@@ -19,11 +22,21 @@ Firebird::IUtil* util()
     return master()->getUtilInterface();
 }
 
+namespace {
+std::atomic<bool> reached{false};
+}
+
 Firebird::IProvider* provider()
 {
     // The dispatcher is reference counted; keep one reference for the life of the process.
     static Firebird::IProvider* const p = master()->getDispatcher();
+    reached.store(true, std::memory_order_relaxed);
     return p;
+}
+
+bool engineReached()
+{
+    return reached.load(std::memory_order_relaxed);
 }
 
 } // namespace FbApi

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "firebird/EngineRoot.h"
+#include "firebird/EngineShutdown.h"
 
 // One application object for all window tests, on Qt's offscreen platform.
 int main(int argc, char** argv)
@@ -11,5 +12,7 @@ int main(int argc, char** argv)
     EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int code = RUN_ALL_TESTS();
+    // Every test's connections are closed: the engine ends here, not in the exit handler.
+    return EngineShutdown::finish(code);
 }

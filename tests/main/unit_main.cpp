@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "firebird/EngineRoot.h"
+#include "firebird/EngineShutdown.h"
 
 // Unit tests need painting and picture codecs but no windows.
 int main(int argc, char** argv)
@@ -11,5 +12,7 @@ int main(int argc, char** argv)
     EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int code = RUN_ALL_TESTS();
+    // Every test's connections are closed: the engine ends here, not in the exit handler.
+    return EngineShutdown::finish(code);
 }

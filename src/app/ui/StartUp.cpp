@@ -9,6 +9,7 @@
 #include "base/Multilanguagesupport.h"
 #include "base/Translation.h"
 #include "firebird/EngineRoot.h"
+#include "firebird/EngineShutdown.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -58,5 +59,6 @@ int StartUp::run(int argc, char** argv)
     } catch (...) {
         prompt.showError(QString());
     }
-    return 0;
+    // The editor and its connections are gone: the engine ends here, not in the exit handler.
+    return EngineShutdown::finish(0);
 }
