@@ -367,11 +367,11 @@ int main(int argc, char** argv)
     }
     const double timeRatio = ratioOfRounds(model, plain);
     const double floorRatio = ratioOfRounds(model, packed);
-    std::printf("floor (the same commands on packed integer arrays): median %.3f ms, model / floor per round median "
-                "%.3f\n", median(packed), floorRatio);
     std::printf("1,000 commands on 600 rows (processor time): plain vector median %.3f ms, sequence model median "
                 "%.3f ms, ratio per round median %.3f\n",
                 median(plain), median(model), timeRatio);
+    std::printf("floor (the same commands on packed integer arrays): median %.3f ms, model / floor per round median "
+                "%.3f\n", median(packed), floorRatio);
 
     // --- opening and painting
     std::vector<double> plainPaint, framePaint;

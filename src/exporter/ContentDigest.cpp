@@ -4,7 +4,6 @@
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QStringList>
 #include <QVariant>
@@ -14,7 +13,7 @@
 namespace {
 
 // Each value with its kind and length, so that no two rows run together alike.
-void addValue(QCryptographicHash& hash, const QVariant& value)
+void addValue(Sha256& hash, const QVariant& value)
 {
     QByteArray bytes;
     char kind = 'V';
@@ -55,7 +54,8 @@ QString of(FbTransaction& transaction)
         st.execute();
         QList<QByteArray> rows;
         while (st.fetch()) {
-            QCryptographicHash row(QCryptographicHash::Sha256);
+            // The system's SHA-256 (the processor's instructions): the rows hold every picture.
+            Sha256 row;
             for (int c = 0; c < st.columnCount(); ++c)
                 addValue(row, st.value(c));
             rows.append(row.result());

@@ -21,10 +21,15 @@ void Sha256::addData(QByteArrayView bytes)
     EVP_DigestUpdate(m_context, bytes.data(), size_t(bytes.size()));
 }
 
-QString Sha256::hexResult()
+QByteArray Sha256::result()
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(m_context, digest, &length);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length));
+}
+
+QString Sha256::hexResult()
+{
+    return QString::fromLatin1(result().toHex());
 }

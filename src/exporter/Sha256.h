@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -18,6 +19,8 @@ public:
     void addData(QByteArrayView bytes);
     // Lower-case hexadecimal digest of everything added; call once.
     QString hexResult();
+    // The digest's 32 bytes; call once (instead of hexResult).
+    QByteArray result();
 
 private:
     evp_md_ctx_st* m_context;

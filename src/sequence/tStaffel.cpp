@@ -153,15 +153,16 @@ void tStaffel::MoveStep(int record, int newStep)
     if (from == newStep)
         return;
     const Remembered remembered = beginStepChange();
+    // The rows of the old number take the new one; those between move one place toward the
+    // gap. Without branches: the numbers come in any order, so branches would mostly guess wrong.
+    const bool upward = newStep < from;
+    const int low = upward ? newStep : from + 1;   // the numbers that move: low .. high
+    const int high = upward ? from - 1 : newStep;
+    const int shift = upward ? 1 : -1;
     for (SequenceStep& row : m_rows) {
-        if (row.step == from)
-            row.step = newStep;
-        else if (newStep < from) {
-            if (row.step >= newStep && row.step < from)
-                ++row.step;
-        } else if (row.step > from && row.step <= newStep) {
-            --row.step;
-        }
+        const int step = row.step;
+        const int moved = step == from ? newStep : step + shift * int((step >= low) & (step <= high));
+        row.step = moved;
     }
     endStepChange(remembered);
 }
@@ -177,10 +178,8 @@ void tStaffel::raiseStepsFrom(int step)
 
 void tStaffel::lowerStepsAbove(int step)
 {
-    for (SequenceStep& row : m_rows) {
-        if (row.step > step)
-            --row.step;
-    }
+    for (SequenceStep& row : m_rows)
+        row.step -= int(row.step > step);
     stepColumnChanged();
 }
 
