@@ -9,6 +9,11 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   gettext libssl-dev
 )
+# --package: what building and trying the Debian package needs (scripts/build-package.sh,
+# scripts/test-package.sh).
+if [ "${1:-}" = "--package" ]; then
+  packages+=(dpkg-dev file debootstrap desktop-file-utils appstream)
+fi
 if [ "${1:-}" = "--tests" ]; then
   packages+=(
     libgtest-dev libgmock-dev

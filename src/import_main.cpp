@@ -1,3 +1,4 @@
+#include "base/InstalledLayout.h"
 #include "base/ProgramSettings.h"
 #include "exporter/ImportProgram.h"
 #include "firebird/EngineRoot.h"
@@ -16,10 +17,18 @@ int main(int argc, char** argv)
     // A pipe whose reader is gone reports an error to its writer instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    const QString programDir = programDirectory();
-    EngineRoot::select(programDir);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // An installed program works in the user's own program folder, as the editor does.
+    QStringList layoutProblems;
+    const bool layoutReady = InstalledLayout::activate(&layoutProblems);
+    for (const QString& problem : layoutProblems)
+        err << problem << '\n';
+    err.flush();
+    if (!layoutReady)
+        return ImportProgram::Failure;
+    const QString programDir = programDirectory();
+    EngineRoot::select(programDir);
     const int code = ImportProgram(programDir, out, err).run(QCoreApplication::arguments().mid(1));
     out.flush();
     err.flush();

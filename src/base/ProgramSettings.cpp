@@ -1,6 +1,7 @@
 #include "base/ProgramSettings.h"
 
 #include "base/IniFile.h"
+#include "base/InstalledLayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -180,5 +181,7 @@ QString withTrailingSlash(const QString& dir)
 
 QString programDirectory()
 {
-    return withTrailingSlash(QCoreApplication::applicationDirPath());
+    // An installed program works in the user's own program folder.
+    const QString userFolder = InstalledLayout::activeProgramFolder();
+    return withTrailingSlash(userFolder.isEmpty() ? QCoreApplication::applicationDirPath() : userFolder);
 }

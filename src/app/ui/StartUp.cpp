@@ -1,5 +1,6 @@
 #include "app/ui/StartUp.h"
 
+#include "base/InstalledLayout.h"
 #include "base/ProgramSettings.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/ui/EditorApp.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <exception>
 #include <memory>
 
@@ -41,15 +44,29 @@ int StartUp::run(int argc, char** argv)
     MessageBoxPrompt prompt;
     app.setPrompt(&prompt);
 
+    // An installed program works in the user's own program folder (made on the first start).
+    QStringList layoutProblems;
+    const bool layoutReady = InstalledLayout::activate(&layoutProblems);
     const QString programDir = programDirectory();
+    if (!layoutReady) {
+        SetUpLanguage(programDir);
+        prompt.showWarningDetails(_("The program cannot prepare its folder:"), layoutProblems.join(u'\n'));
+        return 1;
+    }
     // Before the first database call: the engine mode the import program shares.
     EngineRoot::select(programDir);
     if (!claimSingleInstance(prompt, programDir))
         return 0;
+    if (!layoutProblems.isEmpty()) {
+        SetUpLanguage(programDir);
+        prompt.showWarningDetails(_("The program cannot prepare its folder:"), layoutProblems.join(u'\n'));
+    }
 
     try {
+        // The program INI lies in the program's folder under the executable's name.
+        const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         EditorApp editor(prompt, programDir, QCoreApplication::arguments(),
-                         programIniPath(QCoreApplication::applicationFilePath()));
+                         programIniPath(QDir(programDir).filePath(executable)));
         prompt.setParentWidget(&editor.mainForm());
         editor.mainForm().show();
         app.exec();
