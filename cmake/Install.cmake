@@ -58,10 +58,9 @@ set(CPACK_PACKAGE_NAME ${OGE_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Torvane GmbH")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configuration editor of operator-guided screw-tightening stations")
-set(CPACK_PACKAGE_DESCRIPTION
-  "A planner maintains with it the station database that the operator-guidance runtime executes:\n"
-  "the catalog of groups and jobs with their pictures, product families with models and barcode\n"
-  "masks, tightening jobs, the tightening sequence, operations with torque and angle limits, tools.")
+set(CPACK_PACKAGE_DESCRIPTION "A planner maintains with it the station database that the operator-guidance \
+runtime executes: the catalog of groups and jobs with their pictures, product families with models and barcode \
+masks, tightening jobs, the tightening sequence, operations with torque and angle limits, tools and programs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -71,7 +70,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${OGE_BUILD_NUMBER})
 # the platform and picture-format plugins of Qt and the embedded engine.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, qt6-image-formats-plugins, libfbclient2, firebird3.0-server-core, firebird3.0-common")
+  "qt6-qpa-plugins, qt6-image-formats-plugins, firebird3.0-server-core, firebird3.0-common")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the editor and its import program (Release) and checks its menu
-# entry and metadata: build-pkg/operation-guide-editor_<version>-<build>_amd64.deb. Run as root
+# entry and metadata: build-pkg/operation-guide-editor_<version>_amd64.deb. Run as root
 # on Debian 12 from anywhere; installs what it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."

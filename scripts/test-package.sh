@@ -4,6 +4,7 @@
 # entry's command under a virtual display, opens the demo station through "open", checks the
 # window title, then removes the package and checks that none of its files is left.
 # Usage, as root: scripts/test-package.sh [package.deb]   (default: the one in build-pkg/)
+# OGE_BASE_ROOT=<folder> keeps the freshly made root there for later runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deb=${1:-$(ls -t build-pkg/*.deb 2>/dev/null | head -1)}
@@ -27,9 +28,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== debootstrap bookworm into $root"
-debootstrap --variant=minbase bookworm "$root" "$mirror" > "$root.log" 2>&1 || { tail -20 "$root.log"; exit 1; }
-rm -f "$root.log"
+# The new user must reach the root's folders.
+chmod 755 "$root"
+# OGE_BASE_ROOT names a folder that keeps a pristine debootstrap between runs (made when empty).
+base=${OGE_BASE_ROOT:-}
+if [ -n "$base" ] && [ -x "$base/bin/bash" ]; then
+  echo "== a copy of the Debian 12 root in $base into $root"
+  cp -a "$base/." "$root/"
+else
+  echo "== debootstrap bookworm into $root"
+  debootstrap --variant=minbase bookworm "$root" "$mirror" > "$root.log" 2>&1 || { tail -20 "$root.log"; exit 1; }
+  rm -f "$root.log"
+  if [ -n "$base" ]; then mkdir -p "$base" && cp -a "$root/." "$base/"; fi
+fi
 mount -t proc proc "$root/proc"; mounted+=("$root/proc")
 mount --bind /dev "$root/dev"; mounted+=("$root/dev")
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
@@ -39,7 +50,7 @@ echo "== apt install the package"
 chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y /tmp/package.deb > "$root/tmp/apt.log" 2>&1 \
   || { tail -30 "$root/tmp/apt.log"; exit 1; }
 # What drives the window: a display, a keyboard and a window-title reader (not the package's).
-chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends xvfb xdotool x11-utils \
+chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends xvfb xdotool x11-utils xclip \
   >> "$root/tmp/apt.log" 2>&1 || { tail -30 "$root/tmp/apt.log"; exit 1; }
 chroot "$root" dpkg -L operation-guide-editor > "$root/tmp/files"
 chroot "$root" useradd -m planner
@@ -62,17 +73,36 @@ demo=$HOME/.local/share/operation-guide-editor/demo.fdb
 test -w "$demo"
 xdotool windowfocus --sync "$window"
 xdotool key --window "$window" ctrl+o
-sleep 3
-xdotool type --delay 20 "$demo"
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^open$' | tail -1)
+sleep 1
+# Without a window manager nobody hands the dialog the keyboard: the test does.
+xdotool windowfocus --sync "$dialog"
+# The path goes into the open dialog's name field in one paste, past its completer.
+printf %s "$demo" | xclip -selection clipboard -loops 1 &
+sleep 0.5
+xdotool key ctrl+v
+sleep 2
 xdotool key Return
+title=
 for _ in $(seq 120); do
   title=$(xprop -id "$window" WM_NAME 2>/dev/null || true)
   case "$title" in *demo.fdb*) break ;; esac
+  # A message box of the first open (the demo's barcode warning) is answered with its default.
+  focused=$(xdotool getwindowfocus 2>/dev/null || true)
+  if [ -n "$focused" ] && [ "$focused" != "$window" ] && [ "$(xdotool getwindowname "$focused")" != open ]; then
+    echo "answered: $(xdotool getwindowname "$focused")"
+    xdotool key Return
+  fi
   sleep 0.5
 done
 echo "window title: $title"
 case "$title" in *demo.fdb*) ;; *) echo "the demo station did not open"; cat /tmp/editor.log; exit 1 ;; esac
 kill "$editor"
+for _ in $(seq 20); do kill -0 "$editor" 2>/dev/null || break; sleep 0.5; done
+if kill -0 "$editor" 2>/dev/null; then
+  echo "note: the editor did not end on SIGTERM; ended with SIGKILL"
+  kill -9 "$editor"
+fi
 wait "$editor" 2>/dev/null || true
 test ! -e /usr/lib/operation-guide-editor/demo.fdb
 INNER
