@@ -1,6 +1,7 @@
 #include "base/ProgramSettings.h"
 #include "exporter/ImportProgram.h"
 #include "firebird/EngineRoot.h"
+#include "jobeditor/StationCheck.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -19,5 +20,8 @@ int main(int argc, char** argv)
     EngineRoot::select(programDir);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return ImportProgram(programDir, out, err).run(QCoreApplication::arguments().mid(1));
+    ImportProgram program(programDir, out, err);
+    // Each package holds what the station check finds in the database it was made of.
+    program.setStationCheck([](FbTransaction& snapshot) { return StationCheck::report(StationCheck::run(snapshot)); });
+    return program.run(QCoreApplication::arguments().mid(1));
 }
