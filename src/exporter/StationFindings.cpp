@@ -4,27 +4,38 @@
 #include "firebird/FbTransaction.h"
 #include "station/CatalogNode.h"
 
+#include <QPair>
+#include <QSet>
+
 namespace {
 
 using Kind = StationFindings::Kind;
 
+using Found = QList<StationFindings::Finding>;
+// A check that reads whole tables and compares them here: the columns it compares have no
+// index, so that a statement would read one table once per row of the other.
+using Computed = void (*)(FbTransaction& transaction, const char* message, Found& found);
+
+void jobsWithoutSteps(FbTransaction& transaction, const char* message, Found& found);
+void operationsWithoutTool(FbTransaction& transaction, const char* message, Found& found);
+void toolRowsOfNoAction(FbTransaction& transaction, const char* message, Found& found);
+
 struct Check
 {
     Kind kind;
-    const char* sql;     // its rows are the findings
+    const char* sql;     // its rows are the findings (none: `computed` finds them)
     const char* message; // %1, %2 ... the row's columns (at most nine)
     // Columns that hold the job, the bolt and the family the finding is in (-1: none).
     int part = -1;
     int bolt = -1;
     int family = -1;
+    Computed computed = nullptr;
 };
 
 // Only fixed statements: nothing from the rows is ever formatted into them.
 const Check checks[] = {
     // A job in the recycle bin is no station's work.
-    {Kind::JobWithoutSteps, "select P.PART, trim(P.SHORT) from PART P where P.NODE = 1 and exists (select 1 from SEQPART S where S.PART = P.PART) "
-     "and not exists (select 1 from BOLT B join AKTION A on A.BOLT = B.BOLT where B.PART = P.PART) order by P.PART",
-     "job %1 \"%2\" has no tightening step", 0, -1, -1},
+    {Kind::JobWithoutSteps, nullptr, "job %1 \"%2\" has no tightening step", 0, -1, -1, jobsWithoutSteps},
     {Kind::PointsAtNothing, "select B.BOLT, trim(B.NAME), B.PART from BOLT B where not exists "
      "(select 1 from PART P where P.PART = B.PART and P.NODE = 1) order by B.BOLT",
      "bolt %1 \"%2\" belongs to entry %3, which is no job", -1, 0, -1},
@@ -46,19 +57,14 @@ const Check checks[] = {
      "where A.VAR1 is null or (A.VAR1 <> 0 and not exists "
      "(select 1 from AKTION_01 O where O.VAR1 = A.VAR1)) order by A.AKTION",
      "action %1 of bolt %3 uses operation %2, which does not exist", 3, 2, -1},
-    {Kind::OperationWithoutTool, "select distinct A.VAR1, B.PART from AKTION A join BOLT B on B.BOLT = A.BOLT where A.VAR1 <> 0 and not exists "
-     "(select 1 from AKTION_02 T where T.VAR2 = A.VAR2 and T.SEQ = 1 and T.TOOL is not null and T.TOOL <> 0) "
-     "order by 2, 1",
-     "operation %1 of job %2 has no tightening tool", 1, -1, -1},
+    {Kind::OperationWithoutTool, nullptr, "operation %1 of job %2 has no tightening tool", 1, -1, -1, operationsWithoutTool},
     {Kind::PointsAtNothing, "select S.ABLAUF, S.AKTION from ABLAUF S where S.AKTION is null or not exists "
      "(select 1 from AKTION A where A.AKTION = S.AKTION) order by S.ABLAUF, S.AKTION",
      "sequence step %1 points at action %2, which does not exist", -1, -1, -1},
     {Kind::PointsAtNothing, "select T.VAR2, T.SEQ, T.TOOL from AKTION_02 T where T.TOOL is not null and T.TOOL <> 0 and not exists "
      "(select 1 from TOOL W where W.TOOL = T.TOOL) order by T.VAR2, T.SEQ",
      "tool row %1/%2 names tool %3, which does not exist", -1, -1, -1},
-    {Kind::PointsAtNothing, "select T.VAR2, T.SEQ from AKTION_02 T where not exists (select 1 from AKTION A where A.VAR2 = T.VAR2) "
-     "order by T.VAR2, T.SEQ",
-     "tool row %1/%2 belongs to no action", -1, -1, -1},
+    {Kind::PointsAtNothing, nullptr, "tool row %1/%2 belongs to no action", -1, -1, -1, toolRowsOfNoAction},
     {Kind::PointsAtNothing, "select M.TOTALTYP, trim(M.NAME), M.GENERIC from TOTALTYP M where not exists "
      "(select 1 from FT_FAMILIES F where F.GENERIC = M.GENERIC) order by M.TOTALTYP",
      "model %1 \"%2\" belongs to family %3, which does not exist", -1, -1, -1},
@@ -86,6 +92,63 @@ QString cell(const FbStatement& row, int column)
 int id(const FbStatement& row, int column)
 {
     return column >= 0 && column < row.columnCount() && !row.isNull(column) ? row.integer(column) : 0;
+}
+
+QSet<int> integers(FbTransaction& transaction, const QString& sql)
+{
+    QSet<int> values;
+    FbStatement st(transaction, sql);
+    st.execute();
+    while (st.fetch())
+        if (!st.isNull(0))
+            values.insert(st.integer(0));
+    return values;
+}
+
+// A job in the recycle bin is no station's work.
+void jobsWithoutSteps(FbTransaction& transaction, const char* message, Found& found)
+{
+    QSet<int> withSteps;
+    {
+        const QSet<int> boltsWithActions = integers(transaction, QStringLiteral("select distinct BOLT from AKTION"));
+        FbStatement st(transaction, QStringLiteral("select BOLT, PART from BOLT"));
+        st.execute();
+        while (st.fetch())
+            if (boltsWithActions.contains(st.integer(0)) && !st.isNull(1))
+                withSteps.insert(st.integer(1));
+    }
+    FbStatement st(transaction, QStringLiteral("select P.PART, trim(P.SHORT) from PART P where P.NODE = 1 and exists "
+                                               "(select 1 from SEQPART S where S.PART = P.PART) order by P.PART"));
+    st.execute();
+    while (st.fetch())
+        if (!withSteps.contains(st.integer(0)))
+            found.append({Kind::JobWithoutSteps, message, {cell(st, 0), cell(st, 1)}, st.integer(0)});
+}
+
+void operationsWithoutTool(FbTransaction& transaction, const char* message, Found& found)
+{
+    const QSet<int> withTool = integers(
+        transaction, QStringLiteral("select VAR2 from AKTION_02 where SEQ = 1 and TOOL is not null and TOOL <> 0"));
+    QSet<QPair<int, int>> told;
+    FbStatement st(transaction, QStringLiteral("select A.VAR1, B.PART, A.VAR2 from AKTION A join BOLT B on B.BOLT = A.BOLT "
+                                               "where A.VAR1 <> 0 order by B.PART, A.VAR1"));
+    st.execute();
+    while (st.fetch()) {
+        if ((!st.isNull(2) && withTool.contains(st.integer(2))) || told.contains({st.integer(1), st.integer(0)}))
+            continue;
+        told.insert({st.integer(1), st.integer(0)});
+        found.append({Kind::OperationWithoutTool, message, {cell(st, 0), cell(st, 1)}, st.integer(1)});
+    }
+}
+
+void toolRowsOfNoAction(FbTransaction& transaction, const char* message, Found& found)
+{
+    const QSet<int> used = integers(transaction, QStringLiteral("select distinct VAR2 from AKTION"));
+    FbStatement st(transaction, QStringLiteral("select T.VAR2, T.SEQ from AKTION_02 T order by T.VAR2, T.SEQ"));
+    st.execute();
+    while (st.fetch())
+        if (st.isNull(0) || !used.contains(st.integer(0)))
+            found.append({Kind::PointsAtNothing, message, {cell(st, 0), cell(st, 1)}});
 }
 
 } // namespace
@@ -121,6 +184,10 @@ QList<Finding> findings(FbTransaction& transaction)
                               {QString::number(st.integer(0)), st.text(1), CatalogNode::storedText(st.value(2))}});
     }
     for (const Check& c : checks) {
+        if (c.computed) {
+            c.computed(transaction, c.message, found);
+            continue;
+        }
         FbStatement st(transaction, QString::fromLatin1(c.sql));
         st.execute();
         while (st.fetch()) {

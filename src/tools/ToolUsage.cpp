@@ -12,15 +12,16 @@ namespace ToolUsage {
 
 namespace {
 
-// The steps; `condition` is a fixed text with one '?' for the key.
-QList<Use> steps(FbTransaction& transaction, const QString& condition, int key)
+// The steps; `condition` is a fixed text with a '?' for each key.
+QList<Use> steps(FbTransaction& transaction, const QString& condition, const QList<int>& keys)
 {
     FbStatement st(transaction,
-                   QStringLiteral("select B.PART, trim(P.SHORT), B.BOLT, B.NAME, B.SEQ, A.STEP, A.VAR1, O.NAME, T.SEQ, T.PROGRAM "
+                   QStringLiteral("select B.PART, trim(P.SHORT), B.BOLT, B.NAME, B.SEQ, A.STEP, A.VAR1, O.NAME, T.SEQ, T.PROGRAM, T.TOOL "
                                   "from AKTION_02 T join AKTION A on A.VAR2 = T.VAR2 join BOLT B on B.BOLT = A.BOLT "
                                   "join PART P on P.PART = B.PART left join AKTION_01 O on O.VAR1 = A.VAR1 where ")
                        + condition + QStringLiteral(" order by 2, 1, 5, 3, 6, 9"));
-    st.setInt(0, key);
+    for (int i = 0; i < keys.size(); ++i)
+        st.setInt(i, keys.at(i));
     st.execute();
     QList<Use> uses;
     while (st.fetch()) {
@@ -35,6 +36,7 @@ QList<Use> steps(FbTransaction& transaction, const QString& condition, int key)
         use.operationName = st.text(7).trimmed();
         use.toolRow = st.integer(8);
         use.program = st.integer(9);
+        use.tool = st.integer(10);
         uses.append(use);
     }
     return uses;
@@ -103,17 +105,14 @@ void addFamilies(FbTransaction& transaction, QList<Use>& uses)
 
 QList<Use> ofTool(FbTransaction& transaction, int tool)
 {
-    QList<Use> uses = steps(transaction, QStringLiteral("T.TOOL = ?"), tool);
+    QList<Use> uses = steps(transaction, QStringLiteral("T.TOOL = ?"), {tool});
     addFamilies(transaction, uses);
     return uses;
 }
 
-QList<Use> ofProgram(FbTransaction& transaction, int program)
+QList<Use> ofProgram(FbTransaction& transaction, int tool, int program)
 {
-    QList<Use> uses = steps(transaction,
-                            QStringLiteral("exists (select 1 from GWK G where G.PROGRAM = ? and G.TOOL = T.TOOL "
-                                           "and G.PROGRAM = T.PROGRAM)"),
-                            program);
+    QList<Use> uses = steps(transaction, QStringLiteral("T.TOOL = ? and T.PROGRAM = ?"), {tool, program});
     addFamilies(transaction, uses);
     return uses;
 }

@@ -24,13 +24,14 @@ struct Use
     QString operationName;
     int toolRow = 0; // 1 tightening, 2 rework
     int program = 0;
+    int tool = 0;
     QStringList families; // "family: model, model"
 };
 
 // The uses of the tool, by job name, bolt number and stage.
 QList<Use> ofTool(FbTransaction& transaction, int tool);
-// The uses of the program (its key in table GWK) on its own tool.
-QList<Use> ofProgram(FbTransaction& transaction, int program);
+// The uses of the program (its key in table GWK) of the tool.
+QList<Use> ofProgram(FbTransaction& transaction, int tool, int program);
 
 // The translated name of a stage.
 QString stageName(int stage);

@@ -385,7 +385,9 @@ TEST_F(ExportCommandsTest, BeforeTheExportTheCheckIsOfferedAndWhatChangedIsShown
     prompt.answerNo();
     action("mnuExportChanges")->trigger();
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNo), QStringList{QStringLiteral("Check the station before it is exported?")});
-    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Warning),
+    // (The open and the save warn about the demo's overlapping masks.)
+    const auto changesShown = [this] { return prompt.texts(ScriptedPrompt::Kind::Warning).filter(QStringLiteral("What changed")); };
+    EXPECT_EQ(changesShown(),
               QStringList{QStringLiteral("What changed since the last export:\nNo package of this database has been exported yet.")});
     ASSERT_TRUE(exported(1)) << logText().toStdString();
 
@@ -401,7 +403,7 @@ TEST_F(ExportCommandsTest, BeforeTheExportTheCheckIsOfferedAndWhatChangedIsShown
     EXPECT_EQ(window->items().first().kind, StationCheck::Kind::JobRefused);
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNo).value(1),
               QStringLiteral("The station check found %1 problem(s). Export all the same?").arg(window->items().size()));
-    const QString shown = prompt.texts(ScriptedPrompt::Kind::Warning).value(0);
+    const QString shown = changesShown().value(0);
     QStringList changes;
     for (const QString& line : shown.split(QLatin1Char('\n')))
         if (line.startsWith(QStringLiteral("  ")))
@@ -419,5 +421,5 @@ TEST_F(ExportCommandsTest, BeforeTheExportTheCheckIsOfferedAndWhatChangedIsShown
     prompt.answerYes().answerNo();
     action("mnuDistributeJobs")->trigger();
     expectExportCommands(true);
-    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Warning).isEmpty());
+    EXPECT_TRUE(changesShown().isEmpty());
 }

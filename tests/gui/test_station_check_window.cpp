@@ -112,6 +112,7 @@ TEST_F(StationCheckWindowTest, WhereUsedOfAToolAndAProgramListsTheirStepsAndOpen
     const QString boltText = row->text(1); // "number:name"
     recordEditorWhenShown();
     const QRect rect = list->visualItemRect(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(openedPart, part);
     EXPECT_EQ(QStringLiteral("%1:%2").arg(scalar(QStringLiteral("select SEQ from BOLT where BOLT = ?"), {openedBolt}))
@@ -121,9 +122,12 @@ TEST_F(StationCheckWindowTest, WhereUsedOfAToolAndAProgramListsTheirStepsAndOpen
     // A program of the tool: its popup lists the steps that use it.
     GwkProgramPanel* programs = tools.programPanel();
     const int program = scalar(QStringLiteral("select min(PROGRAM) from GWK where TOOL = 1"));
-    tools.ShowProgramUses(program);
+    tools.ShowProgramUses(1, program);
     EXPECT_EQ(list->topLevelItemCount(),
-              scalar(QStringLiteral("select count(*) from AKTION_02 T where T.TOOL = 1 and T.PROGRAM = ?"), {program}));
+              scalar(QStringLiteral("select count(*) from AKTION_02 T join AKTION A on A.VAR2 = T.VAR2 "
+                                    "where T.TOOL = 1 and T.PROGRAM = ?"),
+                     {program}));
+    ASSERT_GT(list->topLevelItemCount(), 0);
     ASSERT_NE(programs->programMenu()->findChild<QAction*>(QStringLiteral("actProgramWhereUsed")), nullptr);
 
     // The refusal to delete the used tool names its jobs.

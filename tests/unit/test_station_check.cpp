@@ -197,7 +197,7 @@ TEST_F(StationCheckTest, WhereUsedListsEveryStepOfAToolAndAProgramWithTheFamilie
 
     // Program 2 of tool 1 (M8 final) is used by the gearbox housing only, which family 2 selects
     // through its group "Getriebe GT-40".
-    const QList<ToolUsage::Use> uses = ToolUsage::ofProgram(tr, 2);
+    const QList<ToolUsage::Use> uses = ToolUsage::ofProgram(tr, 1, 2);
     ASSERT_FALSE(uses.isEmpty());
     QSet<QString> jobs;
     for (const ToolUsage::Use& use : uses) {
@@ -208,5 +208,5 @@ TEST_F(StationCheckTest, WhereUsedListsEveryStepOfAToolAndAProgramWithTheFamilie
     }
     EXPECT_EQ(jobs.size(), 1);
     EXPECT_TRUE(ToolUsage::jobLines(uses).contains(*jobs.begin()));
-    EXPECT_TRUE(ToolUsage::ofProgram(tr, 999).isEmpty());
+    EXPECT_TRUE(ToolUsage::ofProgram(tr, 2, 2).isEmpty());
 }

@@ -53,7 +53,7 @@ GwkProgramPanel::GwkProgramPanel(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_menu->setObjectName(QStringLiteral("GWKMenu"));
     m_menu->addAction(_("where used"), this, [this] {
         if (focusedProgram().isValid())
-            emit whereUsedRequested(focusedProgram().toInt());
+            emit whereUsedRequested(m_tool, focusedProgram().toInt());
     })->setObjectName(QStringLiteral("actProgramWhereUsed"));
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -167,7 +167,7 @@ void GwkProgramPanel::DeleteProgram()
     const int program = programs.valueAt(row, QStringLiteral("PROGRAM")).toInt();
     try {
         if (ToolsData::ProgramIsUsed(program)) {
-            const QList<ToolUsage::Use> uses = ToolUsage::ofProgram(m_db.taGraficInterface(), program);
+            const QList<ToolUsage::Use> uses = ToolUsage::ofProgram(m_db.taGraficInterface(), m_tool, program);
             QString text = _("Can't delete the program that is used in active tightening operation!");
             if (!uses.isEmpty())
                 text += QLatin1Char('\n') + _("It is used by these jobs:") + QLatin1Char('\n') + ToolUsage::jobLines(uses);

@@ -42,7 +42,7 @@ public:
 signals:
     void programFocused(const QVariant& program);
     // "where used" in the popup of a program.
-    void whereUsedRequested(int program);
+    void whereUsedRequested(int tool, int program);
 
 private:
     int focusedRow() const;

@@ -82,9 +82,9 @@ public:
     void DeleteToolType();
     // Gives the focused tool of the tools without a type the tool type `typeId`.
     void MoveToolToType(int typeId);
-    // "where used" of the focused tool, or of a program (its key) of the focused tool.
+    // "where used" of the focused tool, or of a program (its key) of a tool.
     void ShowToolUses();
-    void ShowProgramUses(int program);
+    void ShowProgramUses(int tool, int program);
     WhereUsedWindow* whereUsedWindow() const { return m_whereUsed; }
     // How a job is opened in the job editor at a bolt (from "where used").
     void setOpenJob(std::function<void(int part, int bolt)> open) { m_openJob = std::move(open); }

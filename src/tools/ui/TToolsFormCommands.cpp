@@ -199,10 +199,10 @@ void TToolsForm::ShowToolUses()
     ShowUses(_("Tool %1").arg(m_focusedTool), [this] { return ToolUsage::ofTool(m_db.taGraficInterface(), m_focusedTool); });
 }
 
-void TToolsForm::ShowProgramUses(int program)
+void TToolsForm::ShowProgramUses(int tool, int program)
 {
-    ShowUses(_("Program %1 of tool %2").arg(program).arg(m_focusedTool),
-             [this, program] { return ToolUsage::ofProgram(m_db.taGraficInterface(), program); });
+    ShowUses(_("Program %1 of tool %2").arg(program).arg(tool),
+             [this, tool, program] { return ToolUsage::ofProgram(m_db.taGraficInterface(), tool, program); });
 }
 
 void TToolsForm::ShowUses(const QString& what, const std::function<QList<ToolUsage::Use>()>& read)
