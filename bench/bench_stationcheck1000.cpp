@@ -1,16 +1,18 @@
 // The station check and "where used" on a station of 1,000 jobs.
 //
 // Generates the station (StationGenerator: 50 groups of 20 jobs, 4 bolts each, tools,
-// families with models and members) in a temporary folder, then, five rounds each,
+// families with models and members) in a temporary folder, then, seven rounds each,
 // alternating, in one read-only transaction:
 // - the reference of the check: reading every row of the tables the check reads (PART,
 //   SEQPART, BOLT, BOLTS_POSITION, AKTION, ABLAUF, AKTION_01, AKTION_02, TOOL, TT_TOOLTYPE,
-//   GWK, FT_FAMILIES, TOTALTYP, PARTCODE, PARTGROUP, IDENT; blobs as their ids);
+//   GWK, FT_FAMILIES, TOTALTYP, PARTCODE, PARTGROUP, IDENT; every value taken, of the
+//   pictures only whether there is one); the bare fetching of those rows is printed beside it;
 // - the check: StationCheck::run;
 // - the reference of "where used": the plain query of the steps whose operations have a tool
 //   row with the tool used most;
 // - "where used": ToolUsage::ofTool of that tool (with the families and models).
-// Medians are compared. The last two lines are
+// Each is timed by this thread's processor time (the embedded engine runs on it), which the
+// other processes of a shared machine do not change; medians are compared. The last two lines are
 //   stationcheck1000 time_ratio=<check/reading>
 //   whereused1000 time_ratio=<where used/plain query>
 // with targets of at most 2 for both.
@@ -19,6 +21,7 @@
 
 #include "BenchArguments.h"
 #include "BenchTiming.h"
+#include "CpuStopwatch.h"
 #include "StationGenerator.h"
 
 #include "firebird/EngineRoot.h"
@@ -40,18 +43,38 @@ using namespace BenchTiming;
 
 namespace {
 
+// Processor milliseconds of `step`.
+template<typename Step>
+double cpu(Step step)
+{
+    CpuStopwatch watch;
+    step();
+    return watch.cpuMs();
+}
+
 const char* const tables[] = {"PART",      "SEQPART",   "BOLT", "BOLTS_POSITION", "AKTION",      "ABLAUF",
                               "AKTION_01", "AKTION_02", "TOOL", "TT_TOOLTYPE",    "GWK",         "FT_FAMILIES",
                               "TOTALTYP",  "PARTCODE",  "PARTGROUP", "IDENT"};
 
-int readEveryRow(FbTransaction& tr)
+// Every row with every value taken as a reader takes it (of PART's pictures only whether
+// there is one); with `values` false the rows are only fetched.
+int readEveryRow(FbTransaction& tr, bool values = true)
 {
     int rows = 0;
     for (const char* table : tables) {
-        FbStatement st(tr, QStringLiteral("select * from %1").arg(QLatin1String(table)));
+        // The pictures are not the check's: it asks only whether there is one.
+        const QString columns = QLatin1String(table) == QLatin1String("PART")
+            ? QStringLiteral("PART, SHORT, NAME, NODE, IMAGE, IMAGE_CRC, EXTENDED, THUMBNAIL is null")
+            : QStringLiteral("*");
+        FbStatement st(tr, QStringLiteral("select %1 from %2").arg(columns, QLatin1String(table)));
         st.execute();
-        while (st.fetch())
+        while (st.fetch()) {
             ++rows;
+            if (values)
+                for (int c = 0; c < st.columnCount(); ++c)
+                    if (!st.isNull(c))
+                        (void)st.value(c);
+        }
     }
     return rows;
 }
@@ -109,19 +132,20 @@ int main(int argc, char** argv)
         std::printf("%d rows; the check found %d; tool %d: %d steps (%d by the plain query)\n", rows, int(items.size()), tool,
                     int(uses.size()), plain);
 
-        std::vector<double> reading, checking, query, whereUsed;
-        for (int round = 1; round <= 5; ++round) {
-            reading.push_back(timed([&] { return readEveryRow(tr) > 0; }));
-            checking.push_back(timed([&] { return StationCheck::run(tr).size() >= 0; }));
-            query.push_back(timed([&] { return plainUses(tr, tool) >= 0; }));
-            whereUsed.push_back(timed([&] { return ToolUsage::ofTool(tr, tool).size() >= 0; }));
-            std::printf("round %d: reading %.1f ms, check %.1f ms, plain query %.2f ms, where used %.2f ms\n", round,
-                        reading.back(), checking.back(), query.back(), whereUsed.back());
+        std::vector<double> fetching, reading, checking, query, whereUsed;
+        for (int round = 1; round <= 7; ++round) {
+            fetching.push_back(cpu([&] { readEveryRow(tr, false); }));
+            reading.push_back(cpu([&] { readEveryRow(tr); }));
+            checking.push_back(cpu([&] { StationCheck::run(tr); }));
+            query.push_back(cpu([&] { plainUses(tr, tool); }));
+            whereUsed.push_back(cpu([&] { ToolUsage::ofTool(tr, tool); }));
+            std::printf("round %d: fetching %.1f ms, reading %.1f ms, check %.1f ms, plain query %.2f ms, where used %.2f ms\n", round,
+                        fetching.back(), reading.back(), checking.back(), query.back(), whereUsed.back());
         }
         tr.rollback();
         connection.close();
-        const double r = median(reading), c = median(checking), q = median(query), w = median(whereUsed);
-        std::printf("medians: reading %.1f ms, check %.1f ms, plain query %.2f ms, where used %.2f ms\n", r, c, q, w);
+        const double f = median(fetching), r = median(reading), c = median(checking), q = median(query), w = median(whereUsed);
+        std::printf("medians: fetching %.1f ms (check/fetching %.2f), reading %.1f ms, check %.1f ms, plain query %.2f ms, where used %.2f ms\n", f, c / f, r, c, q, w);
         std::printf("stationcheck1000 time_ratio=%.3f\n", c / r);
         std::printf("whereused1000 time_ratio=%.3f\n", w / q);
     } catch (const FbError& error) {
