@@ -3,6 +3,7 @@
 #include "exporter/ImportProgram.h"
 #include "firebird/EngineRoot.h"
 #include "firebird/EngineShutdown.h"
+#include "jobeditor/StationCheck.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -29,7 +30,13 @@ int main(int argc, char** argv)
         return ImportProgram::Failure;
     const QString programDir = programDirectory();
     EngineRoot::select(programDir);
-    const int code = ImportProgram(programDir, out, err).run(QCoreApplication::arguments().mid(1));
+    int code = 0;
+    {
+        ImportProgram program(programDir, out, err);
+        // Each package holds what the station check finds in the database it was made of.
+        program.setStationCheck([](FbTransaction& snapshot) { return StationCheck::report(StationCheck::run(snapshot)); });
+        code = program.run(QCoreApplication::arguments().mid(1));
+    }
     out.flush();
     err.flush();
     // Its connections are closed: the engine ends here, not in the exit handler.

@@ -4,9 +4,11 @@
 #include "exporter/BackupPipe.h"
 #include "exporter/ContentDigest.h"
 #include "exporter/ExportError.h"
+#include "exporter/PackageContent.h"
 #include "exporter/PackageFile.h"
 #include "exporter/PackageName.h"
 #include "exporter/StationDescription.h"
+#include "exporter/StationDiff.h"
 #include "exporter/StationFindings.h"
 #include "firebird/DatabaseName.h"
 #include "firebird/FbBackup.h"
@@ -170,6 +172,7 @@ bool ExportPackage::writeOnce(const QString& stamp, const QString& partial, cons
     // The description is read while the engine makes the backup.
     bool sameSave = true;
     QString descriptionSum;
+    QString checkSum;
     const auto describe = [&] {
         log(QStringLiteral("reading the configuration of %1").arg(m_databaseName));
         Snapshot snapshot(m_databaseName, m_user, m_password, m_codePage);
@@ -190,11 +193,30 @@ bool ExportPackage::writeOnce(const QString& stamp, const QString& partial, cons
             log(QStringLiteral("%1 finding(s) in the database, written into %2; exported all the same")
                     .arg(findings.size())
                     .arg(descriptionFileName));
+        // What changed since the newest package before this one, told in the log.
+        const QString previous = PackageContent::latest(exportFolder());
+        if (!previous.isEmpty()) {
+            const PackageContent::Description before = PackageContent::read(previous);
+            if (before.ok()) {
+                const QString changes = StationDiff::text(StationDiff::between(before.content, content),
+                                                          QFileInfo(previous).fileName(), databaseNow);
+                for (const QString& line : changes.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    log(line);
+            } else {
+                log(QStringLiteral("what changed since the last package is not known: ") + before.error);
+            }
+        }
         const QByteArray json = QJsonDocument(content).toJson(QJsonDocument::Indented);
         PackageFile out(QDir(partial).filePath(descriptionFileName));
         out.write(json);
         out.finish();
         descriptionSum = out.checksum();
+        if (m_stationCheck) {
+            PackageFile check(QDir(partial).filePath(stationCheckFileName));
+            check.write(m_stationCheck(snapshot.transaction).toUtf8());
+            check.finish();
+            checkSum = check.checksum();
+        }
     };
 
     log(QStringLiteral("backing up %1").arg(m_databaseName));
@@ -216,9 +238,11 @@ bool ExportPackage::writeOnce(const QString& stamp, const QString& partial, cons
     if (!sameSave || readStamp() != stamp)
         return false;
     PackageFile out(QDir(partial).filePath(checksumFileName));
-    out.write((backupSum + QStringLiteral("  ") + backupFileName + QLatin1Char('\n') + descriptionSum
-               + QStringLiteral("  ") + descriptionFileName + QLatin1Char('\n'))
-                  .toLatin1());
+    QString sums = backupSum + QStringLiteral("  ") + backupFileName + QLatin1Char('\n') + descriptionSum
+        + QStringLiteral("  ") + descriptionFileName + QLatin1Char('\n');
+    if (!checkSum.isEmpty())
+        sums += checkSum + QStringLiteral("  ") + stationCheckFileName + QLatin1Char('\n');
+    out.write(sums.toLatin1());
     out.finish();
     return true;
 }

@@ -3,13 +3,18 @@
 #include <QString>
 #include <functional>
 
+class FbTransaction;
+
 // The export package of the database as it is now: a folder in the folder "export" beside
 // the database, named after the save stamp (table IDENT, PackageName), holding
 //   station.fbk  a backup made by the engine (restorable with gbak -c),
 //   station.json the readable description of the configuration (StationDescription) with the
 //                digest of the database's content (ContentDigest) and what is wrong in its
 //                rows (StationFindings),
-//   SHA256SUMS   the checksums of both, in the form sha256sum -c reads.
+//   stationcheck.txt  what the station check found, when a check is set (setStationCheck),
+//   SHA256SUMS   the checksums of the others, in the form sha256sum -c reads.
+// Before a new package is written, what changed since the newest package in the folder
+// (StationDiff) is logged.
 // The package is written under a temporary name and renamed when complete, so a folder with
 // a package's name is always a whole package. A package of the stamp whose content digest is
 // the database's is not written again; when the content differs (another program committed,
@@ -24,6 +29,7 @@ public:
     static inline const QString backupFileName = QStringLiteral("station.fbk");
     static inline const QString descriptionFileName = QStringLiteral("station.json");
     static inline const QString checksumFileName = QStringLiteral("SHA256SUMS");
+    static inline const QString stationCheckFileName = QStringLiteral("stationcheck.txt");
 
     ExportPackage(const QString& databaseName, const QString& user, const QString& password,
                   const QString& codePage);
@@ -32,6 +38,13 @@ public:
     QString exportFolder() const;
     // The name of the first package folder of a stamp (PackageName::ofStamp).
     static QString folderName(const QString& stamp);
+    // The station check whose text is written into the package (run in the snapshot of the
+    // description); none by default.
+    using StationCheckText = std::function<QString(FbTransaction& snapshot)>;
+    void setStationCheck(StationCheckText check) { m_stationCheck = std::move(check); }
+    // The heading's name of the database in the text of what changed.
+    static inline const QString databaseNow = QStringLiteral("the database");
+
     // The key of the content digest in the description.
     static inline const QString contentDigestKey = QStringLiteral("contentDigest");
     // The key of the list of findings in the description (StationFindings).
@@ -58,4 +71,5 @@ private:
     QString m_user;
     QString m_password;
     QString m_codePage;
+    StationCheckText m_stationCheck;
 };

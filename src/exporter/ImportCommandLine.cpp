@@ -38,6 +38,28 @@ Request parse(const QStringList& arguments)
     QString name = text.mid(equals + 1, text.size() - equals - 2);
     if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
         name = name.mid(1, name.size() - 2);
+    if (mode == diffMode) {
+        // Both folders are read as given; two requests in one, or a third folder, are refused.
+        const QString both = text.mid(equals + 1, text.size() - equals - 2);
+        const QStringList parts = both.split(QLatin1Char(','));
+        const auto unquoted = [](QString part) {
+            part = part.trimmed();
+            if (part.size() >= 2 && part.startsWith(QLatin1Char('"')) && part.endsWith(QLatin1Char('"')))
+                part = part.mid(1, part.size() - 2);
+            return part;
+        };
+        if (parts.size() != 2 || unquoted(parts.at(0)).isEmpty() || unquoted(parts.at(1)).isEmpty()
+            || both.contains(QLatin1Char('[')) || both.contains(QLatin1Char(']'))) {
+            request.refusal = QStringLiteral("diff takes two package folders separated by one comma, "
+                                             "[diff=<package1>,<package2>]; given: %1")
+                                  .arg(text);
+            return request;
+        }
+        request.mode = mode;
+        request.firstPackage = unquoted(parts.at(0));
+        request.secondPackage = unquoted(parts.at(1));
+        return request;
+    }
     if ((mode != importMode && mode != distributeMode) || name.trimmed().isEmpty())
         return request;
     // "[import=a] [distribute=b]" is two requests, not one database named "a] [distribute=b".
@@ -52,11 +74,12 @@ Request parse(const QStringList& arguments)
 QString usage()
 {
     return QStringLiteral(
-        "usage: %1 \"[import=<database>]\" | \"[distribute=<database>]\"\n"
+        "usage: %1 \"[import=<database>]\" | \"[distribute=<database>]\" | \"[diff=<package1>,<package2>]\"\n"
         "  import      writes the export package of the database's last save into the folder\n"
         "              export beside the database (backup, description, checksums)\n"
         "  distribute  does the same and copies the package to every folder listed in section\n"
         "              DISTRIBUTE (STATION1, STATION2, ...) of %2.ini\n"
+        "  diff        prints what changed from the first export package (a folder) to the second\n"
         "  <database>  a file path, or address:path for a database on a server\n")
         .arg(programFileName(), QStringLiteral("ZarnImp"));
 }

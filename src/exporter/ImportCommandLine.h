@@ -15,6 +15,8 @@ namespace ImportCommandLine {
 inline const QString importMode = QStringLiteral("import");
 // "distribute jobs"
 inline const QString distributeMode = QStringLiteral("distribute");
+// What changed between two packages: "[diff=<package1>,<package2>]".
+inline const QString diffMode = QStringLiteral("diff");
 
 QString argument(const QString& mode, const QString& databaseName);
 
@@ -26,10 +28,16 @@ struct Request
 {
     QString mode;         // importMode or distributeMode; empty when not understood
     QString databaseName; // as given, one pair of enclosing double quotes removed
+    // diffMode: the two package folders, each without one pair of enclosing double quotes.
+    QString firstPackage;
+    QString secondPackage;
+    // Why an argument of a known mode was refused; empty otherwise.
+    QString refusal;
     bool isValid() const { return !mode.isEmpty(); }
 };
 
-// Reads the program's arguments (without the program name). A name with blanks that a shell
+// Reads the program's arguments (without the program name). "[diff=<a>,<b>]" takes exactly
+// two folders separated by one comma (a folder whose name holds a comma cannot be named). A name with blanks that a shell
 // split into several arguments is joined again with one blank; a name in double quotes loses
 // them. Anything else than "[import=<name>]" or "[distribute=<name>]" with a name is invalid,
 // and so are two requests in one ("[import=a] [distribute=b]", as one argument or two).

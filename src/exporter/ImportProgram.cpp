@@ -7,6 +7,8 @@
 #include "exporter/ExportPackage.h"
 #include "exporter/ImportCommandLine.h"
 #include "exporter/ImportLog.h"
+#include "exporter/PackageContent.h"
+#include "exporter/StationDiff.h"
 #include "firebird/DatabaseName.h"
 #include "firebird/FbError.h"
 
@@ -47,9 +49,13 @@ int ImportProgram::run(const QStringList& arguments)
 {
     const ImportCommandLine::Request request = ImportCommandLine::parse(arguments);
     if (!request.isValid()) {
+        if (!request.refusal.isEmpty())
+            m_err << request.refusal << '\n';
         m_err << ImportCommandLine::usage() << Qt::flush;
         return Usage;
     }
+    if (request.mode == ImportCommandLine::diffMode)
+        return diff(request.firstPackage, request.secondPackage);
     ImportLog log(m_out, m_err);
     const QString iniPath = programIniPath(ImportCommandLine::programPath(m_programDir));
     const ProgramSettings settings = ProgramSettings::read(iniPath, m_programDir);
@@ -60,7 +66,8 @@ int ImportProgram::run(const QStringList& arguments)
         log.error(QStringLiteral("the database %1 does not exist").arg(path));
         return Failure;
     }
-    const ExportPackage package(request.databaseName, settings.USER, settings.PASSWORD, settings.CODEPAGE);
+    ExportPackage package(request.databaseName, settings.USER, settings.PASSWORD, settings.CODEPAGE);
+    package.setStationCheck(m_stationCheck);
     const QString exportDir = package.exportFolder();
     errno = 0;
     if (!QDir().mkpath(exportDir)) {
@@ -117,4 +124,18 @@ int ImportProgram::run(const QStringList& arguments)
     }
     log.info(QStringLiteral("distributed to %1 of %2 stations").arg(stations.size() - failed).arg(stations.size()));
     return failed == 0 ? Success : Failure;
+}
+
+int ImportProgram::diff(const QString& first, const QString& second)
+{
+    const PackageContent::Description before = PackageContent::read(first);
+    const PackageContent::Description after = before.ok() ? PackageContent::read(second) : PackageContent::Description{};
+    if (!before.ok() || !after.ok()) {
+        m_err << (before.ok() ? after.error : before.error) << '\n' << Qt::flush;
+        return Failure;
+    }
+    m_out << StationDiff::text(StationDiff::between(before.content, after.content), QFileInfo(QDir::cleanPath(first)).fileName(),
+                               QFileInfo(QDir::cleanPath(second)).fileName())
+          << Qt::flush;
+    return Success;
 }

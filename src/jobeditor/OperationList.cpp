@@ -1,5 +1,7 @@
 #include "jobeditor/OperationList.h"
 
+#include "jobeditor/JobChecks.h"
+
 #include "base/NumberEntry.h"
 #include "base/Translation.h"
 #include "datasource/DataController.h"
@@ -458,16 +460,6 @@ QVariant OperationList::headerData(int section, Qt::Orientation orientation, int
     }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    switch (section) {
-    case NameColumn: return _("Operation");
-    case TMinColumn: return _("T(-)");
-    case TColumn: return _("Torque");
-    case TMaxColumn: return _("T(+)");
-    case AMinColumn: return _("A(-)");
-    case AColumn: return _("Angle");
-    case AMaxColumn: return _("A(+)");
-    case CheckColumn: return _("Check");
-    case NumberColumn: return QStringLiteral("VAR1");
-    default: return QString();
-    }
+    return JobChecks::caption(section);
 }
+

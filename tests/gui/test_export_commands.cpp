@@ -3,6 +3,9 @@
 #include "EditorTestFixture.h"
 
 #include "exporter/ImportCommandLine.h"
+#include "app/ui/StationViews.h"
+#include "jobeditor/StationCheck.h"
+#include "jobeditor/ui/StationCheckWindow.h"
 #include "firebird/FbStatement.h"
 #include "support/DatabaseDump.h"
 #include "support/ExternalTool.h"
@@ -99,11 +102,13 @@ TEST_F(ExportCommandsTest, ExportRunsOnceAfterEachSaveWithTheDatabaseName)
 
     action("mnuSaveChanges")->trigger();
     expectExportCommands(true);
+    prompt.answerNo(); // no station check first
     action("mnuExportChanges")->trigger();
     EXPECT_EQ(recordedArguments(programDir()), (QStringList{QStringLiteral("1"), QStringLiteral("[import=") + path + QLatin1Char(']')}));
     expectExportCommands(false);
 
     action("mnuSaveChanges")->trigger();
+    prompt.answerNo(); // no station check first
     action("mnuDistributeJobs")->trigger();
     EXPECT_EQ(recordedArguments(programDir()), (QStringList{QStringLiteral("1"), QStringLiteral("[distribute=") + path + QLatin1Char(']')}));
     expectExportCommands(false);
@@ -156,6 +161,7 @@ TEST_F(ExportCommandsTest, AnImportProgramThatCannotStartIsReportedAndTheCommand
     startWith(None);
     openDatabase(copyOf(QStringLiteral("basic.fdb")));
     action("mnuSaveChanges")->trigger();
+    prompt.answerNo(); // no station check first
     action("mnuExportChanges")->trigger();
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
               QStringList{QStringLiteral("Start '%1' error (2) ").arg(ImportCommandLine::programFileName())});
@@ -168,6 +174,7 @@ TEST_F(ExportCommandsTest, AnImportProgramThatCannotStartIsReportedAndTheCommand
     }
     prompt.clear();
     action("mnuSaveChanges")->trigger();
+    prompt.answerNo(); // no station check first
     action("mnuDistributeJobs")->trigger();
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
               QStringList{QStringLiteral("Start '%1' error (13) ").arg(ImportCommandLine::programFileName())});
@@ -181,6 +188,7 @@ TEST_F(ExportCommandsTest, TheImportProgramExportsWhileTheEditorHoldsTheDatabase
     openDatabase(path);
     action("mnuSaveChanges")->trigger();
     makePendingChange();
+    prompt.answerNo(); // no station check first
     action("mnuExportChanges")->trigger();
 
     // The program's log tells when the package is complete.
@@ -223,6 +231,7 @@ TEST_F(ExportCommandsTest, TheStatusLineTellsWhatTheImportProgramDid)
     const QString exportDir = QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("export"));
 
     action("mnuSaveChanges")->trigger();
+    prompt.answerNo(); // no station check first
     action("mnuExportChanges")->trigger();
     // The editor does not wait for the program.
     EXPECT_EQ(status->currentMessage(), QStringLiteral("Exporting changes ..."));
@@ -235,6 +244,7 @@ TEST_F(ExportCommandsTest, TheStatusLineTellsWhatTheImportProgramDid)
 
     // Distribution without a station folder in the program's INI fails, and says why.
     action("mnuSaveChanges")->trigger();
+    prompt.answerNo(); // no station check first
     action("mnuDistributeJobs")->trigger();
     EXPECT_EQ(status->currentMessage(), QStringLiteral("Distributing jobs ..."));
     ASSERT_TRUE(waitFor(QStringLiteral("Distribution "))) << status->currentMessage().toStdString();
@@ -251,6 +261,7 @@ TEST_F(ExportCommandsTest, TheStatusLineTellsWhatTheImportProgramDid)
         ini.write(QStringLiteral("[DISTRIBUTE]\nSTATION1=%1\n").arg(station).toUtf8());
     }
     action("mnuSaveChanges")->trigger();
+    prompt.answerNo(); // no station check first
     action("mnuDistributeJobs")->trigger();
     ASSERT_TRUE(waitFor(QStringLiteral("Distribution "))) << status->currentMessage().toStdString();
     EXPECT_TRUE(status->currentMessage().startsWith(QStringLiteral("Distribution finished: package "))) << status->currentMessage().toStdString();
@@ -353,4 +364,62 @@ TEST_F(ExportCommandsTest, SaveAsAddsTheExtensionANameLacks)
     action("mnuSaveAs")->trigger();
     EXPECT_EQ(db().databaseName(), m_dir.filePath(QStringLiteral("line2.fdb")));
     EXPECT_TRUE(db().isConnected());
+}
+
+TEST_F(ExportCommandsTest, BeforeTheExportTheCheckIsOfferedAndWhatChangedIsShownAsTheLogTellsIt)
+{
+    startWith(Built);
+    const QString path = copyOf(QStringLiteral("demo.fdb"));
+    openDatabase(path);
+    const QString exportDir = QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("export"));
+    const auto logText = [&] {
+        QFile log(QDir(exportDir).filePath(QStringLiteral("ZarnImp.log")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    const auto exported = [&](int packages) {
+        return QTest::qWaitFor([&] { return logText().count(QStringLiteral(" written")) >= packages; }, 120000);
+    };
+
+    // The first export: no check, nothing exported before.
+    action("mnuSaveChanges")->trigger();
+    prompt.answerNo();
+    action("mnuExportChanges")->trigger();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNo), QStringList{QStringLiteral("Check the station before it is exported?")});
+    // (The open and the save warn about the demo's overlapping masks.)
+    const auto changesShown = [this] { return prompt.texts(ScriptedPrompt::Kind::Warning).filter(QStringLiteral("What changed")); };
+    EXPECT_EQ(changesShown(),
+              QStringList{QStringLiteral("What changed since the last export:\nNo package of this database has been exported yet.")});
+    ASSERT_TRUE(exported(1)) << logText().toStdString();
+
+    // A target changed and saved; the check is run, and its findings do not stop the export.
+    ASSERT_TRUE(db().runShowingErrors(QStringLiteral("update AKTION_01 set T_MIN = T + 1 where VAR1 = (select min(VAR1) from AKTION_01)")));
+    action("mnuSaveChanges")->trigger();
+    prompt.clear();
+    prompt.answerYes().answerYes();
+    action("mnuExportChanges")->trigger();
+    StationCheckWindow* window = main().findChild<StationViews*>()->window();
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_FALSE(window->items().isEmpty());
+    EXPECT_EQ(window->items().first().kind, StationCheck::Kind::JobRefused);
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNo).value(1),
+              QStringLiteral("The station check found %1 problem(s). Export all the same?").arg(window->items().size()));
+    const QString shown = changesShown().value(0);
+    QStringList changes;
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("  ")))
+            changes << line.trimmed();
+    ASSERT_FALSE(changes.isEmpty()) << shown.toStdString();
+    EXPECT_FALSE(changes.filter(QStringLiteral("/ torque / min: ")).isEmpty()) << shown.toStdString();
+    ASSERT_TRUE(exported(2)) << logText().toStdString();
+    const QString log = logText();
+    for (const QString& line : changes)
+        EXPECT_TRUE(log.contains(line)) << line.toStdString();
+
+    // "No" to exporting all the same leaves the export commands as they were.
+    action("mnuSaveChanges")->trigger();
+    prompt.clear();
+    prompt.answerYes().answerNo();
+    action("mnuDistributeJobs")->trigger();
+    expectExportCommands(true);
+    EXPECT_TRUE(changesShown().isEmpty());
 }

@@ -112,8 +112,10 @@ TEST_F(ToolsReferencesTest, ARenumberedToolTakesItsProgramsValuesAndOperationsAl
     ASSERT_TRUE(tools->FocusTool(9));
     prompt.clear();
     tools->DeleteTool();
-    EXPECT_EQ(prompt.texts(),
-              QStringList{QStringLiteral("Can't delete the tool that is used in active tightening operation!")});
+    // The refusal's first line, then the jobs that use it.
+    ASSERT_EQ(prompt.texts().size(), 1);
+    EXPECT_EQ(prompt.texts().first().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Can't delete the tool that is used in active tightening operation!"));
+    EXPECT_TRUE(prompt.texts().first().contains(QStringLiteral("\nIt is used by these jobs:\n"))) << prompt.texts().first().toStdString();
     EXPECT_EQ(storedUnder(9), tool1);
 }
 
@@ -162,7 +164,7 @@ TEST_F(ToolsReferencesTest, ToolsOfAMissingOrNoTypeAreListedWithoutType)
     EXPECT_TRUE(sql(QStringLiteral("select TOOL from TOOL where TOOL = 15")).isEmpty());
     ASSERT_TRUE(tools->FocusTool(6));
     tools->DeleteTool();
-    EXPECT_EQ(prompt.texts().last(), QStringLiteral("Can't delete the tool that is used in active tightening operation!"));
+    EXPECT_EQ(prompt.texts().last().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Can't delete the tool that is used in active tightening operation!"));
     tools->NewTool();
     EXPECT_EQ(prompt.texts().last(), QStringLiteral("A new tool needs a tool type: choose one first."));
     EXPECT_EQ(untyped->toolNumbers(), (QList<int>{6, 7}));

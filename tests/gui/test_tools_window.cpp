@@ -117,8 +117,10 @@ TEST_F(ToolsWindowTest, AToolThatAnOperationUsesIsNotDeleted)
     showToolsTab();
     ASSERT_TRUE(tools->FocusTool(6));
     tools->DeleteTool();
-    EXPECT_EQ(prompt.texts(),
-              QStringList{QStringLiteral("Can't delete the tool that is used in active tightening operation!")});
+    // The refusal's first line, then the jobs that use it.
+    ASSERT_EQ(prompt.texts().size(), 1);
+    EXPECT_EQ(prompt.texts().first().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Can't delete the tool that is used in active tightening operation!"));
+    EXPECT_TRUE(prompt.texts().first().contains(QStringLiteral("\nIt is used by these jobs:\n"))) << prompt.texts().first().toStdString();
     EXPECT_EQ(sql(QStringLiteral("select count(*) from TOOL where TOOL = 6")), QStringList{QStringLiteral("1")});
 
     // an unused one is deleted after the question; its values stay
@@ -186,8 +188,10 @@ TEST_F(ToolsWindowTest, GwkProgramsCarryTheFocusedToolAndUsedOnesStay)
     programs->view()->setCurrentIndex(programs->model()->index(0, 2));
     EXPECT_EQ(tools->selectedProgram().toInt(), 5);
     programs->DeleteProgram();
-    EXPECT_EQ(prompt.texts(),
-              QStringList{QStringLiteral("Can't delete the program that is used in active tightening operation!")});
+    // The refusal's first line, then the jobs that use it.
+    ASSERT_EQ(prompt.texts().size(), 1);
+    EXPECT_EQ(prompt.texts().first().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Can't delete the program that is used in active tightening operation!"));
+    EXPECT_TRUE(prompt.texts().first().contains(QStringLiteral("\nIt is used by these jobs:\n"))) << prompt.texts().first().toStdString();
     programs->view()->setCurrentIndex(programs->model()->index(4, 2));
     programs->DeleteProgram();
     EXPECT_EQ(prompt.texts().size(), 1);

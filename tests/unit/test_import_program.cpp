@@ -6,6 +6,7 @@
 
 #include "exporter/ExportPackage.h"
 #include "exporter/ImportCommandLine.h"
+#include "firebird/FbStatement.h"
 #include "support/DatabaseDump.h"
 #include "support/ImportProgramDir.h"
 #include "support/TestDatabase.h"
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -339,5 +341,158 @@ TEST_F(ImportProgramTest, AChangeByAnotherProgramReachesEveryStationFreshAndVeri
         QFile description(QDir(station).filePath(name + QStringLiteral("/station.json")));
         ASSERT_TRUE(description.open(QIODevice::ReadOnly));
         EXPECT_TRUE(description.readAll().contains("changed elsewhere"));
+    }
+}
+
+namespace {
+
+// The package a run of the program wrote, from what it printed.
+QString writtenPackage(const ToolResult& result)
+{
+    return QRegularExpression(QStringLiteral("package (.*) written")).match(result.output).captured(1);
+}
+
+QStringList changeLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("  ")))
+            lines << line.trimmed();
+    return lines;
+}
+
+} // namespace
+
+TEST_F(ImportProgramTest, TwoPackagesOfTheDemoDifferInATargetABoltAndAMask)
+{
+    ASSERT_TRUE(QDir().mkpath(dirPath(QStringLiteral("line"))));
+    const QString database = copyOf(QStringLiteral("demo.fdb"), QStringLiteral("line/line1.fdb"));
+    ASSERT_TRUE(open(database));
+    ASSERT_TRUE(db->SaveChanges());
+    const ToolResult first = program.run({run(ImportCommandLine::importMode, database)});
+    ASSERT_EQ(first.exitCode, 0) << first.said();
+    const QString before = writtenPackage(first);
+    ASSERT_FALSE(before.isEmpty()) << first.said();
+    // The first package has nothing before it to differ from.
+    EXPECT_FALSE(first.output.contains(QStringLiteral("changes from"))) << first.said();
+
+    const auto value = [this](const QString& sql) {
+        FbStatement st(db->taGraficInterface(), sql);
+        st.execute();
+        return st.fetch() ? st.text(0).trimmed() : QString();
+    };
+    // An operation of one job only, the first bolt with a marker, and a model's mask.
+    const QString operation = value(QStringLiteral(
+        "select min(A.VAR1) from AKTION A where A.VAR1 in (select A2.VAR1 from AKTION A2 join BOLT B2 on B2.BOLT = A2.BOLT "
+        "group by A2.VAR1 having count(distinct B2.PART) = 1)"));
+    const QString operationJob = value(QStringLiteral("select min(B.PART) from AKTION A join BOLT B on B.BOLT = A.BOLT where A.VAR1 = ") + operation);
+    const QString bolt = value(QStringLiteral("select min(BOLT) from BOLTS_POSITION"));
+    const QString boltJob = value(QStringLiteral("select PART from BOLT where BOLT = ") + bolt);
+    const auto jobName = [&](const QString& part) { return value(QStringLiteral("select trim(SHORT) from PART where PART = ") + part); };
+    ASSERT_TRUE(db->runShowingErrors(QStringLiteral("update AKTION_01 set T = T + 1.5 where VAR1 = ") + operation));
+    ASSERT_TRUE(db->runShowingErrors(QStringLiteral("update BOLTS_POSITION set POS_X = 0.25 where BOLT = ") + bolt));
+    ASSERT_TRUE(db->runShowingErrors(QStringLiteral("update TOTALTYP set BARCODE = 'GT40LX?????" "' where TOTALTYP = 20")));
+    ASSERT_TRUE(db->SaveChanges());
+    const ToolResult second = program.run({run(ImportCommandLine::importMode, database)});
+    ASSERT_EQ(second.exitCode, 0) << second.said();
+    const QString after = writtenPackage(second);
+    ASSERT_FALSE(after.isEmpty()) << second.said();
+    ASSERT_NE(after, before);
+
+    const ToolResult diff = program.run({QStringLiteral("[diff=%1,%2]").arg(before, after)});
+    ASSERT_EQ(diff.exitCode, 0) << diff.said();
+    const QStringList lines = changeLines(diff.output);
+    ASSERT_EQ(lines.size(), 3) << diff.said();
+    const auto expectLine = [&](const QString& pattern) {
+        const QRegularExpression re(pattern);
+        EXPECT_EQ(lines.filter(re).size(), 1) << pattern.toStdString() << "\n" << diff.said();
+    };
+    expectLine(QStringLiteral("^job \"%1\" \\(%2\\) / operation \".*\" \\(%3\\) / torque / target: ([0-9.]+) -> ([0-9.]+)$")
+                   .arg(QRegularExpression::escape(jobName(operationJob)), operationJob, operation));
+    expectLine(QStringLiteral("^job \"%1\" \\(%2\\) / bolt \".*\" \\(%3\\) / marker / x: [0-9.]+ -> 0\\.25$")
+                   .arg(QRegularExpression::escape(jobName(boltJob)), boltJob, bolt));
+    expectLine(QStringLiteral("^family \"Getriebe GT-40\" \\(2\\) / model \"GT-40 links\" \\(20\\) / barcode: \"GT40L\\?{6}\" -> \"GT40LX\\?{5}\"$"));
+    const QRegularExpressionMatch target = QRegularExpression(QStringLiteral("target: ([0-9.]+) -> ([0-9.]+)$")).match(lines.filter(QStringLiteral("torque")).value(0));
+    EXPECT_DOUBLE_EQ(target.captured(2).toDouble() - target.captured(1).toDouble(), 1.5);
+
+    // The export told the same changes in its output and in the package's log.
+    for (const QString& line : lines) {
+        EXPECT_TRUE(second.output.contains(line)) << line.toStdString();
+        EXPECT_TRUE(logOf(database).contains(line)) << line.toStdString();
+    }
+    // The package holds the station check, listed with its checksum.
+    const ToolResult sums = runTool(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QStringLiteral("SHA256SUMS")}, after);
+    EXPECT_EQ(sums.exitCode, 0) << sums.said();
+    EXPECT_TRUE(sums.output.contains(ExportPackage::stationCheckFileName)) << sums.said();
+    // The other way round, every change turns round.
+    const ToolResult back = program.run({QStringLiteral("[diff=%1,%2]").arg(after, before)});
+    EXPECT_EQ(changeLines(back.output).size(), 3) << back.said();
+}
+
+TEST_F(ImportProgramTest, APackageThatIsDamagedOrForeignIsRefusedWithTheReason)
+{
+    const QString database = openSavedDemo(QStringLiteral("line"));
+    const ToolResult exported = program.run({run(ImportCommandLine::importMode, database)});
+    ASSERT_EQ(exported.exitCode, 0) << exported.said();
+    const QString good = writtenPackage(exported);
+    ASSERT_FALSE(good.isEmpty());
+
+    // A copy of the good package, changed by `damage`.
+    int copies = 0;
+    const auto damaged = [&](const std::function<void(const QString&)>& damage) {
+        const QString folder = dirPath(QStringLiteral("copies/%1").arg(++copies));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        for (const QString& file : QDir(good).entryList(QDir::Files))
+            EXPECT_TRUE(QFile::copy(QDir(good).filePath(file), QDir(folder).filePath(file)));
+        damage(folder);
+        return folder;
+    };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    // Describes `json` in the package with a matching checksum.
+    const auto withDescription = [&](const QByteArray& json) {
+        return damaged([&](const QString& folder) {
+            write(QDir(folder).filePath(QStringLiteral("station.json")), json);
+            const ToolResult sum = runTool(QStringLiteral("sha256sum"), {QStringLiteral("station.json")}, folder);
+            write(QDir(folder).filePath(QStringLiteral("SHA256SUMS")), sum.output.toUtf8());
+        });
+    };
+    const QString file = dirPath(QStringLiteral("a file"));
+    write(file, "no package");
+    const struct
+    {
+        QString package;
+        QString reason;
+    } cases[] = {
+        {dirPath(QStringLiteral("nowhere")), QStringLiteral("does not exist")},
+        {file, QStringLiteral("a package is a folder")},
+        {damaged([](const QString& f) { QFile::remove(QDir(f).filePath(QStringLiteral("station.json"))); }), QStringLiteral("is no export package")},
+        {damaged([&](const QString& f) {
+             QFile json(QDir(f).filePath(QStringLiteral("station.json")));
+             ASSERT_TRUE(json.open(QIODevice::ReadWrite));
+             json.seek(json.size() / 2);
+             json.write("X");
+         }),
+         QStringLiteral("does not match its checksum")},
+        {damaged([&](const QString& f) { write(QDir(f).filePath(QStringLiteral("SHA256SUMS")), "nonsense\n"); }),
+         QStringLiteral("lists no checksum")},
+        {withDescription("{\"formatVersion\": 1, \"jobs\": [tru"), QStringLiteral("no readable description")},
+        {withDescription("{\"name\": \"another program's file\"}"), QStringLiteral("no export package of this system")},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = program.run({QStringLiteral("[diff=%1,%2]").arg(good, c.package)});
+        EXPECT_EQ(result.exitCode, 1) << c.package.toStdString() << result.said();
+        EXPECT_TRUE(result.errors.contains(c.reason)) << c.reason.toStdString() << "\n" << result.said();
+        EXPECT_TRUE(result.output.isEmpty()) << result.said();
+    }
+    // Arguments of the mode that are not two folders are refused by name.
+    for (const QString& argument : {QStringLiteral("[diff=%1]").arg(good), QStringLiteral("[diff=%1,%1,%1]").arg(good),
+                                    QStringLiteral("[diff=,%1]").arg(good)}) {
+        const ToolResult result = program.run({argument});
+        EXPECT_EQ(result.exitCode, 2) << result.said();
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("diff takes two package folders"))) << result.said();
     }
 }

@@ -1,6 +1,7 @@
 #include "app/ui/EditorApp.h"
 
 #include "base/ProgramSettings.h"
+#include "app/ui/StationViews.h"
 #include "app/ui/TMainForm.h"
 #include "base/ui/TabPage.h"
 #include "catalog/ui/FamiliesPage.h"
@@ -15,6 +16,8 @@
 #include "script/ui/TfrmBrowser.h"
 #include "tools/ui/TToolsForm.h"
 #include "tools/ui/ToolsPage.h"
+
+#include <QTabWidget>
 
 EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringList& arguments,
                      const QString& programIniPath)
@@ -43,7 +46,24 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     auto* jobs = new JobsPage(*m_dbModule, prompt, *m_nameDialog, *m_editForm);
     new JobsPageExtras(*jobs, *m_dbModule, *m_nameDialog, *m_copyGroupForm, m_mainForm.get());
     families->setEditJob([jobs](int part) { jobs->EditJob(part); });
-    m_mainForm->setPages(families, jobs, new ToolsPage(*m_toolsForm));
+    auto* toolsPage = new ToolsPage(*m_toolsForm);
+    m_mainForm->setPages(families, jobs, toolsPage);
+    m_toolsForm->setOpenJob([jobs](int part, int bolt) { jobs->EditJob(part, bolt); });
+    // A finding of the station check opens where it is.
+    auto* views = new StationViews(*m_mainForm, *m_dbModule, prompt);
+    QTabWidget* tabs = m_mainForm->findChild<QTabWidget*>(QStringLiteral("tabs"));
+    TToolsForm* tools = m_toolsForm.get();
+    views->setPlaceOpener([tabs, jobs, families, tools, toolsPage](const StationCheck::Item& item) {
+        if (item.part != 0) {
+            jobs->EditJob(item.part, item.bolt, item.operationRow);
+        } else if (item.family != 0) {
+            tabs->setCurrentWidget(families);
+            families->focusFamily(item.family);
+        } else if (item.tool != 0) {
+            tabs->setCurrentWidget(toolsPage);
+            tools->FocusTool(item.tool);
+        }
+    });
 }
 
 EditorApp::~EditorApp()

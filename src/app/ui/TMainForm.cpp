@@ -1,5 +1,7 @@
 #include "app/ui/TMainForm.h"
 
+#include "app/ui/StationViews.h"
+
 #include "base/Prompt.h"
 #include "base/VersionText.h"
 #include "base/ui/TabPage.h"
@@ -154,12 +156,17 @@ void TMainForm::buildMenus()
             m_browser->exec();
     });
     connect(m_saveAs, &QAction::triggered, this, &TMainForm::SaveDatabaseAs);
-    connect(m_exportChanges, &QAction::triggered, this, [this] {
-        if (m_db)
+    // The station check is offered and what changed is shown first (StationViews).
+    const auto prepared = [this] {
+        StationViews* views = findChild<StationViews*>();
+        return !views || views->PrepareExport();
+    };
+    connect(m_exportChanges, &QAction::triggered, this, [this, prepared] {
+        if (m_db && prepared())
             StartImportProgram(ImportCommandLine::importMode, m_db->databaseName());
     });
-    connect(m_distributeJobs, &QAction::triggered, this, [this] {
-        if (m_db)
+    connect(m_distributeJobs, &QAction::triggered, this, [this, prepared] {
+        if (m_db && prepared())
             StartImportProgram(ImportCommandLine::distributeMode, m_db->databaseName());
     });
 }

@@ -130,6 +130,11 @@ void FamiliesPage::databaseOpened()
     m_catalog->reload();
 }
 
+bool FamiliesPage::focusFamily(int generic)
+{
+    return m_families->focusFamily(generic);
+}
+
 void FamiliesPage::familyChanged(int generic, const QString& name)
 {
     m_currentFamily = generic;

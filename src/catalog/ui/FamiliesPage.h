@@ -33,6 +33,8 @@ public:
     void databaseOpened() override;
 
     int currentFamily() const { return m_currentFamily; }
+    // Shows the family with the focus on it; false when it is not listed.
+    bool focusFamily(int generic);
     FamilyListView* familyList() const { return m_families; }
     ModelGrid* modelGrid() const { return m_models; }
     FamilyContentView* contentView() const { return m_contentView; }

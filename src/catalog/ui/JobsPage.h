@@ -52,7 +52,8 @@ public:
 
     // --- commands
     void OpenCatalogEntry();                       // the focused card: descend or EditJob
-    void EditJob(int part);
+    // Opens the job in the job editor; with a bolt or an operation row, that one is focused.
+    void EditJob(int part, int bolt = 0, int operationRow = -1);
     void TopLevelButtonClick();                    // ascend
     void AddNewGroupClick() { CreateCatalogEntry(-1, false); }
     void NewJobClick() { CreateCatalogEntry(-1, true); }

@@ -68,7 +68,7 @@ void JobsPage::OpenCatalogEntry()
     emit levelChanged();
 }
 
-void JobsPage::EditJob(int part)
+void JobsPage::EditJob(int part, int bolt, int operationRow)
 {
     // Only a job is opened in the job editor: an entry whose NODE is neither group nor job is
     // left as it is stored.
@@ -91,6 +91,7 @@ void JobsPage::EditJob(int part)
     const int state = m_db.ReadPartImageInfo(part, name);
     if (state < 0 && m_db.JobHasBolts(part))
         m_prompt.showMessage(_("The image has changed. Please check bolt positions!"));
+    m_editForm.setPlaceOnOpen(bolt, operationRow);
     bool confirmed = m_editForm.OpenJob(part, name) == 1;
     if (state < 0) {
         m_db.SetPartImageCrc(part, 1);

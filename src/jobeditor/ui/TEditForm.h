@@ -3,6 +3,7 @@
 // Layer jobeditor: the modal job editor and its tool program picker. Sits below catalog,
 // which opens jobs through it.
 
+#include "jobeditor/JobError.h"
 #include "jobeditor/JobView.h"
 
 #include <QDialog>
@@ -47,6 +48,9 @@ public:
     // answer is false.
     bool PrepareJob(int part, const QString& name);
     int openedPart() const { return m_part; }
+    // The next job opened shows this bolt, or this row of its operations grid, focused (as
+    // a refused save does); once.
+    void setPlaceOnOpen(int bolt, int operationRow) { m_placeOnOpen = {QString(), operationRow, bolt}; }
 
     JobModel& model() const { return *m_model; }
     ImagePanel* imagePanel() const { return m_imagePanel; }
@@ -116,6 +120,7 @@ private:
     Prompt& m_prompt;
     const ProgramSettings& m_settings;
     std::unique_ptr<JobModel> m_model;
+    JobProblem m_placeOnOpen;
     int m_part = 0;
     bool m_open = false;
     QByteArray m_openedContent; // the job as it was opened (jobFingerprint)

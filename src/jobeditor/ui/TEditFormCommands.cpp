@@ -75,10 +75,15 @@ bool TEditForm::PrepareJob(int part, const QString& name)
         m_model->CloseJob(7);
         m_open = false;
         setWindowTitle(_("Tightening job editor"));
-    } else if (const QString notice = m_model->loadNotice(); !notice.isEmpty()) {
-        // Told once per job: what of the stored job is shared or cannot be drawn as stored.
-        m_prompt.showMessage(notice);
+    } else {
+        if (m_placeOnOpen.bolt != 0 || m_placeOnOpen.operationRow >= 0)
+            focusProblem(m_placeOnOpen);
+        if (const QString notice = m_model->loadNotice(); !notice.isEmpty()) {
+            // Told once per job: what of the stored job is shared or cannot be drawn as stored.
+            m_prompt.showMessage(notice);
+        }
     }
+    m_placeOnOpen = JobProblem{};
     return prepared;
 }
 

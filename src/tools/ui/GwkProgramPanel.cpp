@@ -7,10 +7,12 @@
 #include "firebird/RowSetModel.h"
 #include "station/TDBModule.h"
 #include "tools/ToolsData.h"
+#include "tools/ToolUsage.h"
 #include "tools/ui/GridNavigator.h"
 #include "tools/ui/ToolsGrid.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,6 +47,21 @@ GwkProgramPanel::GwkProgramPanel(TDBModule& db, Prompt& prompt, QWidget* parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!m_view->isEditing())
             emit programFocused(focusedProgram());
+    });
+
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("GWKMenu"));
+    m_menu->addAction(_("where used"), this, [this] {
+        if (focusedProgram().isValid())
+            emit whereUsedRequested(m_tool, focusedProgram().toInt());
+    })->setObjectName(QStringLiteral("actProgramWhereUsed"));
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_view->indexAt(at);
+        if (index.isValid())
+            m_view->setCurrentIndex(index);
+        if (focusedProgram().isValid())
+            m_menu->popup(m_view->viewport()->mapToGlobal(at));
     });
 
     m_navigator = new GridNavigator(QStringLiteral("gwk"), this);
@@ -150,7 +167,11 @@ void GwkProgramPanel::DeleteProgram()
     const int program = programs.valueAt(row, QStringLiteral("PROGRAM")).toInt();
     try {
         if (ToolsData::ProgramIsUsed(program)) {
-            m_prompt.showMessage(_("Can't delete the program that is used in active tightening operation!"));
+            const QList<ToolUsage::Use> uses = ToolUsage::ofProgram(m_db.taGraficInterface(), m_tool, program);
+            QString text = _("Can't delete the program that is used in active tightening operation!");
+            if (!uses.isEmpty())
+                text += QLatin1Char('\n') + _("It is used by these jobs:") + QLatin1Char('\n') + ToolUsage::jobLines(uses);
+            m_prompt.showMessage(text);
             return;
         }
     } catch (const FbError& error) {

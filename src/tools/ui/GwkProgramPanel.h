@@ -7,6 +7,7 @@ class GridNavigator;
 class Prompt;
 class RowSetModel;
 class TDBModule;
+class QMenu;
 class ToolsGrid;
 
 // The programs of the focused GWK tool (qryGWK) with the navigator append, delete, post
@@ -21,6 +22,8 @@ public:
     ToolsGrid* view() const { return m_view; }
     RowSetModel* model() const { return m_model; }
     GridNavigator* navigator() const { return m_navigator; }
+    // The popup of a program: "where used".
+    QMenu* programMenu() const { return m_menu; }
 
     // Reads the programs of `tool` and focuses the first one.
     void load(int tool);
@@ -38,6 +41,8 @@ public:
 
 signals:
     void programFocused(const QVariant& program);
+    // "where used" in the popup of a program.
+    void whereUsedRequested(int tool, int program);
 
 private:
     int focusedRow() const;
@@ -47,6 +52,7 @@ private:
     ToolsGrid* m_view = nullptr;
     RowSetModel* m_model = nullptr;
     GridNavigator* m_navigator = nullptr;
+    QMenu* m_menu = nullptr;
     bool m_deleteAllowed = true;
     int m_tool = 0;
 };

@@ -81,6 +81,7 @@ TToolsForm::TToolsForm(TDBModule& db, Prompt& prompt, bool privilegedMode, QWidg
         toolFocused(index);
     });
     connect(m_types, &ToolTypeList::toolCellDoubleClicked, this, &TToolsForm::toolCellDoubleClicked);
+    connect(m_programs, &GwkProgramPanel::whereUsedRequested, this, &TToolsForm::ShowProgramUses);
     connect(m_programs, &GwkProgramPanel::programFocused, this,
             [this](const QVariant& program) { m_selectedProgram = program; });
     connect(m_overview, &OperationsOverviewPanel::toolOnlyToggled, this, &TToolsForm::ApplyOperationsFilter);
@@ -103,6 +104,7 @@ void TToolsForm::buildMenus()
     m_partList->setObjectName(QStringLiteral("PartList"));
     m_partList->addAction(_("new tool"), this, &TToolsForm::NewTool)->setObjectName(QStringLiteral("actNewTool"));
     m_partList->addAction(_("delete tool"), this, &TToolsForm::DeleteTool)->setObjectName(QStringLiteral("actDeleteTool"));
+    m_partList->addAction(_("where used"), this, &TToolsForm::ShowToolUses)->setObjectName(QStringLiteral("actToolWhereUsed"));
     // A tool without a type is given one here; the list of types is made when it opens.
     m_moveMenu = m_partList->addMenu(_("move to tool type"));
     m_moveMenu->setObjectName(QStringLiteral("mnuMoveToToolType"));

@@ -6,7 +6,10 @@
 #include "tools/tToolOperation.h"
 
 #include <QVariant>
+#include "tools/ToolUsage.h"
+
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class GwkProgramPanel;
@@ -20,6 +23,7 @@ class TDBModule;
 class ToolTypeList;
 class ToolTypeRow;
 class ToolsData;
+class WhereUsedWindow;
 
 // The tools window ("Tightening tools and programs"): the tool types, each expandable to
 // its tools with their parameter values, on the left; on the right, for the focused tool,
@@ -78,6 +82,12 @@ public:
     void DeleteToolType();
     // Gives the focused tool of the tools without a type the tool type `typeId`.
     void MoveToolToType(int typeId);
+    // "where used" of the focused tool, or of a program (its key) of a tool.
+    void ShowToolUses();
+    void ShowProgramUses(int tool, int program);
+    WhereUsedWindow* whereUsedWindow() const { return m_whereUsed; }
+    // How a job is opened in the job editor at a bolt (from "where used").
+    void setOpenJob(std::function<void(int part, int bolt)> open) { m_openJob = std::move(open); }
 
     bool isGwkType() const { return m_isGwkType; }
     bool isProgramNumberType() const { return m_isProgramNumberType; }
@@ -110,6 +120,7 @@ protected:
 
 private:
     void buildMenus();
+    void ShowUses(const QString& what, const std::function<QList<ToolUsage::Use>()>& read);
     void toolTypeFocused(int index);
     void toolFocused(int index);
     void scriptEdited(int index, const QString& script);
@@ -140,4 +151,6 @@ private:
     QMenu* m_partList = nullptr;
     QMenu* m_typeMenu = nullptr;
     QMenu* m_moveMenu = nullptr;
+    WhereUsedWindow* m_whereUsed = nullptr;
+    std::function<void(int, int)> m_openJob;
 };

@@ -11,6 +11,8 @@
 #include "tools/ToolListModel.h"
 #include "tools/ToolScript.h"
 #include "tools/ToolsData.h"
+#include "tools/ToolUsage.h"
+#include "tools/ui/WhereUsedWindow.h"
 #include "tools/ui/ToolListView.h"
 #include "tools/ui/ToolTypeList.h"
 #include "tools/ui/ToolTypeRow.h"
@@ -65,7 +67,11 @@ void TToolsForm::DeleteTool()
     m_types->commitPendingEdits();
     try {
         if (ToolsData::ToolIsUsed(m_focusedTool)) {
-            m_prompt.showMessage(_("Can't delete the tool that is used in active tightening operation!"));
+            const QList<ToolUsage::Use> uses = ToolUsage::ofTool(m_db.taGraficInterface(), m_focusedTool);
+            QString text = _("Can't delete the tool that is used in active tightening operation!");
+            if (!uses.isEmpty())
+                text += QLatin1Char('\n') + _("It is used by these jobs:") + QLatin1Char('\n') + ToolUsage::jobLines(uses);
+            m_prompt.showMessage(text);
             return;
         }
     } catch (const FbError& error) {
@@ -184,4 +190,38 @@ void TToolsForm::scriptEdited(int index, const QString& script)
     row->setScript(stored);
     if (index == m_types->focusedIndex())
         ShowToolType(index);
+}
+
+void TToolsForm::ShowToolUses()
+{
+    if (m_focusedTool == 0)
+        return;
+    ShowUses(_("Tool %1").arg(m_focusedTool), [this] { return ToolUsage::ofTool(m_db.taGraficInterface(), m_focusedTool); });
+}
+
+void TToolsForm::ShowProgramUses(int tool, int program)
+{
+    ShowUses(_("Program %1 of tool %2").arg(program).arg(tool),
+             [this, tool, program] { return ToolUsage::ofProgram(m_db.taGraficInterface(), tool, program); });
+}
+
+void TToolsForm::ShowUses(const QString& what, const std::function<QList<ToolUsage::Use>()>& read)
+{
+    PostPendingEdits();
+    QList<ToolUsage::Use> uses;
+    try {
+        uses = read();
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    if (!m_whereUsed) {
+        m_whereUsed = new WhereUsedWindow(this);
+        m_whereUsed->setWindowFlag(Qt::Window);
+        connect(m_whereUsed, &WhereUsedWindow::jobRequested, this, [this](int part, int bolt) {
+            if (m_openJob)
+                m_openJob(part, bolt);
+        });
+    }
+    m_whereUsed->showUses(what, uses);
 }

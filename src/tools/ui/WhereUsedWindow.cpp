@@ -1,0 +1,61 @@
+#include "tools/ui/WhereUsedWindow.h"
+
+#include "base/Translation.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int PartRole = Qt::UserRole;
+constexpr int BoltRole = Qt::UserRole + 1;
+} // namespace
+
+WhereUsedWindow::WhereUsedWindow(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WhereUsedWindow"));
+    setWindowTitle(_("where used"));
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("whereUsedHeading"));
+    m_heading->setWordWrap(true);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("whereUsedList"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setHeaderLabels({_("Job"), _("Task"), _("Step"), _("Operation"), _("Tool row"), _("Program"),
+                             _("Families and models")});
+    m_list->header()->setStretchLastSection(true);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            emit jobRequested(item->data(0, PartRole).toInt(), item->data(0, BoltRole).toInt());
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addWidget(m_list, 1);
+    resize(900, 420);
+}
+
+void WhereUsedWindow::showUses(const QString& what, const QList<ToolUsage::Use>& uses)
+{
+    m_heading->setText(uses.isEmpty() ? _("%1 is used by no job.").arg(what)
+                                      : _("%1 is used by %2 step(s):").arg(what).arg(uses.size()));
+    m_list->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const ToolUsage::Use& use : uses) {
+        auto* item = new QTreeWidgetItem(QStringList{
+            QStringLiteral("%1 (%2)").arg(use.job).arg(use.part), QStringLiteral("%1:%2").arg(use.boltNumber).arg(use.boltName),
+            ToolUsage::stageName(use.stage), QStringLiteral("%1 (%2)").arg(use.operationName).arg(use.operation),
+            use.toolRow == 2 ? _("rework") : _("process"), QString::number(use.program),
+            use.families.isEmpty() ? _("no family") : use.families.join(QStringLiteral("; "))});
+        item->setData(0, PartRole, use.part);
+        item->setData(0, BoltRole, use.bolt);
+        items.append(item);
+    }
+    m_list->addTopLevelItems(items);
+    for (int c = 0; c + 1 < m_list->columnCount(); ++c)
+        m_list->resizeColumnToContents(c);
+    show();
+    raise();
+    activateWindow();
+}
