@@ -12,16 +12,22 @@
 #include "jobeditor/ui/ToolRowsView.h"
 #include "tools/ui/TToolsForm.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
 namespace {
 
 constexpr int gridRowHeight = 20;
+constexpr int pickButtonWidth = 24;
+constexpr int leastNameWidth = 70;
 
 QRect screenRect(const QWidget* widget, const QRect& rect)
 {
@@ -63,6 +69,23 @@ public:
             option->displayAlignment = Qt::AlignCenter;
     }
 
+    // The "..." of an operation row is drawn as the button it is.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (OperationList::isDetail(index) || index.column() != OperationList::ButtonColumn) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionButton button;
+        button.rect = option.rect.adjusted(1, 1, -1, -1);
+        button.text = index.data(Qt::DisplayRole).toString();
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.palette = option.palette;
+        button.fontMetrics = option.fontMetrics;
+        QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -97,7 +120,7 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabKeyNavigation(true);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
@@ -145,10 +168,24 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
 
 void OperationsGrid::applyColumns()
 {
-    const int widths[OperationList::ColumnCount] = {24, 100, 40, 40, 40, 40, 40, 40, 40, 0};
+    // The first column holds the expand arrow and, right of it, the "..." button.
+    const int widths[OperationList::ColumnCount] = {indentation() + pickButtonWidth, 100, 40, 40, 40, 40, 40, 40, 40, 0};
     for (int c = 0; c < OperationList::ColumnCount; ++c)
         setColumnWidth(c, readableColumnWidth(header(), m_operations.headerData(c, Qt::Horizontal).toString(), widths[c]));
     setColumnHidden(OperationList::NumberColumn, true);
+    header()->setMinimumSectionSize(20);
+    // The name takes what the value columns leave, so that they stay in sight.
+    header()->setSectionResizeMode(OperationList::NameColumn, QHeaderView::Stretch);
+}
+
+QSize OperationsGrid::sizeHint() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < OperationList::ColumnCount; ++c) {
+        if (!isColumnHidden(c))
+            width += c == OperationList::NameColumn ? leastNameWidth : header()->sectionSize(c);
+    }
+    return {width, QTreeView::sizeHint().height()};
 }
 
 QModelIndex OperationsGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

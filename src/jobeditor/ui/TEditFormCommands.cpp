@@ -84,6 +84,8 @@ bool TEditForm::PrepareJob(int part, const QString& name)
 
 void TEditForm::done(int result)
 {
+    // A renumbering by clicks in progress ends with the window, unapplied.
+    m_model->CancelRenumbering();
     if (m_open) {
         m_open = false;
         m_operationsGrid->commitEdits();
@@ -106,6 +108,11 @@ bool TEditForm::discardConfirmed()
 
 void TEditForm::reject()
 {
+    // Esc while renumbering by clicks leaves that mode only.
+    if (m_model->renumbering()) {
+        m_model->CancelRenumbering();
+        return;
+    }
     if (m_open && !discardConfirmed())
         return;
     done(2);
@@ -113,6 +120,8 @@ void TEditForm::reject()
 
 void TEditForm::saveClick()
 {
+    // The order clicked so far is the order saved.
+    m_model->FinishRenumbering();
     m_operationsGrid->commitEdits();
     const bool saved = showingErrors(m_prompt, [this] {
         try {

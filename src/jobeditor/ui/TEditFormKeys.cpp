@@ -72,7 +72,7 @@ void TEditForm::saveKeyPressed()
 
 void TEditForm::deleteKeyPressed()
 {
-    if (!m_open)
+    if (!m_open || m_model->renumbering())
         return;
     const QWidget* focused = QApplication::focusWidget();
     if (cellBeingEdited(focused) || within(focused, m_operationsGrid) || within(focused, m_sequenceForm))
