@@ -1,7 +1,5 @@
 #include "jobeditor/JobModel.h"
 
-#include "sequence/ClickRenumbering.h"
-
 #include "base/ProgramSettings.h"
 #include "base/Prompt.h"
 #include "base/Translation.h"

@@ -16,7 +16,6 @@
 #include <memory>
 #include <tuple>
 
-class ClickRenumbering;
 class JobView;
 class RowSet;
 class TDBModule;
@@ -129,23 +128,6 @@ public:
     // A bolt list row was edited: its record takes name and position sensor.
     void BoltRowEdited(int row);
 
-    // --- renumbering by clicks: the planner clicks the markers in the order the operator
-    // tightens the bolts, and the final-torque steps of the saved sequence take that order
-    // (ClickRenumbering); the picture shows the final-torque steps meanwhile.
-    bool renumbering() const { return bool(m_renumbering); }
-    // The clicks so far; none outside the mode.
-    const ClickRenumbering* renumberingState() const { return m_renumbering.get(); }
-    void StartRenumbering();
-    // A click on the bolt's marker; true when it placed the bolt's final-torque step. When
-    // every final-torque step has its place, the renumbering ends applied.
-    bool RenumberClick(int bolt);
-    // Takes the last click back; false when there is none.
-    bool RenumberBack();
-    // Leaves the mode without change: the old step numbers and the stage view come back.
-    void CancelRenumbering();
-    // Leaves the mode with the order as it stands.
-    void FinishRenumbering();
-
     // --- the picture
     // The job's picture from the thumbnail cache (null when it has none).
     QImage jobImage() const;
@@ -206,8 +188,6 @@ signals:
     void jobLoaded();
     // A bolt that was not placed got its marker.
     void boltPlaced(int bolt);
-    // The renumbering by clicks started, took a click, or ended.
-    void renumberingChanged();
 
 private:
     tSST& addRecord(int bolt);
@@ -265,6 +245,4 @@ private:
     const QHash<int, BoltSteps>* m_allSteps = nullptr;
     mutable QHash<int, int> m_boltNumbers; // bolt -> SEQ, rebuilt after the list changed
     mutable bool m_boltNumbersValid = false;
-    std::unique_ptr<ClickRenumbering> m_renumbering;
-    int m_viewBeforeRenumbering = AllSteps;
 };

@@ -1,59 +1,66 @@
-// Renumbering the saved sequence by clicking the bolts' markers in tightening order.
-#include "jobeditor/JobModel.h"
+#include "jobeditor/JobRenumbering.h"
 
+#include "jobeditor/JobModel.h"
 #include "sequence/ClickRenumbering.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
 
-void JobModel::StartRenumbering()
+JobRenumbering::JobRenumbering(JobModel& model, QObject* parent) : QObject(parent), m_model(model) {}
+
+JobRenumbering::~JobRenumbering() = default;
+
+bool JobRenumbering::waiting(int bolt) const
 {
-    if (m_renumbering || !m_frame)
-        return;
-    m_renumbering = std::make_unique<ClickRenumbering>(m_frame->left());
-    m_viewBeforeRenumbering = m_stageView;
-    m_stageView = Stage::FinalTorque;
-    RedrawMarkers();
-    emit renumberingChanged();
+    return m_state && !m_state->isPlaced(bolt);
 }
 
-bool JobModel::RenumberClick(int bolt)
+void JobRenumbering::Start()
 {
-    if (!m_renumbering || !m_renumbering->click(bolt))
+    if (m_state)
+        return;
+    m_state = std::make_unique<ClickRenumbering>(m_model.frame().left());
+    m_viewBefore = m_model.stageView();
+    m_model.setStageView(Stage::FinalTorque);
+    emit changed();
+}
+
+bool JobRenumbering::Click(int bolt)
+{
+    if (!m_state || !m_state->click(bolt))
         return false;
-    if (m_renumbering->complete()) {
-        FinishRenumbering();
+    if (m_state->complete()) {
+        Finish();
         return true;
     }
-    RedrawMarkers();
-    emit renumberingChanged();
+    m_model.RedrawMarkers();
+    emit changed();
     return true;
 }
 
-bool JobModel::RenumberBack()
+bool JobRenumbering::Back()
 {
-    if (!m_renumbering || !m_renumbering->back())
+    if (!m_state || !m_state->back())
         return false;
-    RedrawMarkers();
-    emit renumberingChanged();
+    m_model.RedrawMarkers();
+    emit changed();
     return true;
 }
 
-void JobModel::CancelRenumbering()
+void JobRenumbering::Cancel()
 {
-    if (!m_renumbering)
+    if (!m_state)
         return;
-    m_renumbering->cancel();
-    m_renumbering.reset();
-    m_stageView = m_viewBeforeRenumbering;
-    RedrawMarkers();
-    emit renumberingChanged();
+    m_state->cancel();
+    m_state.reset();
+    m_model.setStageView(m_viewBefore);
+    emit changed();
 }
 
-void JobModel::FinishRenumbering()
+void JobRenumbering::Finish()
 {
-    if (!m_renumbering)
+    if (!m_state)
         return;
-    m_renumbering.reset();
-    RedrawMarkers();
-    emit renumberingChanged();
+    m_state.reset();
+    m_model.RedrawMarkers();
+    emit changed();
 }

@@ -43,5 +43,8 @@ void ClickRenumbering::apply(const QVector<int>& steps)
     m_placedBolts = ClickOrder::placedBolts(m_rows, m_clicks);
     if (!m_column || m_column->recordCount() != steps.size())
         return;
-    m_column->setStepNumbers(steps);
+    for (int record = 0; record < steps.size(); ++record) {
+        if (m_column->record(record).step != steps.at(record))
+            m_column->setStepNumber(record, steps.at(record));
+    }
 }

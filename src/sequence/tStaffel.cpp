@@ -86,14 +86,6 @@ void tStaffel::setStepNumber(int record, int step)
     endStepChange(remembered);
 }
 
-void tStaffel::setStepNumbers(const QVector<int>& steps)
-{
-    const Remembered remembered = beginStepChange();
-    for (int record = 0; record < m_rows.size() && record < steps.size(); ++record)
-        m_rows[record].step = steps.at(record);
-    endStepChange(remembered);
-}
-
 void tStaffel::swapContents(int a, int b)
 {
     if (a == b)

@@ -46,8 +46,6 @@ public:
     void setOperation(int record, int operation); // throws OperationNumberError
     void setDescription(int record, const QByteArray& description);
     void setStepNumber(int record, int step);
-    // Every record's step number at once (one per record, in record order).
-    void setStepNumbers(const QVector<int>& steps);
     // Exchanges everything but the step number of two rows: they swap places in their step.
     void swapContents(int a, int b);
     // The row's "Operation" cell is shown anew (its operation's name changed).

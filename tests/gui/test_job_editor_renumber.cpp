@@ -5,6 +5,7 @@
 
 #include "../support/MarkerPixels.h"
 #include "jobeditor/ui/OperationsGrid.h"
+#include "jobeditor/JobRenumbering.h"
 #include "sequence/ClickRenumbering.h"
 
 #include <QLabel>
@@ -78,7 +79,7 @@ TEST_F(EditorRenumber, ClickedOrderIsTheOrderSavedAndReadBack)
     const QList<ShownRow> before = shownRows();
 
     QTest::mouseClick(button("btnRenumber"), Qt::LeftButton);
-    ASSERT_TRUE(model().renumbering());
+    ASSERT_TRUE(editor->renumbering().active());
     EXPECT_TRUE(button("btnRenumber")->isChecked());
     EXPECT_TRUE(editor->renumberHint()->isVisible());
     EXPECT_EQ(model().stageView(), Stage::FinalTorque);
@@ -91,7 +92,7 @@ TEST_F(EditorRenumber, ClickedOrderIsTheOrderSavedAndReadBack)
     EXPECT_EQ(finalOrder().mid(0, 2), (QList<int>{order.at(0), order.at(2)}));
     press(Qt::Key_Backspace);
     EXPECT_EQ(finalOrder().at(0), order.at(0));
-    EXPECT_EQ(model().renumberingState()->placed(), 1);
+    EXPECT_EQ(editor->renumbering().state()->placed(), 1);
     EXPECT_EQ(spotOf(order.at(0)), MarkerPixels::Spot::Green);
     EXPECT_EQ(spotOf(order.at(2)), MarkerPixels::Spot::Grey);
     EXPECT_TRUE(editor->renumberHint()->text().contains(QStringLiteral("1")));
@@ -99,7 +100,7 @@ TEST_F(EditorRenumber, ClickedOrderIsTheOrderSavedAndReadBack)
     for (int i = 1; i < order.size(); ++i)
         clickMarker(order.at(i));
     // The last bolt ends the mode, applied.
-    EXPECT_FALSE(model().renumbering());
+    EXPECT_FALSE(editor->renumbering().active());
     EXPECT_FALSE(button("btnRenumber")->isChecked());
     EXPECT_FALSE(editor->renumberHint()->isVisible());
     EXPECT_EQ(finalOrder(), order);
@@ -141,7 +142,7 @@ TEST_F(EditorRenumber, EscLeavesWithoutChangeAndTheButtonApplies)
     clickMarker(order.last());
     EXPECT_NE(stepNumbers(), steps);
     press(Qt::Key_Escape);
-    EXPECT_FALSE(model().renumbering());
+    EXPECT_FALSE(editor->renumbering().active());
     EXPECT_TRUE(editor->isVisible()) << "Esc closed the editor";
     EXPECT_EQ(stepNumbers(), steps);
     EXPECT_EQ(model().stageView(), view);
@@ -150,7 +151,7 @@ TEST_F(EditorRenumber, EscLeavesWithoutChangeAndTheButtonApplies)
     QTest::mouseClick(button("btnRenumber"), Qt::LeftButton);
     clickMarker(order.last());
     QTest::mouseClick(button("btnRenumber"), Qt::LeftButton);
-    EXPECT_FALSE(model().renumbering());
+    EXPECT_FALSE(editor->renumbering().active());
     QList<int> expected = order;
     expected.move(expected.size() - 1, 0);
     EXPECT_EQ(finalOrder(), expected);

@@ -10,6 +10,7 @@
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
 #include "jobeditor/JobModel.h"
+#include "jobeditor/JobRenumbering.h"
 #include "jobeditor/ui/TEditForm.h"
 #include "station/TDBModule.h"
 
@@ -87,11 +88,11 @@ int main(int argc, char** argv)
         emit stages->activated(2);
         shoot(form, QStringLiteral("%1/%2_%3_final.png").arg(out, name, language));
         // Renumbering by clicks, after the first bolt was clicked.
-        form.model().StartRenumbering();
+        form.renumbering().Start();
         if (!form.model().boltMarkers().empty())
-            form.model().RenumberClick(form.model().boltMarkers().rbegin()->first);
+            form.renumbering().Click(form.model().boltMarkers().rbegin()->first);
         shoot(form, QStringLiteral("%1/%2_%3_renumber.png").arg(out, name, language));
-        form.model().CancelRenumbering();
+        form.renumbering().Cancel();
         form.done(2);
     }
     main.hide();

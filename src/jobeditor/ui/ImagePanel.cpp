@@ -5,7 +5,7 @@
 #include "jobeditor/JobModel.h"
 #include "jobeditor/MarkerGeometry.h"
 #include "jobeditor/ui/MarkerControl.h"
-#include "sequence/ClickRenumbering.h"
+#include "jobeditor/JobRenumbering.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
 
@@ -109,7 +109,7 @@ void ImagePanel::paintMarker(tSST& record, bool selected)
     marker->setGeometry(square);
     MarkerLook look = MarkerPainter::look(record, m_model.stageView(), selected);
     // While renumbering, a bolt not clicked yet shows its name on the grey spot.
-    if (const ClickRenumbering* renumbering = m_model.renumberingState(); renumbering && !renumbering->isPlaced(record.bolt))
+    if (m_renumbering && m_renumbering->waiting(record.bolt))
         look = MarkerPainter::look(record, MarkerPainter::WithoutStep, selected);
     marker->setPicture(m_painter.paint(look, square.width()));
     if (selected)
@@ -136,9 +136,9 @@ void ImagePanel::markerPressed(MarkerControl* marker, Qt::MouseButton button, Qt
         return;
     }
     // While the bolts are renumbered by clicks a left click places the bolt, nothing else.
-    if (m_model.renumbering()) {
+    if (m_renumbering && m_renumbering->active()) {
         if (button == Qt::LeftButton)
-            m_model.RenumberClick(marker->bolt());
+            m_renumbering->Click(marker->bolt());
         return;
     }
     tSST* record = m_model.record(marker->bolt());
@@ -188,7 +188,7 @@ void ImagePanel::pointerMoved(const QPoint& point)
 
 void ImagePanel::pointerReleased(Qt::MouseButton button, const QPoint& point, const QPoint& globalPoint)
 {
-    if (m_model.renumbering())
+    if (m_renumbering && m_renumbering->active())
         return;
     if (button == Qt::RightButton) {
         if (!m_dragging) {
@@ -235,6 +235,6 @@ void ImagePanel::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The second click of a double click that placed a bolt adds none.
     const bool placed = std::exchange(m_placedByClick, false);
-    if (event->button() == Qt::LeftButton && !placed && !m_model.renumbering())
+    if (event->button() == Qt::LeftButton && !placed && !(m_renumbering && m_renumbering->active()))
         m_model.AddBoltAt(MarkerGeometry::pointPosition(event->position().toPoint(), size()));
 }

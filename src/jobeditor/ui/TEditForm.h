@@ -12,6 +12,7 @@ class BoltList;
 class DescriptionMemo;
 class ImagePanel;
 class JobModel;
+class JobRenumbering;
 class OperationsGrid;
 class Prompt;
 class PropertyView;
@@ -62,6 +63,7 @@ public:
     QComboBox* stageSelector() const { return m_stageSelector; }
     QPushButton* renumberButton() const { return m_renumberButton; }
     QLabel* renumberHint() const { return m_renumberHint; }
+    JobRenumbering& renumbering() const { return *m_renumbering; }
     QFrame* jobPropertyPanel() const { return m_jobPanel; }
     QSplitter* centreSplitter() const { return m_centreSplitter; }
 
@@ -160,6 +162,7 @@ private:
     DescriptionMemo* m_description = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_deleteTaskButton = nullptr;
+    JobRenumbering* m_renumbering = nullptr;
     QPushButton* m_renumberButton = nullptr;
     QLabel* m_renumberHint = nullptr;
     QList<QAction*> m_renumberKeys;

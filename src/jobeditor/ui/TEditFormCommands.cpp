@@ -9,6 +9,7 @@
 #include "jobeditor/JobError.h"
 #include "jobeditor/JobFingerprint.h"
 #include "jobeditor/JobModel.h"
+#include "jobeditor/JobRenumbering.h"
 #include "jobeditor/ui/BoltList.h"
 #include "jobeditor/ui/ImagePanel.h"
 #include "jobeditor/ui/OperationsGrid.h"
@@ -85,7 +86,7 @@ bool TEditForm::PrepareJob(int part, const QString& name)
 void TEditForm::done(int result)
 {
     // A renumbering by clicks in progress ends with the window, unapplied.
-    m_model->CancelRenumbering();
+    m_renumbering->Cancel();
     if (m_open) {
         m_open = false;
         m_operationsGrid->commitEdits();
@@ -109,8 +110,8 @@ bool TEditForm::discardConfirmed()
 void TEditForm::reject()
 {
     // Esc while renumbering by clicks leaves that mode only.
-    if (m_model->renumbering()) {
-        m_model->CancelRenumbering();
+    if (m_renumbering->active()) {
+        m_renumbering->Cancel();
         return;
     }
     if (m_open && !discardConfirmed())
@@ -121,7 +122,7 @@ void TEditForm::reject()
 void TEditForm::saveClick()
 {
     // The order clicked so far is the order saved.
-    m_model->FinishRenumbering();
+    m_renumbering->Finish();
     m_operationsGrid->commitEdits();
     const bool saved = showingErrors(m_prompt, [this] {
         try {

@@ -6,7 +6,9 @@
 
 #include "base/Translation.h"
 #include "jobeditor/JobModel.h"
+#include "jobeditor/ui/ImagePanel.h"
 #include "jobeditor/ui/OperationsGrid.h"
+#include "jobeditor/JobRenumbering.h"
 #include "sequence/ClickRenumbering.h"
 #include "sequence/ui/TAblaufForm.h"
 
@@ -50,7 +52,9 @@ QPushButton* TEditForm::buildRenumbering(QWidget* parent)
     key("actRenumberCancel", {QKeySequence(Qt::Key_Escape)}, &TEditForm::renumberCancelPressed);
     key("actRenumberFinish", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, &TEditForm::renumberFinishPressed);
 
-    connect(m_model.get(), &JobModel::renumberingChanged, this, &TEditForm::showRenumbering);
+    m_renumbering = new JobRenumbering(*m_model, this);
+    m_imagePanel->setRenumbering(m_renumbering);
+    connect(m_renumbering, &JobRenumbering::changed, this, &TEditForm::showRenumbering);
     return m_renumberButton;
 }
 
@@ -60,32 +64,32 @@ void TEditForm::renumberClick()
         m_renumberButton->setChecked(false);
         return;
     }
-    if (m_model->renumbering()) {
-        m_model->FinishRenumbering();
+    if (m_renumbering->active()) {
+        m_renumbering->Finish();
         return;
     }
     m_operationsGrid->commitEdits();
-    m_model->StartRenumbering();
+    m_renumbering->Start();
 }
 
 void TEditForm::renumberBackPressed()
 {
-    m_model->RenumberBack();
+    m_renumbering->Back();
 }
 
 void TEditForm::renumberCancelPressed()
 {
-    m_model->CancelRenumbering();
+    m_renumbering->Cancel();
 }
 
 void TEditForm::renumberFinishPressed()
 {
-    m_model->FinishRenumbering();
+    m_renumbering->Finish();
 }
 
 void TEditForm::showRenumbering()
 {
-    const ClickRenumbering* state = m_model->renumberingState();
+    const ClickRenumbering* state = m_renumbering->state();
     const bool on = state != nullptr;
     m_renumberButton->setChecked(on);
     for (QAction* action : std::as_const(m_renumberKeys))
@@ -119,7 +123,7 @@ void TEditForm::showRenumbering()
 // While renumbering, the sequence columns take no mouse presses or keys.
 bool TEditForm::heldBackWhileRenumbering(QObject* watched, QEvent* event) const
 {
-    if (!m_model->renumbering())
+    if (!m_renumbering || !m_renumbering->active())
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
