@@ -2,7 +2,6 @@
 
 #include "base/ProgramSettings.h"
 #include "base/Prompt.h"
-#include "base/ui/HeaderWidths.h"
 #include "base/ui/Palette.h"
 #include "datasource/DataController.h"
 #include "datasource/RecordSourceModel.h"
@@ -26,7 +25,7 @@
 namespace {
 
 constexpr int gridRowHeight = 20;
-constexpr int pickButtonWidth = 24;
+constexpr int pickButtonWidth = 22;
 constexpr int leastNameWidth = 70;
 
 QRect screenRect(const QWidget* widget, const QRect& rect)
@@ -169,9 +168,14 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
 void OperationsGrid::applyColumns()
 {
     // The first column holds the expand arrow and, right of it, the "..." button.
-    const int widths[OperationList::ColumnCount] = {indentation() + pickButtonWidth, 100, 40, 40, 40, 40, 40, 40, 40, 0};
-    for (int c = 0; c < OperationList::ColumnCount; ++c)
-        setColumnWidth(c, readableColumnWidth(header(), m_operations.headerData(c, Qt::Horizontal).toString(), widths[c]));
+    // Value columns as narrow as their captions allow, so that they all stay in sight in a
+    // narrow window.
+    const int widths[OperationList::ColumnCount] = {indentation() + pickButtonWidth, 100, 36, 36, 36, 36, 36, 36, 36, 0};
+    const QFontMetrics captions(header()->font());
+    for (int c = 0; c < OperationList::ColumnCount; ++c) {
+        const QString caption = m_operations.headerData(c, Qt::Horizontal).toString();
+        setColumnWidth(c, caption.isEmpty() ? widths[c] : qMax(widths[c], captions.horizontalAdvance(caption) + 10));
+    }
     setColumnHidden(OperationList::NumberColumn, true);
     header()->setMinimumSectionSize(20);
     // The name takes what the value columns leave, so that they stay in sight.

@@ -39,7 +39,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 // The side columns: the right one as wide as the sequence frame needs, the left one
 // narrower in a narrow window so that the operations grid keeps its value columns.
 constexpr int leftColumnWidth = 270;
-constexpr int leftColumnLeast = 200;
+constexpr int leftColumnLeast = 215;
 constexpr int rightColumnWidth = 257;
 constexpr int designWidth = 1046;
 constexpr int leastWidth = 865;
@@ -217,9 +217,10 @@ QWidget* TEditForm::buildCentre()
         m_prompt.showError(problem);
     });
     m_prefixRow->addWidget(m_taskPrefix, 1);
-    QPushButton* jobProperties = button(_("edit job properties"), "btnEditJobProperties", strip);
+    // "edit job properties" stands beside "change image" in the right column: both are about
+    // the job as a whole.
+    QPushButton* jobProperties = button(_("edit job properties"), "btnEditJobProperties", this);
     connect(jobProperties, &QPushButton::clicked, this, &TEditForm::editJobPropertiesClick);
-    buttons->addWidget(jobProperties);
     stripLayout->addLayout(buttons);
 
     // The planner shares the height between the picture and the grid; both grow with the
@@ -268,7 +269,10 @@ QWidget* TEditForm::buildRightColumn()
     bottomLayout->addWidget(m_description);
     QPushButton* change = button(_("change image"), "btnChangeImage", bottom);
     connect(change, &QPushButton::clicked, this, &TEditForm::changeImageClick);
-    bottomLayout->addWidget(change);
+    auto* jobRow = new QHBoxLayout;
+    jobRow->addWidget(change);
+    jobRow->addWidget(findChild<QPushButton*>(QStringLiteral("btnEditJobProperties")));
+    bottomLayout->addLayout(jobRow);
     auto* closing = new QHBoxLayout;
     QPushButton* cancel = button(_("cancel"), "btnCancel", bottom);
     connect(cancel, &QPushButton::clicked, this, &TEditForm::cancelClick);
@@ -318,7 +322,7 @@ void TEditForm::resizeEvent(QResizeEvent* event)
 }
 
 // From the design width up the left column has its full width; down to the least width
-// it gives up to 70 pixels to the centre.
+// it gives up to 55 pixels to the centre.
 void TEditForm::fitColumns()
 {
     const int spare = qBound(0, width() - leastWidth, designWidth - leastWidth);
