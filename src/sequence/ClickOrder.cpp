@@ -111,29 +111,30 @@ QVector<int> renumbered(const QVector<SequenceStep>& rows, const QList<int>& cli
     const QVector<StepGroup> groups = groupsInOrder(rows);
     const QVector<int> rank = rankGroups(groups, rows, clickedBolts);
 
-    QVector<bool> taken(groups.size(), false);
+    // The final-torque group each attached step belongs to; -1 for the others.
+    QVector<int> owner(groups.size(), -1);
     for (int g = 0; g < groups.size(); ++g) {
         if (!groups.at(g).final)
             continue;
         if (attached(groups, rows, g - 1, g, Stage::PreTorque))
-            taken[g - 1] = true;
+            owner[g - 1] = g;
         if (attached(groups, rows, g + 1, g, Stage::CheckTorque))
-            taken[g + 1] = true;
+            owner[g + 1] = g;
     }
 
     QVector<Item> items;
     for (int g = 0; g < groups.size(); ++g) {
-        if (taken.at(g))
+        if (owner.at(g) >= 0)
             continue;
         Item item;
         item.stage = groups.at(g).stage;
         if (groups.at(g).final) {
             item.unit = true;
             item.rank = rank.at(g);
-            if (g > 0 && taken.at(g - 1))
+            if (g > 0 && owner.at(g - 1) == g)
                 item.groups.append(g - 1);
             item.groups.append(g);
-            if (g + 1 < groups.size() && taken.at(g + 1))
+            if (g + 1 < groups.size() && owner.at(g + 1) == g)
                 item.groups.append(g + 1);
         } else {
             item.groups.append(g);

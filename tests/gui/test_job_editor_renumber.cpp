@@ -84,8 +84,10 @@ TEST_F(EditorRenumber, ClickedOrderIsTheOrderSavedAndReadBack)
     EXPECT_TRUE(editor->renumberHint()->isVisible());
     EXPECT_EQ(model().stageView(), Stage::FinalTorque);
     // Nothing clicked yet: every marker waits on the grey spot.
-    for (int bolt : order)
-        EXPECT_EQ(spotOf(bolt), MarkerPixels::Spot::Grey) << bolt;
+    for (int bolt : order) {
+        const bool selected = bolt == model().selectedBolt();
+        EXPECT_EQ(spotOf(bolt), selected ? MarkerPixels::Spot::PaleGrey : MarkerPixels::Spot::Grey) << bolt;
+    }
 
     clickMarker(order.at(0));
     clickMarker(order.at(2)); // a slip: taken back with Backspace
@@ -93,8 +95,14 @@ TEST_F(EditorRenumber, ClickedOrderIsTheOrderSavedAndReadBack)
     press(Qt::Key_Backspace);
     EXPECT_EQ(finalOrder().at(0), order.at(0));
     EXPECT_EQ(editor->renumbering().state()->placed(), 1);
-    EXPECT_EQ(spotOf(order.at(0)), MarkerPixels::Spot::Green);
-    EXPECT_EQ(spotOf(order.at(2)), MarkerPixels::Spot::Grey);
+    const auto expectSpot = [this](int bolt, bool placed) {
+        const bool selected = bolt == model().selectedBolt();
+        const MarkerPixels::Spot spot = placed ? (selected ? MarkerPixels::Spot::DarkGreen : MarkerPixels::Spot::Green)
+                                               : (selected ? MarkerPixels::Spot::PaleGrey : MarkerPixels::Spot::Grey);
+        EXPECT_STREQ(MarkerPixels::name(spotOf(bolt)), MarkerPixels::name(spot)) << "bolt " << bolt;
+    };
+    expectSpot(order.at(0), true);
+    expectSpot(order.at(2), false);
     EXPECT_TRUE(editor->renumberHint()->text().contains(QStringLiteral("1")));
 
     for (int i = 1; i < order.size(); ++i)

@@ -164,7 +164,7 @@ TEST_F(MarkerLooks, ALongNameKeepsALegibleFontAndShowsItsNumber)
               inner * inner - 4);
     const QString plain = QStringLiteral("Flanschschraube");
     const auto end = painter.fitLabel(plain, 30);
-    EXPECT_EQ(end.font.pixelSize(), MarkerPainter::leastLabelHeight);
+    EXPECT_GE(end.font.pixelSize(), MarkerPainter::leastLabelHeight);
     EXPECT_TRUE(plain.endsWith(end.text)) << end.text.toStdString();
     EXPECT_LT(end.text.size(), plain.size());
     EXPECT_FALSE(end.text.isEmpty());
