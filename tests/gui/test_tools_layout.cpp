@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
 #include <QTableView>
 
 class ToolsLayoutTest : public ToolsWindowTest
