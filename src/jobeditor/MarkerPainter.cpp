@@ -17,6 +17,7 @@ namespace {
 
 constexpr int penWidth = 1;
 constexpr int smallFontBelow = 9;
+constexpr int boxPadding = 1;
 // Kept fits and bitmaps; beyond this many they are dropped and made anew.
 constexpr int cacheLimit = 4096;
 
@@ -249,7 +250,9 @@ QImage MarkerPainter::build(const MarkerLook& look, int side) const
         return QImage(0, 0, QImage::Format_ARGB32_Premultiplied);
     QImage bitmap = scaledSpot(look.spot, side).copy();
     const Fit f = fit(look.label, side);
-    const QRect box((side - f.extent.width()) / 2, (side - f.extent.height()) / 2, f.extent.width(), f.extent.height());
+    // The box keeps a pixel of its colour on either side of the text.
+    const int boxWidth = f.extent.width() + 2 * boxPadding;
+    const QRect box((side - boxWidth) / 2, (side - f.extent.height()) / 2, boxWidth, f.extent.height());
     QPainter p(&bitmap);
     // A selected marker wears a ring of its own colour around the spot.
     if (look.spot == MarkerLook::SelectedGreen || look.spot == MarkerLook::SelectedGray) {
@@ -261,7 +264,7 @@ QImage MarkerPainter::build(const MarkerLook& look, int side) const
         p.setRenderHint(QPainter::Antialiasing, false);
     }
     p.fillRect(box, look.background);
-    int x = box.left();
+    int x = box.left() + boxPadding;
     for (const QChar c : std::as_const(f.text)) {
         p.drawImage(x, box.top(), glyph(f.family, f.height, c));
         x += advance(f.family, f.height, c);
