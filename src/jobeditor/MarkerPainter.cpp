@@ -11,11 +11,13 @@
 const QColor MarkerPainter::grey(0x80, 0x80, 0x80);
 const QColor MarkerPainter::green(0x00, 0xFF, 0x00);
 const QColor MarkerPainter::darkGreen(0x00, 0x80, 0x00);
+const QColor MarkerPainter::selectionRing(0x00, 0x5F, 0xFF);
 
 namespace {
 
 constexpr int penWidth = 1;
 constexpr int smallFontBelow = 9;
+constexpr int boxPadding = 1;
 // Kept fits and bitmaps; beyond this many they are dropped and made anew.
 constexpr int cacheLimit = 4096;
 
@@ -106,6 +108,11 @@ QSize MarkerPainter::extent(Family family, int height, const QString& label) con
     return {width, metrics(family, height).height()};
 }
 
+int MarkerPainter::rim(int side)
+{
+    return qMax(2, side / 8);
+}
+
 MarkerPainter::Fit MarkerPainter::fit(const QString& label, int side) const
 {
     const QString key = QString::number(side) + QLatin1Char('|') + label;
@@ -113,8 +120,9 @@ MarkerPainter::Fit MarkerPainter::fit(const QString& label, int side) const
     if (found != m_fits.constEnd())
         return found.value();
 
-    const qint64 limit = qint64(side) * side - 4 * penWidth;
-    const int first = qMax(side, 1);
+    const qint64 inner = qMax(side - 2 * rim(side), 0);
+    const qint64 limit = inner * inner - 4 * penWidth;
+    const int first = qMax(side, leastLabelHeight);
     // The fixed-pitch font until the height has been lowered below 9.
     const auto family = [first](int height) {
         return height >= smallFontBelow || height == first ? Fixed : Small;
@@ -126,25 +134,43 @@ MarkerPainter::Fit MarkerPainter::fit(const QString& label, int side) const
     // fits. Text grows with its height, so the walk may start just above the height that
     // the label's size at the full side predicts, when the height above that start does
     // not fit either.
-    int height = first;
-    if (height >= smallFontBelow + 4) {
-        const QSize full = extent(Fixed, height, label);
-        const double diagonal = std::hypot(double(full.width()), double(full.height()));
-        if (diagonal > 0) {
-            const int start = int(height * std::sqrt(double(qMax<qint64>(limit, 0))) / diagonal) + 2;
-            if (start + 1 < height && start >= smallFontBelow && !fits(extent(Fixed, start + 1, label)))
-                height = start;
+    const auto fitText = [&](const QString& text) {
+        int height = first;
+        if (height >= smallFontBelow + 4) {
+            const QSize full = extent(Fixed, height, text);
+            const double diagonal = std::hypot(double(full.width()), double(full.height()));
+            if (diagonal > 0) {
+                const int start = int(height * std::sqrt(double(qMax<qint64>(limit, 0))) / diagonal) + 2;
+                if (start + 1 < height && start >= smallFontBelow && !fits(extent(Fixed, start + 1, text)))
+                    height = start;
+            }
+        }
+        Fit f;
+        f.text = text;
+        for (;;) {
+            f.family = family(height);
+            f.extent = extent(f.family, height, text);
+            if (fits(f.extent) || height <= leastLabelHeight)
+                break;
+            --height;
+        }
+        f.height = height;
+        return f;
+    };
+    Fit result = fitText(label);
+    if (!fits(result.extent) && label.size() > 1) {
+        // Too long to be legible in the spot: its number at the end (whole, even where it
+        // reaches over the rim), or else as much of its end as fits.
+        int digits = 0;
+        while (digits < label.size() && label.at(label.size() - 1 - digits).isDigit())
+            ++digits;
+        QString end = label.right(digits > 0 ? digits : label.size());
+        result = fitText(end);
+        while (digits == 0 && !fits(result.extent) && end.size() > 1) {
+            end.remove(0, 1);
+            result = fitText(end);
         }
     }
-    Fit result;
-    for (;;) {
-        result.family = family(height);
-        result.extent = extent(result.family, height, label);
-        if (fits(result.extent) || height <= 1)
-            break;
-        --height;
-    }
-    result.height = height;
     if (m_fits.size() >= cacheLimit)
         m_fits.clear();
     m_fits.insert(key, result);
@@ -154,7 +180,7 @@ MarkerPainter::Fit MarkerPainter::fit(const QString& label, int side) const
 MarkerPainter::FittedLabel MarkerPainter::fitLabel(const QString& label, int side) const
 {
     const Fit f = fit(label, side);
-    return {font(f.family, f.height), f.extent};
+    return {font(f.family, f.height), f.extent, f.text};
 }
 
 // ------------------------------------------------------------------ drawing
@@ -224,11 +250,22 @@ QImage MarkerPainter::build(const MarkerLook& look, int side) const
         return QImage(0, 0, QImage::Format_ARGB32_Premultiplied);
     QImage bitmap = scaledSpot(look.spot, side).copy();
     const Fit f = fit(look.label, side);
-    const QRect box((side - f.extent.width()) / 2, (side - f.extent.height()) / 2, f.extent.width(), f.extent.height());
+    // The box keeps a pixel of its colour on either side of the text.
+    const int boxWidth = f.extent.width() + 2 * boxPadding;
+    const QRect box((side - boxWidth) / 2, (side - f.extent.height()) / 2, boxWidth, f.extent.height());
     QPainter p(&bitmap);
+    // A selected marker wears a ring of its own colour around the spot.
+    if (look.spot == MarkerLook::SelectedGreen || look.spot == MarkerLook::SelectedGray) {
+        const int width = qMax(2, side / 12);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(selectionRing, width));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(width / 2.0, width / 2.0, side - width, side - width));
+        p.setRenderHint(QPainter::Antialiasing, false);
+    }
     p.fillRect(box, look.background);
-    int x = box.left();
-    for (const QChar c : look.label) {
+    int x = box.left() + boxPadding;
+    for (const QChar c : std::as_const(f.text)) {
         p.drawImage(x, box.top(), glyph(f.family, f.height, c));
         x += advance(f.family, f.height, c);
     }

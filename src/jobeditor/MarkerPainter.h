@@ -30,6 +30,8 @@ class MarkerPainter
 public:
     // Stage views: -2 every step, -1 pre-torque, 0 final torque, 1 check torque.
     static constexpr int AllSteps = -2;
+    // Not a stage view: every bolt looks as one without a step (the grey spot, its name).
+    static constexpr int WithoutStep = 9;
     static const QColor grey;        // a bolt without a step in the shown stage
     static const QColor green;       // a bolt with one
     static const QColor darkGreen;   // the selected green spot
@@ -44,14 +46,22 @@ public:
     static MarkerLook look(const tSST& record, int stageView, bool selected);
 
     // The label's font: a fixed-pitch font of `side` pixels, lowered one pixel at a time
-    // until the label's diagonal fits (cx^2 + cy^2 < side^2 - 4); once lowered below 9
-    // pixels a small sans font. Stops at 1 pixel whether the label fits or not.
+    // until the label's diagonal fits inside the spot leaving its rim in sight
+    // (cx^2 + cy^2 < (side - 2 x rim)^2 - 4); once lowered below 9 pixels a small sans font.
+    // It is never lowered below leastLabelHeight, where it stays legible: a label that does
+    // not fit there is shortened from its start (a bolt's name keeps its number).
+    static constexpr int leastLabelHeight = 8;
     struct FittedLabel
     {
         QFont font;
         QSize extent;
+        QString text; // the label as written: all of it, or its end
     };
     FittedLabel fitLabel(const QString& label, int side) const;
+    // The rim of the spot that the label's box leaves free on every side.
+    static int rim(int side);
+    // The colour of the ring around a selected marker.
+    static const QColor selectionRing;
     static const QString& fixedFamily();
     static const QString& smallFamily();
 
@@ -65,6 +75,7 @@ private:
         Family family = Fixed;
         int height = 1;
         QSize extent;
+        QString text;
     };
     Fit fit(const QString& label, int side) const;
     QSize extent(Family family, int height, const QString& label) const;

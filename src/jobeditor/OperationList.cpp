@@ -354,6 +354,8 @@ QVariant OperationList::data(const QModelIndex& index, int role) const
     const OperationRow& op = *m_rows[index.row()];
     if (role == Qt::CheckStateRole && index.column() == CheckColumn)
         return op.check != 0 ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::ToolTipRole && index.column() == ButtonColumn)
+        return _("take a stored operation");
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (const double* value = targetOf(op, index.column()))

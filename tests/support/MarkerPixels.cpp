@@ -24,7 +24,20 @@ Spot spotAt(const QImage& bitmap, const QPoint& point)
 
 Spot spotOf(const QImage& bitmap)
 {
-    return spotAt(bitmap, QPoint(3, bitmap.height() / 2));
+    // Inside the ring a selected marker wears.
+    return spotAt(bitmap, QPoint(qMax(3, bitmap.width() / 7), bitmap.height() / 2));
+}
+
+bool selectionRing(const QImage& bitmap)
+{
+    const auto blue = [&bitmap](int x) {
+        const QPoint point(x, bitmap.height() / 2);
+        if (!bitmap.valid(point))
+            return false;
+        const QRgb pixel = bitmap.pixel(point);
+        return qAlpha(pixel) >= 128 && qBlue(pixel) >= 160 && qRed(pixel) <= 80 && qGreen(pixel) <= 140;
+    };
+    return blue(0) || blue(1) ? blue(bitmap.width() - 1) || blue(bitmap.width() - 2) : false;
 }
 
 const char* name(Spot spot)

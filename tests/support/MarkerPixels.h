@@ -16,6 +16,9 @@ enum class Spot { Transparent, Grey, PaleGrey, Green, DarkGreen, Other };
 Spot spotAt(const QImage& bitmap, const QPoint& point);
 // The spot beside the label: left of the label box, halfway down.
 Spot spotOf(const QImage& bitmap);
+// Whether the marker wears the ring of a selected marker: its edges, halfway down, in the
+// ring's blue.
+bool selectionRing(const QImage& bitmap);
 const char* name(Spot spot);
 
 // The first and last pixel of the middle row in exactly `colour` (the label box's

@@ -10,6 +10,7 @@
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
 #include "jobeditor/JobModel.h"
+#include "jobeditor/JobRenumbering.h"
 #include "jobeditor/ui/TEditForm.h"
 #include "station/TDBModule.h"
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
             continue;
         form.show();
 
-        for (const QSize size : {QSize(1046, 712), QSize(865, 637)}) {
+        for (const QSize size : {QSize(1280, 1024), QSize(1046, 712), QSize(865, 637)}) {
             form.resize(size);
             shoot(form, QStringLiteral("%1/%2_%3_%4.png").arg(out, name, language).arg(size.width()));
         }
@@ -86,6 +87,12 @@ int main(int argc, char** argv)
         stages->setCurrentIndex(2);
         emit stages->activated(2);
         shoot(form, QStringLiteral("%1/%2_%3_final.png").arg(out, name, language));
+        // Renumbering by clicks, after the first bolt was clicked.
+        form.renumbering().Start();
+        if (!form.model().boltMarkers().empty())
+            form.renumbering().Click(form.model().boltMarkers().rbegin()->first);
+        shoot(form, QStringLiteral("%1/%2_%3_renumber.png").arg(out, name, language));
+        form.renumbering().Cancel();
         form.done(2);
     }
     main.hide();

@@ -135,28 +135,68 @@ TEST_F(MarkerLooks, StageViewsChooseSpotLabelAndColour)
     EXPECT_EQ(MarkerPainter::look(record, 1, false).label, QStringLiteral("12"));
 }
 
-TEST_F(MarkerLooks, TheLabelTakesTheLargestFontWhoseDiagonalFits)
+TEST_F(MarkerLooks, TheLabelTakesTheLargestFontWhoseDiagonalFitsInsideTheRim)
 {
     const auto fitted = painter.fitLabel(QStringLiteral("S4"), 30);
+    const qint64 inner = 30 - 2 * MarkerPainter::rim(30);
     const qint64 cx = fitted.extent.width(), cy = fitted.extent.height();
-    EXPECT_LT(cx * cx + cy * cy, 30 * 30 - 4);
+    EXPECT_LT(cx * cx + cy * cy, inner * inner - 4);
     EXPECT_EQ(fitted.font.family(), MarkerPainter::fixedFamily());
+    EXPECT_EQ(fitted.text, QStringLiteral("S4"));
     // One pixel larger would not have fitted.
     QFont larger = fitted.font;
     larger.setPixelSize(fitted.font.pixelSize() + 1);
     const QFontMetrics metrics(larger);
     const qint64 lx = metrics.horizontalAdvance(QStringLiteral("S4")), ly = metrics.height();
-    EXPECT_GE(lx * lx + ly * ly, 30 * 30 - 4);
+    EXPECT_GE(lx * lx + ly * ly, inner * inner - 4);
 }
 
-TEST_F(MarkerLooks, ALongNameFallsToTheSmallFontAndTheLoopEndsAtOnePixel)
+// The font is never lowered below a legible height: a label too long for the spot at that
+// height shows its number at the end, in the largest font that fits; a name without a
+// number keeps as much of its end as fits.
+TEST_F(MarkerLooks, ALongNameKeepsALegibleFontAndShowsItsNumber)
 {
-    const auto small = painter.fitLabel(QStringLiteral("Schraube-Flansch-links-oben-17"), 30);
-    EXPECT_EQ(small.font.family(), MarkerPainter::smallFamily());
-    EXPECT_LT(small.font.pixelSize(), 9);
-    // A marker too small for any label: the loop stops at 1 pixel instead of running on.
+    const auto number = painter.fitLabel(QStringLiteral("Schraube-Flansch-links-oben-17"), 30);
+    EXPECT_EQ(number.text, QStringLiteral("17"));
+    EXPECT_GT(number.font.pixelSize(), MarkerPainter::leastLabelHeight);
+    const qint64 inner = 30 - 2 * MarkerPainter::rim(30);
+    EXPECT_LT(qint64(number.extent.width()) * number.extent.width() + qint64(number.extent.height()) * number.extent.height(),
+              inner * inner - 4);
+    const QString plain = QStringLiteral("Flanschschraube");
+    const auto end = painter.fitLabel(plain, 30);
+    EXPECT_GE(end.font.pixelSize(), MarkerPainter::leastLabelHeight);
+    EXPECT_TRUE(plain.endsWith(end.text)) << end.text.toStdString();
+    EXPECT_LT(end.text.size(), plain.size());
+    EXPECT_FALSE(end.text.isEmpty());
+    // A marker too small for any label: the number stays whole at the least height.
     const auto tiny = painter.fitLabel(QStringLiteral("S123456789"), 2);
-    EXPECT_EQ(tiny.font.pixelSize(), 1);
+    EXPECT_EQ(tiny.font.pixelSize(), MarkerPainter::leastLabelHeight);
+    EXPECT_EQ(tiny.text, QStringLiteral("123456789"));
+}
+
+// Read from the pixels: the label's box leaves the spot in sight on both sides, whatever
+// the label, also at the size of the least window; a selected marker wears a ring of its
+// own colour, an unselected one none.
+TEST_F(MarkerLooks, TheSpotShowsAroundTheLabelAndTheSelectionIsARing)
+{
+    using MarkerPixels::Spot;
+    for (const int side : {19, 30, 48}) {
+        for (const char* name : {"S1", "S12", "Flansch-oben-12"}) {
+            for (const bool selected : {false, true}) {
+                SCOPED_TRACE(testing::Message() << side << " px, " << name << (selected ? ", selected" : ""));
+                record.name = QString::fromLatin1(name);
+                const QImage bitmap = painter.paint(MarkerPainter::look(record, -2, selected), side);
+                const auto [first, last] = MarkerPixels::boxRun(bitmap, QColor(0x00, 0xFF, 0x00));
+                ASSERT_GT(first, 0);
+                const int y = bitmap.height() / 2;
+                const Spot green = selected ? Spot::DarkGreen : Spot::Green;
+                EXPECT_EQ(MarkerPixels::spotAt(bitmap, QPoint(first - 1, y)), green) << "left of the box";
+                EXPECT_EQ(MarkerPixels::spotAt(bitmap, QPoint(last + 1, y)), green) << "right of the box";
+                EXPECT_GT(MarkerPixels::darkPixels(bitmap, first, last), 3) << "no label";
+                EXPECT_EQ(MarkerPixels::selectionRing(bitmap), selected);
+            }
+        }
+    }
 }
 
 // The bitmaps of the four looks, read from their pixels: the spot beside the label, a label

@@ -5,6 +5,7 @@
 #include "jobeditor/JobModel.h"
 #include "jobeditor/MarkerGeometry.h"
 #include "jobeditor/ui/MarkerControl.h"
+#include "jobeditor/JobRenumbering.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
 
@@ -106,7 +107,11 @@ void ImagePanel::paintMarker(tSST& record, bool selected)
         return;
     const QRect square = MarkerGeometry::markerRect(size(), record.posX, record.posY, record.sizeDivisor);
     marker->setGeometry(square);
-    marker->setPicture(m_painter.paint(MarkerPainter::look(record, m_model.stageView(), selected), square.width()));
+    MarkerLook look = MarkerPainter::look(record, m_model.stageView(), selected);
+    // While renumbering, a bolt not clicked yet shows its name on the grey spot.
+    if (m_renumbering && m_renumbering->waiting(record.bolt))
+        look = MarkerPainter::look(record, MarkerPainter::WithoutStep, selected);
+    marker->setPicture(m_painter.paint(look, square.width()));
     if (selected)
         marker->raise();
 }
@@ -128,6 +133,12 @@ void ImagePanel::markerPressed(MarkerControl* marker, Qt::MouseButton button, Qt
     if (m_dragging) {
         endDrag();
         m_model.setCurrentMarker(nullptr);
+        return;
+    }
+    // While the bolts are renumbered by clicks a left click places the bolt, nothing else.
+    if (m_renumbering && m_renumbering->active()) {
+        if (button == Qt::LeftButton)
+            m_renumbering->Click(marker->bolt());
         return;
     }
     tSST* record = m_model.record(marker->bolt());
@@ -177,6 +188,8 @@ void ImagePanel::pointerMoved(const QPoint& point)
 
 void ImagePanel::pointerReleased(Qt::MouseButton button, const QPoint& point, const QPoint& globalPoint)
 {
+    if (m_renumbering && m_renumbering->active())
+        return;
     if (button == Qt::RightButton) {
         if (!m_dragging) {
             m_imageMenuPoint = point;
@@ -222,6 +235,6 @@ void ImagePanel::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The second click of a double click that placed a bolt adds none.
     const bool placed = std::exchange(m_placedByClick, false);
-    if (event->button() == Qt::LeftButton && !placed)
+    if (event->button() == Qt::LeftButton && !placed && !(m_renumbering && m_renumbering->active()))
         m_model.AddBoltAt(MarkerGeometry::pointPosition(event->position().toPoint(), size()));
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class JobModel;
+class JobRenumbering;
 class MarkerControl;
 class Prompt;
 class QMenu;
@@ -32,6 +33,8 @@ public:
     // Places and paints the record's marker.
     void paintMarker(tSST& record, bool selected);
     MarkerControl* markerOf(int bolt) const;
+    // While it is active a left click on a marker is a click of the renumbering, nothing else.
+    void setRenumbering(JobRenumbering* renumbering) { m_renumbering = renumbering; }
 
     QMenu* markerMenu() const { return m_markerMenu; }
     QMenu* imageMenu() const { return m_imageMenu; }
@@ -73,4 +76,5 @@ private:
     QRect m_dragRect;
     QPoint m_imageMenuPoint;
     bool m_placedByClick = false;
+    JobRenumbering* m_renumbering = nullptr;
 };

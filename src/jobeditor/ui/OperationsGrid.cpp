@@ -2,7 +2,6 @@
 
 #include "base/ProgramSettings.h"
 #include "base/Prompt.h"
-#include "base/ui/HeaderWidths.h"
 #include "base/ui/Palette.h"
 #include "datasource/DataController.h"
 #include "datasource/RecordSourceModel.h"
@@ -12,16 +11,22 @@
 #include "jobeditor/ui/ToolRowsView.h"
 #include "tools/ui/TToolsForm.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
 namespace {
 
 constexpr int gridRowHeight = 20;
+constexpr int pickButtonWidth = 22;
+constexpr int leastNameWidth = 70;
 
 QRect screenRect(const QWidget* widget, const QRect& rect)
 {
@@ -63,6 +68,23 @@ public:
             option->displayAlignment = Qt::AlignCenter;
     }
 
+    // The "..." of an operation row is drawn as the button it is.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (OperationList::isDetail(index) || index.column() != OperationList::ButtonColumn) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionButton button;
+        button.rect = option.rect.adjusted(1, 1, -1, -1);
+        button.text = index.data(Qt::DisplayRole).toString();
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.palette = option.palette;
+        button.fontMetrics = option.fontMetrics;
+        QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -97,7 +119,7 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabKeyNavigation(true);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
@@ -145,10 +167,29 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
 
 void OperationsGrid::applyColumns()
 {
-    const int widths[OperationList::ColumnCount] = {24, 100, 40, 40, 40, 40, 40, 40, 40, 0};
-    for (int c = 0; c < OperationList::ColumnCount; ++c)
-        setColumnWidth(c, readableColumnWidth(header(), m_operations.headerData(c, Qt::Horizontal).toString(), widths[c]));
+    // The first column holds the expand arrow and, right of it, the "..." button.
+    // Value columns as narrow as their captions allow, so that they all stay in sight in a
+    // narrow window.
+    const int widths[OperationList::ColumnCount] = {indentation() + pickButtonWidth, 100, 36, 36, 36, 36, 36, 36, 36, 0};
+    const QFontMetrics captions(header()->font());
+    for (int c = 0; c < OperationList::ColumnCount; ++c) {
+        const QString caption = m_operations.headerData(c, Qt::Horizontal).toString();
+        setColumnWidth(c, caption.isEmpty() ? widths[c] : qMax(widths[c], captions.horizontalAdvance(caption) + 10));
+    }
     setColumnHidden(OperationList::NumberColumn, true);
+    header()->setMinimumSectionSize(20);
+    // The name takes what the value columns leave, so that they stay in sight.
+    header()->setSectionResizeMode(OperationList::NameColumn, QHeaderView::Stretch);
+}
+
+QSize OperationsGrid::sizeHint() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < OperationList::ColumnCount; ++c) {
+        if (!isColumnHidden(c))
+            width += c == OperationList::NameColumn ? leastNameWidth : header()->sectionSize(c);
+    }
+    return {width, QTreeView::sizeHint().height()};
 }
 
 QModelIndex OperationsGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -32,6 +32,8 @@ public:
     void setToolPicker(TToolPrgForm* picker);
     // Tools or programs may have changed: their texts are read again and drawn anew.
     void refreshToolTexts();
+    // Wide enough for every value column and a short name.
+    QSize sizeHint() const override;
 
 signals:
     // The "..." button of an operation row: pick a predefined operation. `cell` is the

@@ -12,6 +12,7 @@
 #include "jobeditor/ui/PropertyView.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
+#include "sequence/ui/StageLegend.h"
 #include "sequence/ui/TAblaufForm.h"
 #include "station/TextEntry.h"
 
@@ -35,10 +36,13 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
     return b;
 }
 
-// The least height of the strip under the picture: the operations grid and its buttons.
-// The strip takes whatever height the picture, as wide as the centre, leaves.
-constexpr int operationStripHeight = 190;
-constexpr int centreSpacing = 4;
+// The side columns: the right one as wide as the sequence frame needs, the left one
+// narrower in a narrow window so that the operations grid keeps its value columns.
+constexpr int leftColumnWidth = 270;
+constexpr int leftColumnLeast = 215;
+constexpr int rightColumnWidth = 257;
+constexpr int designWidth = 1046;
+constexpr int leastWidth = 865;
 
 } // namespace
 
@@ -57,9 +61,15 @@ TEditForm::TEditForm(TDBModule& db, Prompt& prompt, const ProgramSettings& setti
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
-    layout->addWidget(buildLeftColumn());
+    m_leftColumn = buildLeftColumn();
+    layout->addWidget(m_leftColumn);
     layout->addWidget(buildCentre(), 1);
     layout->addWidget(buildRightColumn());
+    m_renumberRow->addWidget(buildRenumbering(m_leftColumn));
+    m_waitWhileRenumbering = {m_boltList, m_taskView, m_stageSelector, m_deleteTaskButton,
+                              findChild<QPushButton*>(QStringLiteral("btnDeleteAll")), m_taskPrefix, m_strip,
+                              m_actionView->parentWidget(), m_jobPanel};
+    fitColumns();
 
     connect(m_model.get(), &JobModel::actionDescriptionShown, m_description, &DescriptionMemo::showText);
     connect(m_model.get(), &JobModel::boltListFocus, m_boltList, &BoltList::followDataSet);
@@ -80,7 +90,7 @@ QWidget* TEditForm::buildLeftColumn()
 {
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("leftColumn"));
-    column->setFixedWidth(270);
+    column->setFixedWidth(leftColumnWidth);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Vertical, column);
@@ -115,6 +125,11 @@ QWidget* TEditForm::buildLeftColumn()
     connect(m_stageSelector, &QComboBox::activated, this,
             [this](int index) { m_model->setStageView(m_stageSelector->itemData(index).toInt()); });
     bottomLayout->addWidget(m_stageSelector);
+    m_renumberRow = new QHBoxLayout;
+    bottomLayout->addLayout(m_renumberRow);
+    // The row of the "Task prefix" of new bolts' names; the centre fills it.
+    m_prefixRow = new QHBoxLayout;
+    bottomLayout->addLayout(m_prefixRow);
     auto* buttons = new QHBoxLayout;
     QPushButton* remove = button(_("delete"), "btnDeleteTask", bottom);
     connect(remove, &QPushButton::clicked, this, &TEditForm::deleteTaskClick);
@@ -138,11 +153,9 @@ QWidget* TEditForm::buildCentre()
 {
     auto* centre = new QWidget(this);
     centre->setObjectName(QStringLiteral("centre"));
-    centre->installEventFilter(this);
     m_centre = centre;
     auto* layout = new QVBoxLayout(centre);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(centreSpacing);
 
     m_imageArea = new QWidget(centre);
     m_imageArea->setObjectName(QStringLiteral("imageArea"));
@@ -163,19 +176,19 @@ QWidget* TEditForm::buildCentre()
     connect(close, &QPushButton::clicked, m_jobPanel, &QWidget::hide);
     jobLayout->addWidget(close, 0, Qt::AlignRight);
     m_jobPanel->hide();
-    layout->addWidget(m_imageArea, 1);
 
     auto* strip = new QWidget(centre);
     strip->setObjectName(QStringLiteral("operationStrip"));
-    strip->setFixedHeight(operationStripHeight);
     m_strip = strip;
-    auto* stripLayout = new QHBoxLayout(strip);
+    auto* stripLayout = new QVBoxLayout(strip);
     stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->setSpacing(4);
     m_operationsGrid = new OperationsGrid(m_model->operations(), m_prompt, m_settings, strip);
     connect(m_operationsGrid, &OperationsGrid::operationPickRequested, this, &TEditForm::pickOperationClick);
     connect(m_operationsGrid, &OperationsGrid::toolPickRequested, this, &TEditForm::pickToolClick);
     stripLayout->addWidget(m_operationsGrid, 1);
-    auto* buttons = new QVBoxLayout;
+    // The grid takes the strip's whole width; its buttons stand in a row under it.
+    auto* buttons = new QHBoxLayout;
     QPushButton* add = button(_("new operation"), "btnNewOperation", strip);
     connect(add, &QPushButton::clicked, this, &TEditForm::newOperationClick);
     QPushButton* remove = button(_("delete operation"), "btnDeleteOperation", strip);
@@ -186,7 +199,7 @@ QWidget* TEditForm::buildCentre()
     buttons->addWidget(remove);
     buttons->addWidget(rework);
     buttons->addStretch();
-    buttons->addWidget(new QLabel(_("Task prefix"), strip));
+    m_prefixRow->addWidget(new QLabel(_("Task prefix"), strip));
     m_taskPrefix = new QLineEdit(QStringLiteral("S"), strip);
     m_taskPrefix->setObjectName(QStringLiteral("taskPrefix"));
     m_taskPrefix->setMaxLength(16);
@@ -203,12 +216,26 @@ QWidget* TEditForm::buildCentre()
         }
         m_prompt.showError(problem);
     });
-    buttons->addWidget(m_taskPrefix);
-    QPushButton* jobProperties = button(_("edit job properties"), "btnEditJobProperties", strip);
+    m_prefixRow->addWidget(m_taskPrefix, 1);
+    // "edit job properties" stands beside "change image" in the right column: both are about
+    // the job as a whole.
+    QPushButton* jobProperties = button(_("edit job properties"), "btnEditJobProperties", this);
     connect(jobProperties, &QPushButton::clicked, this, &TEditForm::editJobPropertiesClick);
-    buttons->addWidget(jobProperties);
     stripLayout->addLayout(buttons);
-    layout->addWidget(strip);
+
+    // The planner shares the height between the picture and the grid; both grow with the
+    // window.
+    m_centreSplitter = new QSplitter(Qt::Vertical, centre);
+    m_centreSplitter->setObjectName(QStringLiteral("centreSplitter"));
+    m_centreSplitter->setChildrenCollapsible(false);
+    m_centreSplitter->addWidget(m_imageArea);
+    m_centreSplitter->addWidget(strip);
+    m_centreSplitter->setStretchFactor(0, 3);
+    m_centreSplitter->setStretchFactor(1, 2);
+    m_centreSplitter->setSizes({400, 300});
+    m_imageArea->setMinimumHeight(120);
+    strip->setMinimumHeight(150);
+    layout->addWidget(m_centreSplitter);
     return centre;
 }
 
@@ -216,13 +243,18 @@ QWidget* TEditForm::buildRightColumn()
 {
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("rightColumn"));
-    column->setFixedWidth(257);
+    column->setFixedWidth(rightColumnWidth);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Vertical, column);
 
     m_sequenceForm = new TAblaufForm(*m_model, m_prompt, m_settings, splitter);
     m_model->setFrame(&m_sequenceForm->frame());
+    QList<int> stages{Stage::PreTorque, Stage::FinalTorque};
+    if (m_settings.NACHANZUG)
+        stages.append(Stage::CheckTorque);
+    m_stageLegend = new StageLegend(m_sequenceForm->styles(), stages, column);
+    layout->addWidget(m_stageLegend);
 
     auto* bottom = new QWidget(splitter);
     auto* bottomLayout = new QVBoxLayout(bottom);
@@ -237,7 +269,10 @@ QWidget* TEditForm::buildRightColumn()
     bottomLayout->addWidget(m_description);
     QPushButton* change = button(_("change image"), "btnChangeImage", bottom);
     connect(change, &QPushButton::clicked, this, &TEditForm::changeImageClick);
-    bottomLayout->addWidget(change);
+    auto* jobRow = new QHBoxLayout;
+    jobRow->addWidget(change);
+    jobRow->addWidget(findChild<QPushButton*>(QStringLiteral("btnEditJobProperties")));
+    bottomLayout->addLayout(jobRow);
     auto* closing = new QHBoxLayout;
     QPushButton* cancel = button(_("cancel"), "btnCancel", bottom);
     connect(cancel, &QPushButton::clicked, this, &TEditForm::cancelClick);
@@ -270,13 +305,30 @@ void TEditForm::fillStageSelector()
 
 bool TEditForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_imageArea && event->type() == QEvent::Resize)
+    if (heldBackWhileRenumbering(watched, event))
+        return true;
+    if (watched == m_imageArea && event->type() == QEvent::Resize) {
         layoutImagePanel();
-    if (watched == m_centre && event->type() == QEvent::Resize) {
-        const int pictureHeight = int(m_centre->width() * 0.75);
-        m_strip->setFixedHeight(qMax(operationStripHeight, m_centre->height() - centreSpacing - pictureHeight));
+        if (m_renumberHint && m_renumberHint->isVisible())
+            m_renumberHint->setGeometry(0, 0, m_imageArea->width(), m_renumberHint->heightForWidth(m_imageArea->width()));
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TEditForm::resizeEvent(QResizeEvent* event)
+{
+    fitColumns();
+    QDialog::resizeEvent(event);
+}
+
+// From the design width up the left column has its full width; down to the least width
+// it gives up to 55 pixels to the centre.
+void TEditForm::fitColumns()
+{
+    const int spare = qBound(0, width() - leastWidth, designWidth - leastWidth);
+    const int left = leftColumnLeast + (leftColumnWidth - leftColumnLeast) * spare / (designWidth - leastWidth);
+    if (m_leftColumn && m_leftColumn->width() != left)
+        m_leftColumn->setFixedWidth(left);
 }
 
 void TEditForm::layoutImagePanel()

@@ -13,14 +13,20 @@ class BoltList;
 class DescriptionMemo;
 class ImagePanel;
 class JobModel;
+class JobRenumbering;
 class OperationsGrid;
 class Prompt;
 class PropertyView;
+class QAction;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
+class StageLegend;
 class TAblaufForm;
 class TDBModule;
 class TToolPrgForm;
@@ -57,8 +63,13 @@ public:
     BoltList* boltList() const { return m_boltList; }
     OperationsGrid* operationsGrid() const { return m_operationsGrid; }
     TAblaufForm* sequenceForm() const { return m_sequenceForm; }
+    StageLegend* stageLegend() const { return m_stageLegend; }
     QComboBox* stageSelector() const { return m_stageSelector; }
+    QPushButton* renumberButton() const { return m_renumberButton; }
+    QLabel* renumberHint() const { return m_renumberHint; }
+    JobRenumbering& renumbering() const { return *m_renumbering; }
     QFrame* jobPropertyPanel() const { return m_jobPanel; }
+    QSplitter* centreSplitter() const { return m_centreSplitter; }
 
     // The window's commands, as its buttons run them.
     void saveClick();
@@ -101,6 +112,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::unique_ptr<QObject> createMarker(tSST& record) override;
@@ -110,6 +122,15 @@ private:
     QWidget* buildCentre();
     QWidget* buildRightColumn();
     void fillStageSelector();
+    // Renumbering by clicks (TEditFormRenumber.cpp).
+    QPushButton* buildRenumbering(QWidget* parent);
+    void renumberClick();
+    void renumberBackPressed();
+    void renumberCancelPressed();
+    void renumberFinishPressed();
+    void showRenumbering();
+    bool heldBackWhileRenumbering(QObject* watched, QEvent* event) const;
+    void fitColumns();
     void buildShortcuts();
     // The bolt or operation a refused save's problem is about gets the focus.
     void focusProblem(const JobProblem& problem);
@@ -129,16 +150,26 @@ private:
     BoltList* m_boltList = nullptr;
     PropertyView* m_taskView = nullptr;
     QComboBox* m_stageSelector = nullptr;
+    QWidget* m_leftColumn = nullptr;
     QWidget* m_centre = nullptr;
+    QSplitter* m_centreSplitter = nullptr;
     QWidget* m_strip = nullptr;
     QWidget* m_imageArea = nullptr;
     ImagePanel* m_imagePanel = nullptr;
     QFrame* m_jobPanel = nullptr;
     OperationsGrid* m_operationsGrid = nullptr;
     QLineEdit* m_taskPrefix = nullptr;
+    QHBoxLayout* m_prefixRow = nullptr;
+    QHBoxLayout* m_renumberRow = nullptr;
     TAblaufForm* m_sequenceForm = nullptr;
+    StageLegend* m_stageLegend = nullptr;
     PropertyView* m_actionView = nullptr;
     DescriptionMemo* m_description = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_deleteTaskButton = nullptr;
+    JobRenumbering* m_renumbering = nullptr;
+    QPushButton* m_renumberButton = nullptr;
+    QLabel* m_renumberHint = nullptr;
+    QList<QAction*> m_renumberKeys;
+    QList<QWidget*> m_waitWhileRenumbering;
 };

@@ -9,6 +9,7 @@
 #include "jobeditor/JobError.h"
 #include "jobeditor/JobFingerprint.h"
 #include "jobeditor/JobModel.h"
+#include "jobeditor/JobRenumbering.h"
 #include "jobeditor/ui/BoltList.h"
 #include "jobeditor/ui/ImagePanel.h"
 #include "jobeditor/ui/OperationsGrid.h"
@@ -89,6 +90,8 @@ bool TEditForm::PrepareJob(int part, const QString& name)
 
 void TEditForm::done(int result)
 {
+    // A renumbering by clicks in progress ends with the window, unapplied.
+    m_renumbering->Cancel();
     if (m_open) {
         m_open = false;
         m_operationsGrid->commitEdits();
@@ -111,6 +114,11 @@ bool TEditForm::discardConfirmed()
 
 void TEditForm::reject()
 {
+    // Esc while renumbering by clicks leaves that mode only.
+    if (m_renumbering->active()) {
+        m_renumbering->Cancel();
+        return;
+    }
     if (m_open && !discardConfirmed())
         return;
     done(2);
@@ -118,6 +126,8 @@ void TEditForm::reject()
 
 void TEditForm::saveClick()
 {
+    // The order clicked so far is the order saved.
+    m_renumbering->Finish();
     m_operationsGrid->commitEdits();
     const bool saved = showingErrors(m_prompt, [this] {
         try {

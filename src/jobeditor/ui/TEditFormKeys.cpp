@@ -5,6 +5,7 @@
 #include "base/Prompt.h"
 #include "base/Translation.h"
 #include "jobeditor/JobModel.h"
+#include "jobeditor/JobRenumbering.h"
 #include "jobeditor/tSST.h"
 #include "jobeditor/ui/OperationsGrid.h"
 #include "sequence/ui/TAblaufForm.h"
@@ -72,7 +73,7 @@ void TEditForm::saveKeyPressed()
 
 void TEditForm::deleteKeyPressed()
 {
-    if (!m_open)
+    if (!m_open || m_renumbering->active())
         return;
     const QWidget* focused = QApplication::focusWidget();
     if (cellBeingEdited(focused) || within(focused, m_operationsGrid) || within(focused, m_sequenceForm))

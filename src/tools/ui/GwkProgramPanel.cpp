@@ -37,6 +37,8 @@ GwkProgramPanel::GwkProgramPanel(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_view->setColumnHidden(0, true);
     m_view->setColumnHidden(1, true);
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The last column takes the panel's spare width: no mode text is cut while there is room.
+    m_view->horizontalHeader()->setStretchLastSection(true);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_view->setColumnHidden(0, true);
         m_view->setColumnHidden(1, true);

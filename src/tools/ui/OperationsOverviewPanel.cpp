@@ -57,7 +57,8 @@ OperationsOverviewPanel::OperationsOverviewPanel(QWidget* parent) : QWidget(pare
     QHeaderView* header = m_view->header();
     header->setSectionsMovable(false);
     header->setDefaultAlignment(Qt::AlignCenter);
-    header->setStretchLastSection(false);
+    // The last column takes the panel's spare width.
+    header->setStretchLastSection(true);
     header->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; border: 0px;"
                                          " border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0;"
                                          " padding: 2px; }")

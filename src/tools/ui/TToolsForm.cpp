@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +49,9 @@ TToolsForm::TToolsForm(TDBModule& db, Prompt& prompt, bool privilegedMode, QWidg
     m_horizontal->setChildrenCollapsible(false);
     m_horizontal->addWidget(m_types);
     m_horizontal->addWidget(m_right);
+    connect(m_horizontal, &QSplitter::splitterMoved, this, [this] { m_panelsMoved = true; });
+    // The list's rows change their width as tool types open and close.
+    m_types->widget()->installEventFilter(this);
     m_vertical = new QSplitter(Qt::Vertical, this);
     m_vertical->setChildrenCollapsible(false);
     m_vertical->addWidget(m_horizontal);
@@ -97,6 +101,18 @@ TToolsForm::TToolsForm(TDBModule& db, Prompt& prompt, bool privilegedMode, QWidg
 }
 
 TToolsForm::~TToolsForm() = default;
+
+bool TToolsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && m_types && watched == m_types->widget() && !m_fitPending) {
+        m_fitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fitPending = false;
+            fitPanels(width());
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void TToolsForm::buildMenus()
 {
@@ -383,8 +399,21 @@ void TToolsForm::rebuildToolType(int typeId)
 void TToolsForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The right-hand panel takes three quarters of the width.
     // The splitter is laid out after this event: take the window's new width, not its own.
-    const int width = event->size().width();
-    m_horizontal->setSizes({width - width * 3 / 4, width * 3 / 4});
+    fitPanels(event->size().width());
+}
+
+// The tool list takes the width its names and columns need, from a quarter up to three
+// quarters of the window; the right-hand panel takes the rest, its last column filling it.
+// Once the planner has moved the splitter, the widths are the planner's.
+void TToolsForm::fitPanels(int width)
+{
+    if (m_panelsMoved)
+        return;
+    const int available = width - m_horizontal->handleWidth();
+    if (available <= 0)
+        return;
+    const int least = available / 4;
+    const int left = qBound(least, m_types->neededWidth(), available - least);
+    m_horizontal->setSizes({left, available - left});
 }

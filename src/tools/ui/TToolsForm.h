@@ -117,10 +117,13 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     void ShowUses(const QString& what, const std::function<QList<ToolUsage::Use>()>& read);
+    // The widths of the tool list and the right-hand panel in a window `width` wide.
+    void fitPanels(int width);
     void toolTypeFocused(int index);
     void toolFocused(int index);
     void scriptEdited(int index, const QString& script);
@@ -143,6 +146,8 @@ private:
 
     QSplitter* m_vertical = nullptr;
     QSplitter* m_horizontal = nullptr;
+    bool m_panelsMoved = false;
+    bool m_fitPending = false;
     ToolTypeList* m_types = nullptr;
     QStackedWidget* m_right = nullptr;
     GwkProgramPanel* m_programs = nullptr;

@@ -32,6 +32,11 @@ ToolTypeList::ToolTypeList(TDBModule& db, ToolsData& data, Prompt& prompt, QWidg
     setWidget(m_content);
 }
 
+int ToolTypeList::neededWidth() const
+{
+    return m_content->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
+
 void ToolTypeList::reload()
 {
     for (ToolTypeRow* row : std::as_const(m_rows))

@@ -38,6 +38,10 @@ public:
     // The tools of the type get new columns and are read again.
     void rebuildType(int typeId);
 
+    // The width the rows need, names and tool columns uncut, with the frame and a
+    // vertical scroll bar.
+    int neededWidth() const;
+
     void setScriptVisible(bool visible);
     void setToolsEditable(bool editable);
     void setMenus(QMenu* toolMenu, QMenu* typeMenu);

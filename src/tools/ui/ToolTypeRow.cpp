@@ -138,7 +138,11 @@ QString ToolTypeRow::name() const
 void ToolTypeRow::setName(const QString& name)
 {
     m_fullName = name;
-    const int room = m_name->width() - m_name->contentsMargins().left() - m_name->contentsMargins().right();
+    // The name's box is as wide as the name needs (150 pixels at least); only a name
+    // longer than the widest box is cut.
+    const int margins = m_name->contentsMargins().left() + m_name->contentsMargins().right();
+    m_name->setFixedWidth(qBound(150, m_name->fontMetrics().horizontalAdvance(name) + margins + 2, 400));
+    const int room = m_name->width() - margins;
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, room));
     m_name->setToolTip(name);
 }
