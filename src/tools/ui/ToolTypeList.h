@@ -11,6 +11,7 @@ class QVBoxLayout;
 class TDBModule;
 class ToolTypeRow;
 class ToolsData;
+struct ToolTypeRows;
 
 // The tool types (qryToolType), one row each in the data set's order, each expandable to
 // the list of its tools. The focused row follows the data set's current row. Expanding a
@@ -34,6 +35,8 @@ public:
     void focusRow(int index);
 
     void expand(int index);
+    // Expands every row, its definitions and values read in two statements for all of them.
+    void expandAll();
     void collapse(int index);
     // The tools of the type get new columns and are read again.
     void rebuildType(int typeId);
@@ -70,4 +73,5 @@ private:
     QMenu* m_toolMenu = nullptr;
     QMenu* m_typeMenu = nullptr;
     ToolCellDelegate::ChannelChoices m_choices;
+    const ToolTypeRows* m_prefetched = nullptr; // while expandAll() runs
 };
