@@ -10,11 +10,14 @@
 // - the floor: what entering the level must read with the card pictures on disk, straight
 //   through the engine's interface on an attachment of its own (statements prepared once,
 //   one transaction, rows fetched raw): the level query with all its rows, the keys of the
-//   first screen's pictures (ids, lengths, writing transactions and the engine's hashes of
-//   the pictures, one statement), and the first screen's card picture files read whole;
+//   first screen's pictures (blob ids, lengths, writing transactions: one statement; the
+//   database's creation time: one more), and the first screen's card picture files read
+//   whole;
 // - ours: JobsPage::OpenCatalogEntry on the group and painting the card view (layout,
 //   keys read, card pictures read from disk, drawn), every picture held in memory and every
 //   key known forgotten before the round, as in a new session.
+// floor_ratio is the median of ours over the median of the floor (the machine is shared: the
+// rounds' own ratios, printed too, scatter more).
 // Then the view is scrolled to the end one screen at a time, painting each screen, and the
 // reads of each entry's picture are counted (each must be read once at most).
 // The last output line is
@@ -114,7 +117,8 @@ struct Floor
     Floor(const QString& path, const QString& levelSql) : raw(path)
     {
         level = raw.prepare(levelSql);
-        keys = raw.prepare(CardPictureKeys::sql(true));
+        keys = raw.prepare(CardPictureKeys::sql());
+        database = raw.prepare(CardPictureKeys::databaseSql());
     }
     double round(int group, const QList<int>& firstScreen, const QStringList& files)
     {
@@ -123,6 +127,7 @@ struct Floor
         const int rows = raw.run(level, {group});
         std::vector<int> parts(firstScreen.begin(), firstScreen.end());
         parts.resize(CardPictureKeys::kBatch, -1);
+        raw.run(database, {});
         const int keyed = raw.run(keys, parts);
         qint64 bytes = 0;
         for (const QString& name : files) {
@@ -138,6 +143,7 @@ struct Floor
     RawFloor raw;
     int level = 0;
     int keys = 0;
+    int database = 0;
 };
 
 } // namespace
@@ -209,7 +215,7 @@ int main(int argc, char** argv)
         QList<int> firstScreen;
         QStringList firstScreenFiles;
         int keyStatements = 0, fileReads = 0;
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 26; ++round) {
             page.TopLevelButtonClick();
             page.FocusBySequence(-1);
             db.qryPart().setCurrentRow(page.cardModel()->rowOfPart(group));
@@ -296,8 +302,9 @@ int main(int argc, char** argv)
                     page.cardPictures().sourceReads());
         page.hide();
         db.closeConnection();
+        std::printf("median of each round over the floor measured beside it: %.3f\n", median(pairedFloor));
         std::printf("level1000 time_ratio=%.3f floor_ratio=%.3f\n", median(ours) / median(reference),
-                    median(pairedFloor));
+                    median(ours) / median(floors));
         return most <= 1 ? 0 : 2;
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));

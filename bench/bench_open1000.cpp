@@ -39,6 +39,7 @@
 #include "catalog/ui/TNameDialogForm.h"
 #include "jobeditor/ui/TEditForm.h"
 #include "pictures/CardPictureFiles.h"
+#include "pictures/ThumbnailCache.h"
 #include "firebird/RowSet.h"
 #include "base/PrintingPrompt.h"
 #include "pictures/Bmp16.h"
@@ -149,7 +150,8 @@ double floorRound(const QString& path, const std::vector<Read>& reads, const QLi
             floor.run(floor.prepare(read.sql), read.parameters);
         std::vector<int> parts(firstScreen.begin(), firstScreen.end());
         parts.resize(CardPictureKeys::kBatch, -1);
-        floor.run(floor.prepare(CardPictureKeys::sql(true)), parts);
+        floor.run(floor.prepare(CardPictureKeys::databaseSql()), {});
+        floor.run(floor.prepare(CardPictureKeys::sql()), parts);
         for (const QString& name : files) {
             QFile file(name);
             if (file.open(QIODevice::ReadOnly))

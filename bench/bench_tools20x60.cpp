@@ -29,6 +29,7 @@
 
 #include "datasource/DataController.h"
 #include "datasource/TPolymorphDataSource.h"
+#include "datasource/ToolTypeRows.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
@@ -122,11 +123,10 @@ CpuStopwatch::Times referenceRound(TDBModule& db)
 // The statements of expanding the type, as the tool list runs them.
 struct Floor
 {
-    Floor(const QString& path, const QString& valuesSql) : raw(path)
+    explicit Floor(const QString& path) : raw(path)
     {
-        params = raw.prepare(QStringLiteral("select FID, PARAMTYPE, NAME, DESCRIPTION, STRLEN, SUBSET from TT_PARAMS "
-                                            "where TOOLTYPE_ID = ? order by SEQ"));
-        values = raw.prepare(QString(valuesSql).replace(QStringLiteral(":TOOLTYPE"), QStringLiteral("?")));
+        params = raw.prepare(ToolTypeRows::definitionsOfTypeSql());
+        values = raw.prepare(ToolTypeRows::valuesOfTypeSql());
     }
     CpuStopwatch::Times round()
     {
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         ToolTypeList& types = *tools.toolTypes();
 
-        Floor floor(path, tools.data().qryValues().sql());
+        Floor floor(path);
         std::vector<double> oursWall, oursCpu, referenceWall, referenceCpu, pairedWall, pairedCpu;
         std::vector<double> floorCpu, pairedFloor;
         int rows = 0, columns = 0;

@@ -5,6 +5,7 @@
 #include "firebird/FbTransaction.h"
 #include "station/TDBModule.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 
 #include <cstring>
@@ -23,14 +24,6 @@ quint64 blobIdOf(const FbStatement& st, int column)
     return id;
 }
 
-QString inList(int count)
-{
-    QString marks;
-    for (int i = 0; i < count; ++i)
-        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-    return marks;
-}
-
 } // namespace
 
 CardPictureKeys::CardPictureKeys(TDBModule& db) : m_db(db)
@@ -43,7 +36,7 @@ void CardPictureKeys::clear()
 {
     m_states.clear();
     m_stateQuery.reset();
-    m_hashQuery.reset();
+    m_database = 0;
 }
 
 const CardPictureKeys::State* CardPictureKeys::state(int part) const
@@ -55,37 +48,67 @@ const CardPictureKeys::State* CardPictureKeys::state(int part) const
 std::optional<CardPictureKey> CardPictureKeys::key(int part, const QSize& size) const
 {
     const State* s = state(part);
-    if (!s || !s->exists || !s->hasPicture || s->ownChange || !s->hashed)
+    if (!s || !s->exists || !s->hasPicture || s->ownChange || m_database == 0)
         return std::nullopt;
     CardPictureKey key;
     key.part = part;
     key.blobId = s->blobId;
     key.length = s->length;
-    key.hash = s->hash;
+    key.writer = s->writer;
+    key.database = m_database;
     key.size = size;
     return key;
 }
 
-QString CardPictureKeys::sql(bool withHash)
+QString CardPictureKeys::sql()
 {
+    QString marks;
+    for (int i = 0; i < kBatch; ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
     // The writing transaction as text: dialect 1 would hand a BIGINT over as a double.
     return QStringLiteral("select PART, NODE, cast(RDB$RECORD_VERSION as varchar(20)), octet_length(THUMBNAIL), "
-                          "THUMBNAIL, iif(RDB$RECORD_VERSION = current_transaction, 1, 0)%1 "
-                          "from PART where PART in (%2)")
-        .arg(withHash ? QStringLiteral(", cast(hash(THUMBNAIL) as varchar(24))") : QString(), inList(kBatch));
+                          "THUMBNAIL, iif(RDB$RECORD_VERSION = current_transaction, 1, 0) from PART where PART in (%1)")
+        .arg(marks);
 }
 
-FbStatement& CardPictureKeys::statement(std::unique_ptr<FbStatement>& held, bool withHash)
+QString CardPictureKeys::databaseSql()
 {
-    FbTransaction& tr = m_db.taGraficInterface();
-    if (held && held->isPrepared())
-        return *held;
-    held = std::make_unique<FbStatement>(tr, sql(withHash));
-    return *held;
+    return QStringLiteral("select cast(MON$CREATION_DATE as varchar(30)) from MON$DATABASE");
 }
 
-void CardPictureKeys::run(FbStatement& st, const QList<int>& parts, bool withHash)
+void CardPictureKeys::readDatabase()
 {
+    if (m_database != 0)
+        return;
+    FbStatement st(m_db.taGraficInterface(), databaseSql());
+    st.execute();
+    ++m_statements;
+    const QString created = st.fetch() ? st.text(0) : QString();
+    st.close();
+    const QByteArray digest = QCryptographicHash::hash((m_db.databaseName() + QLatin1Char('\n') + created).toUtf8(),
+                                                       QCryptographicHash::Sha1);
+    std::memcpy(&m_database, digest.constData(), sizeof m_database);
+    if (m_database == 0)
+        m_database = 1;
+}
+
+void CardPictureKeys::refresh(const QList<int>& requested)
+{
+    if (!m_db.isConnected() || !m_db.taGraficInterface().isActive())
+        return;
+    QList<int> parts;
+    QSet<int> seen;
+    for (int part : requested)
+        if (!seen.contains(part)) {
+            seen.insert(part);
+            parts << part;
+        }
+    if (parts.isEmpty())
+        return;
+    readDatabase();
+    if (!m_stateQuery || !m_stateQuery->isPrepared())
+        m_stateQuery = std::make_unique<FbStatement>(m_db.taGraficInterface(), sql());
+    FbStatement& st = *m_stateQuery;
     for (qsizetype from = 0; from < parts.size(); from += kBatch) {
         const QList<int> batch = parts.mid(from, kBatch);
         for (int i = 0; i < kBatch; ++i)
@@ -102,53 +125,16 @@ void CardPictureKeys::run(FbStatement& st, const QList<int>& parts, bool withHas
             s.length = s.hasPicture ? st.int64(3) : 0;
             s.blobId = blobIdOf(st, 4);
             s.ownChange = st.integer(5) != 0;
-            if (withHash && s.hasPicture) {
-                s.hash = st.text(6).toULongLong();
-                s.hashed = true;
-            }
             found.insert(st.integer(0), s);
         }
         st.close();
         for (int part : batch) {
             const State now = found.value(part); // a missing row: exists == false
             const auto old = m_states.constFind(part);
-            const bool known = old != m_states.constEnd();
-            if (!withHash && known && old->sameStored(now) && (old->hashed || !now.hasPicture || now.ownChange)) {
-                // Unchanged: the hash read before still holds; NODE may have been edited.
-                m_states[part].node = now.node;
-                continue;
-            }
-            if (!withHash && now.hasPicture && !now.ownChange) {
-                m_states.remove(part); // new or changed: hashed below
-                continue;
-            }
-            const bool changed = !known || !old->sameStored(now);
+            const bool changed = old == m_states.constEnd() || !old->sameStored(now);
             m_states.insert(part, now);
             if (changed && m_changed)
                 m_changed(part);
         }
     }
-}
-
-void CardPictureKeys::refresh(const QList<int>& parts)
-{
-    if (!m_db.isConnected() || !m_db.taGraficInterface().isActive())
-        return;
-    QList<int> known, unknown;
-    QSet<int> seen;
-    for (int part : parts) {
-        if (seen.contains(part))
-            continue;
-        seen.insert(part);
-        (m_states.contains(part) ? known : unknown) << part;
-    }
-    if (!known.isEmpty()) {
-        run(statement(m_stateQuery, false), known, false);
-        // Those taken out for a new hash.
-        for (int part : known)
-            if (!m_states.contains(part))
-                unknown << part;
-    }
-    if (!unknown.isEmpty())
-        run(statement(m_hashQuery, true), unknown, true);
 }

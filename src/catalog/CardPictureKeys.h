@@ -13,18 +13,21 @@ class FbStatement;
 class TDBModule;
 
 // What the database holds for the card pictures of catalog entries, read without the
-// pictures themselves: per entry its NODE, and for its stored picture the blob's id and
-// length, the transaction that wrote the row and the engine's hash of the picture's bytes.
+// pictures themselves: per entry its NODE, and for its stored picture the blob's id, its
+// length and the transaction that wrote the row version.
 //
-// The hash is the costly part (the engine reads the picture to make it): it is asked for
-// once per stored picture and session. Later reads ask only for id, length and writing
-// transaction; while these are unchanged the picture is the one hashed before (a committed
-// row version is never written again, and every write of a blob makes a new blob). Rows
-// written by this session's own open transaction may still change under the same writing
-// transaction: they get no key and are never kept on disk.
+// Within one database these tell a stored picture apart from every other: a committed row
+// version is never written again (a later change is written by a later transaction), and
+// every write of a blob makes a new blob. Rows written by this session's own open
+// transaction may still change under the same transaction: they get no key and are never
+// kept on disk. Across databases the key holds the database's name and creation time, so a
+// copy of the database that was changed on its own keeps its pictures apart.
 //
-// One statement reads up to kBatch entries; refresh() of n entries runs about n / kBatch
-// statements, twice that when pictures are new or changed.
+// (The engine's HASH of the picture would tell pictures apart by their bytes, but it makes
+// the engine read every picture: entering a level of the embedded engine took twice as
+// long as reading the pictures whole.)
+//
+// One statement reads up to kBatch entries.
 class CardPictureKeys
 {
 public:
@@ -36,11 +39,9 @@ public:
         int node = 0;
         bool hasPicture = false; // THUMBNAIL is not NULL
         bool ownChange = false;  // written by this session's open transaction
-        bool hashed = false;
         qint64 writer = 0;       // the transaction that wrote the row version
         quint64 blobId = 0;
         qint64 length = 0;
-        quint64 hash = 0;
 
         bool sameStored(const State& other) const
         {
@@ -62,11 +63,13 @@ public:
     // The known state of `part` (null when never read).
     const State* state(int part) const;
     // The key of the card picture of `part` at `size`: only for a stored picture that is
-    // hashed and not the session's own pending change.
+    // not the session's own pending change.
     std::optional<CardPictureKey> key(int part, const QSize& size) const;
 
-    // The statement that reads kBatch entries' states (and hashes).
-    static QString sql(bool withHash);
+    // The statement that reads kBatch entries' states, and the one that reads what the
+    // database is (once per session).
+    static QString sql();
+    static QString databaseSql();
 
     // Statements sent by refresh() so far (for measurements).
     int statements() const { return m_statements; }
@@ -75,13 +78,12 @@ public:
     void clear();
 
 private:
-    void run(FbStatement& statement, const QList<int>& parts, bool withHash);
-    FbStatement& statement(std::unique_ptr<FbStatement>& held, bool withHash);
+    void readDatabase();
 
     TDBModule& m_db;
     std::function<void(int)> m_changed;
     QHash<int, State> m_states;
     std::unique_ptr<FbStatement> m_stateQuery;
-    std::unique_ptr<FbStatement> m_hashQuery;
+    quint64 m_database = 0; // name and creation time of the database, 0 while unknown
     int m_statements = 0;
 };

@@ -106,10 +106,7 @@ void TPolymorphDataSource::BuildParameterColumns(QStringList& errors)
     // Only this type's definitions are read, afresh, in their order; the parameter grid's
     // data set (which holds those of every type) stays as it is.
     try {
-        FbStatement params(m_paramData.transaction(),
-                           QStringLiteral("select FID, PARAMTYPE, NAME, DESCRIPTION, STRLEN, SUBSET from TT_PARAMS "
-                                          "where TOOLTYPE_ID = ? order by %1")
-                               .arg(ToolTypeRows::definitionOrder()));
+        FbStatement params(m_paramData.transaction(), ToolTypeRows::definitionsOfTypeSql());
         params.setInt(0, m_toolTypeId);
         params.execute();
         while (params.fetch())

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class FbStatement;
 class FbTransaction;
 
 // The parameter definitions and the parameter values of every tool type, read in two
@@ -29,6 +30,13 @@ struct ToolTypeRows
     // The order of a type's parameter columns (equal SEQ: by FID).
     static QString definitionOrder() { return QStringLiteral("SEQ, FID"); }
 
-    // Reads both. Throws FbError.
+    // Reads both for every type. Throws FbError.
     static ToolTypeRows read(FbTransaction& transaction);
+
+    // The two statements for one type (its id the one parameter), prepared once and kept
+    // by whoever reads types one at a time.
+    static QString definitionsOfTypeSql();
+    static QString valuesOfTypeSql();
+    // Reads one type's rows with those statements. Throws FbError.
+    static ToolTypeRows readType(FbStatement& definitions, FbStatement& values, int type);
 };

@@ -25,16 +25,17 @@ struct Header
     quint32 version;
     qint32 part;
     qint32 width;
+    quint64 database;
+    qint64 writer;
     quint64 blobId;
     qint64 length;
-    quint64 hash;
     qint32 height;
     qint32 format;
     qint32 bytesPerLine;
     qint32 reserved;
     quint64 checksum;
 };
-static_assert(sizeof(Header) == 64, "the header is laid out without gaps");
+static_assert(sizeof(Header) == 72, "the header is laid out without gaps");
 
 // FNV-1a over 64-bit words (and the bytes left over): finds a damaged or mixed-up file,
 // it is no protection against anyone.
@@ -62,10 +63,11 @@ bool isCacheFile(const QString& name)
 QString CardPictureKey::fileName() const
 {
     QByteArray fields;
+    fields.append(reinterpret_cast<const char*>(&database), sizeof database);
     fields.append(reinterpret_cast<const char*>(&part), sizeof part);
+    fields.append(reinterpret_cast<const char*>(&writer), sizeof writer);
     fields.append(reinterpret_cast<const char*>(&blobId), sizeof blobId);
     fields.append(reinterpret_cast<const char*>(&length), sizeof length);
-    fields.append(reinterpret_cast<const char*>(&hash), sizeof hash);
     const qint32 w = size.width(), h = size.height();
     fields.append(reinterpret_cast<const char*>(&w), sizeof w);
     fields.append(reinterpret_cast<const char*>(&h), sizeof h);
@@ -100,7 +102,8 @@ QImage CardPictureFiles::read(const CardPictureKey& key)
         const qint64 pixels = qint64(header.height) * header.bytesPerLine;
         const QImage::Format format = QImage::Format(header.format);
         sound = std::memcmp(header.magic, kMagic, 4) == 0 && header.version == kVersion && header.part == key.part
-                && header.blobId == key.blobId && header.length == key.length && header.hash == key.hash
+                && header.database == key.database && header.writer == key.writer && header.blobId == key.blobId
+                && header.length == key.length
                 && header.width == key.size.width() && header.height == key.size.height() && header.width > 0
                 && header.height > 0 && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
                 && header.bytesPerLine >= header.width * 4 && bytes.size() == qsizetype(sizeof header) + pixels
@@ -136,9 +139,10 @@ bool CardPictureFiles::write(const CardPictureKey& key, const QImage& picture)
     header.version = kVersion;
     header.part = key.part;
     header.width = image.width();
+    header.database = key.database;
+    header.writer = key.writer;
     header.blobId = key.blobId;
     header.length = key.length;
-    header.hash = key.hash;
     header.height = image.height();
     header.format = int(image.format());
     header.bytesPerLine = int(image.bytesPerLine());

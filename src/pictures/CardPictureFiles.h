@@ -6,22 +6,22 @@
 #include <QString>
 
 // What identifies the stored picture of one catalog entry, read from the database without
-// reading the picture itself: the entry, the blob's id, its length in bytes and the engine's
-// 64-bit hash of its bytes, and the size of the card picture made of it. Any change of the
-// stored picture changes the hash or the length (and writing a blob gives it a new id), so a
-// picture kept under an old key is never taken for a new one.
+// reading the picture itself: the database (a digest of its name and creation time), the
+// entry, the transaction that wrote its row, the blob's id and length, and the size of the
+// card picture made of it.
 struct CardPictureKey
 {
+    quint64 database = 0;
     int part = 0;
+    qint64 writer = 0;
     quint64 blobId = 0;
     qint64 length = 0;
-    quint64 hash = 0;
     QSize size;
 
     bool operator==(const CardPictureKey& other) const
     {
-        return part == other.part && blobId == other.blobId && length == other.length && hash == other.hash
-               && size == other.size;
+        return database == other.database && part == other.part && writer == other.writer && blobId == other.blobId
+               && length == other.length && size == other.size;
     }
     bool operator!=(const CardPictureKey& other) const { return !(*this == other); }
     // The cache file's name: 40 hex digits of a digest of every field.

@@ -73,6 +73,14 @@ protected:
         page->reloadLevel();
     }
 
+    void reopen(const QString& path)
+    {
+        prompt.answerOpenFile(path);
+        action("mnuOpen")->trigger();
+        ASSERT_TRUE(db().isConnected());
+        settle();
+    }
+
     // Another planner's program replaces the stored picture of `part` and commits.
     void replaceElsewhere(const QString& path, int part, QColor colour)
     {
@@ -117,12 +125,12 @@ TEST_F(CardPictureDiskCacheTest, CardsFromDiskAreTheCardsMadeFromTheDatabase)
     // No stored picture was read whole: only the job editor and the picture views do that.
     for (int row = 0; row < model().rowCount(); ++row) {
         const int part = model().index(row, 0).data(CardModel::PartRole).toInt();
-        if (page->cardPictureKeys().state(part) && page->cardPictureKeys().state(part)->hasPicture)
+        if (page->cardPictureKeys().state(part) && page->cardPictureKeys().state(part)->hasPicture) {
             EXPECT_FALSE(db().thumbnailCache().contains(part)) << part;
+        }
     }
-    // The keys of the whole screen in one statement (the hashes were read in the session
-    // that wrote the files; this one reads them once, too).
-    EXPECT_LE(page->cardPictureKeys().statements() - statementsBefore, 1);
+    // The keys of the whole screen in one statement (and the database's creation time once).
+    EXPECT_LE(page->cardPictureKeys().statements() - statementsBefore, 2);
 
     // Entering a level again asks for the keys again (one statement), no picture.
     open(QStringLiteral("Achsmodul AM-200"));
@@ -140,23 +148,26 @@ TEST_F(CardPictureDiskCacheTest, APictureChangedByAnotherConnectionShowsItsNewFo
     EXPECT_EQ(centreOf(kJob), QColor(Qt::red));
     const int files = cacheFiles(m_folder);
 
-    // Same size, so the same length: only the bytes differ.
+    EXPECT_GT(files, 0);
+
+    // Same size, so the same length: only the bytes differ. This session reads in its
+    // snapshot; the planner sees what others committed when the database is opened again.
     replaceElsewhere(m_path, 1012, Qt::blue);
-    db().taGraficInterface().commitRetaining(); // this session sees what others committed
-    page->reloadLevel();
+    reopen(m_path);
     EXPECT_EQ(centreOf(kJob), QColor(Qt::blue));
     EXPECT_EQ(cacheFiles(m_folder), files + 1);
 
-    // The next session on the database finds the new picture on disk, not the old one.
+    // Later sessions find the new picture on disk, not the old one.
     forgetPicturesInMemory();
     const int reads = page->cardPictures().sourceReads();
+    const int fileReads = page->cardPictures().fileReads();
     EXPECT_EQ(centreOf(kJob), QColor(Qt::blue));
     EXPECT_EQ(page->cardPictures().sourceReads(), reads);
+    EXPECT_GT(page->cardPictures().fileReads(), fileReads);
 
     // Back to the first picture, as another program might store it again.
     replaceElsewhere(m_path, 1012, Qt::red);
-    db().taGraficInterface().commitRetaining();
-    page->reloadLevel();
+    reopen(m_path);
     EXPECT_EQ(centreOf(kJob), QColor(Qt::red));
 }
 
@@ -171,18 +182,21 @@ TEST_F(CardPictureDiskCacheTest, TwoCopiesChangedAlikeButWithOtherPicturesShowTh
     openWithCache(m_folder);
     EXPECT_EQ(centreOf(kJob), QColor(Qt::red));
     const CardPictureKeys::State first = *page->cardPictureKeys().state(1012);
+    const QString firstFile = page->cardPictureKeys().key(1012, QSize(176, 132))->fileName();
 
-    prompt.answerOpenFile(other);
-    action("mnuOpen")->trigger();
-    ASSERT_TRUE(db().isConnected());
-    settle();
+    reopen(other);
     EXPECT_EQ(centreOf(kJob), QColor(Qt::green));
     const CardPictureKeys::State second = *page->cardPictureKeys().state(1012);
-    // What only the hash tells apart.
+    // The row alone does not tell them apart; the database does.
     EXPECT_EQ(second.writer, first.writer);
-    EXPECT_EQ(second.blobId, first.blobId);
     EXPECT_EQ(second.length, first.length);
-    EXPECT_NE(second.hash, first.hash);
+    EXPECT_NE(page->cardPictureKeys().key(1012, QSize(176, 132))->fileName(), firstFile);
+
+    // Back on the first copy: its own picture, from disk.
+    reopen(m_path);
+    const int files = page->cardPictures().fileReads();
+    EXPECT_EQ(centreOf(kJob), QColor(Qt::red));
+    EXPECT_GT(page->cardPictures().fileReads(), files);
 }
 
 TEST_F(CardPictureDiskCacheTest, ThisSessionsOwnChangeIsShownAndNotKeptOnDisk)

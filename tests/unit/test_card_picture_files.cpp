@@ -15,13 +15,14 @@ namespace {
 
 const QSize kCard(176, 132);
 
-CardPictureKey keyOf(int part, quint64 hash = 7)
+CardPictureKey keyOf(int part)
 {
     CardPictureKey key;
+    key.database = 0x1234567890ull;
     key.part = part;
+    key.writer = 71;
     key.blobId = 0x100000000ull + quint64(part);
     key.length = 960066;
-    key.hash = hash;
     key.size = kCard;
     return key;
 }
@@ -54,9 +55,9 @@ TEST(CardPictureFiles, FindsAPictureUnderItsWholeKeyOnly)
 
     // Any field of the key that differs is another picture.
     const std::function<void(CardPictureKey&)> changes[] = {
-        [](CardPictureKey& k) { k.part = 6; },         [](CardPictureKey& k) { k.blobId += 1; },
-        [](CardPictureKey& k) { k.length -= 2; },      [](CardPictureKey& k) { k.hash ^= 1; },
-        [](CardPictureKey& k) { k.size = QSize(88, 66); },
+        [](CardPictureKey& k) { k.part = 6; },        [](CardPictureKey& k) { k.blobId += 1; },
+        [](CardPictureKey& k) { k.length -= 2; },     [](CardPictureKey& k) { k.writer += 1; },
+        [](CardPictureKey& k) { k.database ^= 1; },   [](CardPictureKey& k) { k.size = QSize(88, 66); },
     };
     for (const auto& change : changes) {
         CardPictureKey other = keyOf(5);
@@ -109,7 +110,7 @@ TEST(CardPictureFiles, DamagedFilesAreIgnoredAndReplaced)
         {"cut short", [](QByteArray b) { return b.left(b.size() / 2); }},
         {"empty", [](QByteArray) { return QByteArray(); }},
         {"a pixel changed", [](QByteArray b) { b[b.size() - 100] = char(b[b.size() - 100] ^ 0x40); return b; }},
-        {"header only", [](QByteArray b) { return b.left(64); }},
+        {"header only", [](QByteArray b) { return b.left(72); }},
         {"another key's file", [](QByteArray) {
              QTemporaryDir other;
              CardPictureFiles elsewhere(other.path());

@@ -414,6 +414,7 @@ void JobsPage::pageEntered()
 void JobsPage::setCardPictureFolder(const QString& folder, qint64 byteLimit)
 {
     m_cardFiles = std::make_unique<CardPictureFiles>(folder, byteLimit);
+    m_pictures->clear(); // drawn anew, and kept in the new folder
     m_pictures->setDiskCache(m_cardKeys.get(), m_cardFiles.get(),
                              [this](int part) { return m_db.thumbnailCache().isPinned(part); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "tools/ui/ToolCellDelegate.h"
 
 #include <QList>
@@ -12,6 +14,7 @@ class TDBModule;
 class ToolTypeRow;
 class ToolsData;
 struct ToolTypeRows;
+class FbStatement;
 
 // The tool types (qryToolType), one row each in the data set's order, each expandable to
 // the list of its tools. The focused row follows the data set's current row. Expanding a
@@ -21,6 +24,7 @@ class ToolTypeList : public QScrollArea
     Q_OBJECT
 public:
     ToolTypeList(TDBModule& db, ToolsData& data, Prompt& prompt, QWidget* parent = nullptr);
+    ~ToolTypeList() override;
 
     // Rows anew from the tool type data set: all collapsed, without tool sources.
     void reload();
@@ -74,4 +78,7 @@ private:
     QMenu* m_typeMenu = nullptr;
     ToolCellDelegate::ChannelChoices m_choices;
     const ToolTypeRows* m_prefetched = nullptr; // while expandAll() runs
+    // One type's definitions and values, prepared once per connection.
+    std::unique_ptr<FbStatement> m_typeDefinitions;
+    std::unique_ptr<FbStatement> m_typeValues;
 };
