@@ -16,8 +16,9 @@
 // - ours: JobsPage::OpenCatalogEntry on the group and painting the card view (layout,
 //   keys read, card pictures read from disk, drawn), every picture held in memory and every
 //   key known forgotten before the round, as in a new session.
-// floor_ratio is the median of ours over the median of the floor (the machine is shared: the
-// rounds' own ratios, printed too, scatter more).
+// floor_ratio is the median of each round's ours over the floor measured beside it, in the
+// measuring thread's processor time (the machine is shared; the embedded engine works on the
+// calling thread); the wall clock is printed too.
 // Then the view is scrolled to the end one screen at a time, painting each screen, and the
 // reads of each entry's picture are counted (each must be read once at most).
 // The last output line is
@@ -29,6 +30,7 @@
 
 #include "BenchArguments.h"
 #include "BenchSession.h"
+#include "CpuStopwatch.h"
 #include "RawFloor.h"
 #include "StationGenerator.h"
 
@@ -120,10 +122,9 @@ struct Floor
         keys = raw.prepare(CardPictureKeys::sql());
         database = raw.prepare(CardPictureKeys::databaseSql());
     }
-    double round(int group, const QList<int>& firstScreen, const QStringList& files)
+    CpuStopwatch::Times round(int group, const QList<int>& firstScreen, const QStringList& files)
     {
-        QElapsedTimer timer;
-        timer.start();
+        CpuStopwatch watch;
         const int rows = raw.run(level, {group});
         std::vector<int> parts(firstScreen.begin(), firstScreen.end());
         parts.resize(CardPictureKeys::kBatch, -1);
@@ -135,10 +136,10 @@ struct Floor
             if (file.open(QIODevice::ReadOnly))
                 bytes += file.readAll().size();
         }
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const CpuStopwatch::Times times = watch.times();
         if (rows != 1000 || keyed != firstScreen.size() || bytes == 0)
             std::fprintf(stderr, "floor read %d rows, %d keys, %lld bytes of files\n", rows, keyed, qint64(bytes));
-        return ms;
+        return times;
     }
     RawFloor raw;
     int level = 0;
@@ -211,7 +212,7 @@ int main(int argc, char** argv)
 
         const QString levelSql = QString(db.qryPart().sql()).replace(QStringLiteral(":PARENT"), QStringLiteral("?"));
         Floor floor(path, levelSql);
-        std::vector<double> ours, reference, floors, pairedFloor;
+        std::vector<double> ours, reference, floors, pairedFloor, oursCpu, floorsCpu;
         QList<int> firstScreen;
         QStringList firstScreenFiles;
         int keyStatements = 0, fileReads = 0;
@@ -228,12 +229,12 @@ int main(int argc, char** argv)
             const int statementsBefore = page.cardPictureKeys().statements();
             const int filesBefore = page.cardPictures().fileReads();
 
-            QElapsedTimer timer;
-            timer.start();
+            CpuStopwatch timer;
             page.OpenCatalogEntry();
             view.doItemsLayout();
             const QPixmap screen = view.viewport()->grab();
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            const double ms = timer.wallMs();
+            const double cpuMs = timer.cpuMs();
             if (round == 0) { // warms the caches of the engine and the file, writes the card files
                 firstScreen = visibleParts(view);
                 const QSize size = view.cardDelegate()->pictureSize();
@@ -248,14 +249,18 @@ int main(int argc, char** argv)
             keyStatements = page.cardPictureKeys().statements() - statementsBefore;
             fileReads = page.cardPictures().fileReads() - filesBefore;
             ours.push_back(ms);
+            oursCpu.push_back(cpuMs);
+            CpuStopwatch::Times floorTimes;
             if (round % 2 == 0) {
                 reference.push_back(referenceRound(db, group, firstScreen));
-                floors.push_back(floor.round(group, firstScreen, firstScreenFiles));
+                floorTimes = floor.round(group, firstScreen, firstScreenFiles);
             } else {
-                floors.push_back(floor.round(group, firstScreen, firstScreenFiles));
+                floorTimes = floor.round(group, firstScreen, firstScreenFiles);
                 reference.push_back(referenceRound(db, group, firstScreen));
             }
-            pairedFloor.push_back(ms / floors.back());
+            floors.push_back(floorTimes.wall);
+            floorsCpu.push_back(floorTimes.cpu);
+            pairedFloor.push_back(cpuMs / floorTimes.cpu);
             if (screen.isNull() || !reads.isEmpty())
                 std::fprintf(stderr, "the first screen read %d whole pictures with the card pictures on disk\n",
                              int(reads.size()));
@@ -279,7 +284,9 @@ int main(int argc, char** argv)
                         double(step.nsecsElapsed()) / 1e6);
         }
         std::printf("reference (level query + first-screen thumbnails): median %.1f ms\n", median(reference));
-        std::printf("floor (level query + first-screen keys + card files, raw): median %.1f ms\n", median(floors));
+        std::printf("floor (level query + first-screen keys + card files, raw): median %.1f ms wall clock, %.1f ms "
+                    "processor time\n", median(floors), median(floorsCpu));
+        std::printf("ours: median %.1f ms processor time\n", median(oursCpu));
         std::printf("descend and paint the first screen: median %.1f ms\n", median(ours));
 
         // Scrolling to the end, one screen at a time.
@@ -302,9 +309,9 @@ int main(int argc, char** argv)
                     page.cardPictures().sourceReads());
         page.hide();
         db.closeConnection();
-        std::printf("median of each round over the floor measured beside it: %.3f\n", median(pairedFloor));
+        std::printf("wall clock: median over the floor's median %.3f\n", median(ours) / median(floors));
         std::printf("level1000 time_ratio=%.3f floor_ratio=%.3f\n", median(ours) / median(reference),
-                    median(ours) / median(floors));
+                    median(pairedFloor));
         return most <= 1 ? 0 : 2;
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
