@@ -123,10 +123,10 @@ CpuStopwatch::Times referenceRound(TDBModule& db)
 // The statements of expanding the type, as the tool list runs them.
 struct Floor
 {
-    explicit Floor(const QString& path) : raw(path)
+    Floor(const QString& path, const QString& valuesSql) : raw(path)
     {
         params = raw.prepare(ToolTypeRows::definitionsOfTypeSql());
-        values = raw.prepare(ToolTypeRows::valuesOfTypeSql());
+        values = raw.prepare(QString(valuesSql).replace(QStringLiteral(":TOOLTYPE"), QStringLiteral("?")));
     }
     CpuStopwatch::Times round()
     {
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         ToolTypeList& types = *tools.toolTypes();
 
-        Floor floor(path);
+        Floor floor(path, tools.data().qryValues().sql());
         std::vector<double> oursWall, oursCpu, referenceWall, referenceCpu, pairedWall, pairedCpu;
         std::vector<double> floorCpu, pairedFloor;
         int rows = 0, columns = 0;

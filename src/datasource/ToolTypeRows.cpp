@@ -30,28 +30,3 @@ QString ToolTypeRows::definitionsOfTypeSql()
                           "order by %1")
         .arg(definitionOrder());
 }
-
-QString ToolTypeRows::valuesOfTypeSql()
-{
-    return QStringLiteral("select v.PARAMID, v.TOOL_ID, v.VAL from TT_PARAMS p join TT_VALUES v on v.PARAMID = p.FID "
-                          "where p.TOOLTYPE_ID = ?");
-}
-
-ToolTypeRows ToolTypeRows::readType(FbStatement& definitions, FbStatement& values, int type)
-{
-    ToolTypeRows rows;
-    std::vector<Definition>& defined = rows.definitions[type];
-    definitions.setInt(0, type);
-    definitions.execute();
-    while (definitions.fetch())
-        defined.push_back({definitions.value(0), definitions.value(1), definitions.value(2), definitions.value(3),
-                           definitions.value(4), definitions.value(5)});
-    definitions.close();
-    std::vector<Value>& read = rows.values[type];
-    values.setInt(0, type);
-    values.execute();
-    while (values.fetch())
-        read.push_back({values.value(0), values.value(1), values.value(2)});
-    values.close();
-    return rows;
-}

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-class FbStatement;
 class FbTransaction;
 
 // The parameter definitions and the parameter values of every tool type, read in two
@@ -33,10 +32,6 @@ struct ToolTypeRows
     // Reads both for every type. Throws FbError.
     static ToolTypeRows read(FbTransaction& transaction);
 
-    // The two statements for one type (its id the one parameter), prepared once and kept
-    // by whoever reads types one at a time.
+    // The statement that reads one type's definitions (its id the one parameter).
     static QString definitionsOfTypeSql();
-    static QString valuesOfTypeSql();
-    // Reads one type's rows with those statements. Throws FbError.
-    static ToolTypeRows readType(FbStatement& definitions, FbStatement& values, int type);
 };

@@ -5,7 +5,6 @@
 #include "datasource/TPolymorphDataSource.h"
 #include "datasource/ToolTypeRows.h"
 #include "firebird/FbError.h"
-#include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
 #include "station/TDBModule.h"
 #include "tools/ToolListModel.h"
@@ -179,25 +178,9 @@ void ToolTypeList::attach(ToolTypeRow* row)
     if (row->source())
         return;
     QStringList errors;
-    // One type alone: its rows read by the two statements kept prepared.
-    std::optional<ToolTypeRows> own;
-    if (!m_prefetched && !row->isWithoutType()) {
-        try {
-            FbTransaction& tr = m_db.taGraficInterface();
-            if (!m_typeDefinitions || !m_typeDefinitions->isPrepared())
-                m_typeDefinitions = std::make_unique<FbStatement>(tr, ToolTypeRows::definitionsOfTypeSql());
-            if (!m_typeValues || !m_typeValues->isPrepared())
-                m_typeValues = std::make_unique<FbStatement>(tr, ToolTypeRows::valuesOfTypeSql());
-            own = ToolTypeRows::readType(*m_typeDefinitions, *m_typeValues, row->typeId());
-        } catch (const FbError&) {
-            // read by the source itself, which shows what fails
-            m_typeDefinitions.reset();
-            m_typeValues.reset();
-        }
-    }
     TPolymorphDataSource* source = AttachToolDataSource(row->detail(), row->typeId(), m_db.qryTool(),
                                                         m_data.qryParams(), m_data.qryValues(), {}, errors,
-                                                        own ? &*own : m_prefetched);
+                                                        m_prefetched);
     if (source)
         source->setRenumberHook(&ToolsData::MoveToolReferences);
     showErrors(errors);

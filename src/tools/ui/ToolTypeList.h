@@ -14,7 +14,6 @@ class TDBModule;
 class ToolTypeRow;
 class ToolsData;
 struct ToolTypeRows;
-class FbStatement;
 
 // The tool types (qryToolType), one row each in the data set's order, each expandable to
 // the list of its tools. The focused row follows the data set's current row. Expanding a
@@ -78,7 +77,4 @@ private:
     QMenu* m_typeMenu = nullptr;
     ToolCellDelegate::ChannelChoices m_choices;
     const ToolTypeRows* m_prefetched = nullptr; // while expandAll() runs
-    // One type's definitions and values, prepared once per connection.
-    std::unique_ptr<FbStatement> m_typeDefinitions;
-    std::unique_ptr<FbStatement> m_typeValues;
 };
