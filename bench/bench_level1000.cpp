@@ -2,28 +2,43 @@
 // screen of cards, pictures included (offscreen).
 //
 // The station is the 1,000-job database of bench_open1000 plus one group ("Großgruppe")
-// of 1,000 jobs with their own pictures. Measured in one run, five alternating rounds,
+// of 1,000 jobs with their own pictures. The card pictures kept on disk go to a folder of
+// the run; the first (unmeasured) round fills it. Measured in one run, alternating rounds,
 // medians:
 // - the reference: the level query alone (all rows fetched) plus reading and decoding the
 //   stored thumbnails of the cards that the first screen shows;
+// - the floor: what entering the level must read with the card pictures on disk, straight
+//   through the engine's interface on an attachment of its own (statements prepared once,
+//   one transaction, rows fetched raw): the level query with all its rows, the keys of the
+//   first screen's pictures (blob ids, lengths, writing transactions: one statement; the
+//   database's creation time: one more), and the first screen's card picture files read
+//   whole;
 // - ours: JobsPage::OpenCatalogEntry on the group and painting the card view (layout,
-//   pictures read through the thumbnail cache, scaled and drawn), with every picture cache
-//   emptied before the round.
+//   keys read, card pictures read from disk, drawn), every picture held in memory and every
+//   key known forgotten before the round, as in a new session.
+// floor_ratio is the median of each round's ours over the floor measured beside it, in the
+// measuring thread's processor time (the machine is shared; the embedded engine works on the
+// calling thread); the wall clock is printed too.
 // Then the view is scrolled to the end one screen at a time, painting each screen, and the
 // reads of each entry's picture are counted (each must be read once at most).
 // The last output line is
-//   level1000 time_ratio=<ours/reference>
-// with the target time_ratio <= 3.
+//   level1000 time_ratio=<ours/reference> floor_ratio=<ours/floor>
+// with the targets time_ratio <= 3 and floor_ratio <= 1.5.
 //
 //   bench_level1000 [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
 
 #include "BenchArguments.h"
 #include "BenchSession.h"
+#include "CpuStopwatch.h"
+#include "RawFloor.h"
 #include "StationGenerator.h"
 
 #include "pictures/Bmp16.h"
+#include "pictures/CardPictureFiles.h"
 #include "pictures/ThumbnailCache.h"
+#include "catalog/CardPictureKeys.h"
+#include "catalog/ui/CardDelegate.h"
 #include "catalog/ui/CardModel.h"
 #include "catalog/ui/CardPixmapCache.h"
 #include "catalog/ui/CardView.h"
@@ -37,6 +52,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QScrollBar>
@@ -98,6 +114,39 @@ double referenceRound(TDBModule& db, int group, const QList<int>& firstScreen)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+struct Floor
+{
+    Floor(const QString& path, const QString& levelSql) : raw(path)
+    {
+        level = raw.prepare(levelSql);
+        keys = raw.prepare(CardPictureKeys::sql());
+        database = raw.prepare(CardPictureKeys::databaseSql());
+    }
+    CpuStopwatch::Times round(int group, const QList<int>& firstScreen, const QStringList& files)
+    {
+        CpuStopwatch watch;
+        const int rows = raw.run(level, {group});
+        std::vector<int> parts(firstScreen.begin(), firstScreen.end());
+        parts.resize(CardPictureKeys::kBatch, -1);
+        raw.run(database, {});
+        const int keyed = raw.run(keys, parts);
+        qint64 bytes = 0;
+        for (const QString& name : files) {
+            QFile file(name);
+            if (file.open(QIODevice::ReadOnly))
+                bytes += file.readAll().size();
+        }
+        const CpuStopwatch::Times times = watch.times();
+        if (rows != 1000 || keyed != firstScreen.size() || bytes == 0)
+            std::fprintf(stderr, "floor read %d rows, %d keys, %lld bytes of files\n", rows, keyed, qint64(bytes));
+        return times;
+    }
+    RawFloor raw;
+    int level = 0;
+    int keys = 0;
+    int database = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,6 +188,8 @@ int main(int argc, char** argv)
         TNameDialogForm names;
         TEditForm editor(db, prompt, session.settings);
         JobsPage page(db, prompt, names, editor);
+        const QString cardFolder = arguments.scratch.filePath(QStringLiteral("card-pictures"));
+        page.setCardPictureFolder(cardFolder, CardPictureFiles::DefaultByteLimit);
         page.resize(1200, 800);
         page.show();
         db.partsLevels.clear();
@@ -154,33 +205,63 @@ int main(int argc, char** argv)
         }
         const int group = page.cardModel()->index(groupRow, 0).data(CardModel::PartRole).toInt();
 
-        std::vector<double> ours, reference;
+        const QString levelSql = QString(db.qryPart().sql()).replace(QStringLiteral(":PARENT"), QStringLiteral("?"));
+        Floor floor(path, levelSql);
+        std::vector<double> ours, reference, floors, pairedFloor, oursCpu, floorsCpu;
         QList<int> firstScreen;
-        for (int round = 0; round < 6; ++round) {
+        QStringList firstScreenFiles;
+        int keyStatements = 0, fileReads = 0;
+        for (int round = 0; round < 26; ++round) {
             page.TopLevelButtonClick();
             page.FocusBySequence(-1);
             db.qryPart().setCurrentRow(page.cardModel()->rowOfPart(group));
             QCoreApplication::processEvents(); // the top level is painted
+            // As a new session: nothing held in memory, the card pictures on disk.
             db.thumbnailCache().clear();
             page.cardPictures().clear();
+            page.cardPictureKeys().clear();
             reads.clear();
+            const int statementsBefore = page.cardPictureKeys().statements();
+            const int filesBefore = page.cardPictures().fileReads();
 
-            QElapsedTimer timer;
-            timer.start();
+            CpuStopwatch timer;
             page.OpenCatalogEntry();
             view.doItemsLayout();
             const QPixmap screen = view.viewport()->grab();
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
-            if (round == 0) { // warms the caches of the engine and the file
+            const double ms = timer.wallMs();
+            const double cpuMs = timer.cpuMs();
+            if (round == 0) { // warms the caches of the engine and the file, writes the card files
                 firstScreen = visibleParts(view);
+                const QSize size = view.cardDelegate()->pictureSize();
+                for (int part : firstScreen)
+                    if (const auto key = page.cardPictureKeys().key(part, size))
+                        firstScreenFiles << cardFolder + QLatin1Char('/') + key->fileName();
+                if (reads.size() != firstScreen.size())
+                    std::fprintf(stderr, "the first round read %d pictures for %d cards\n", int(reads.size()),
+                                 int(firstScreen.size()));
                 continue;
             }
+            keyStatements = page.cardPictureKeys().statements() - statementsBefore;
+            fileReads = page.cardPictures().fileReads() - filesBefore;
             ours.push_back(ms);
-            reference.push_back(referenceRound(db, group, firstScreen));
-            if (screen.isNull() || reads.size() != firstScreen.size())
-                std::fprintf(stderr, "first screen read %d pictures for %d cards\n", int(reads.size()),
-                             int(firstScreen.size()));
+            oursCpu.push_back(cpuMs);
+            CpuStopwatch::Times floorTimes;
+            if (round % 2 == 0) {
+                reference.push_back(referenceRound(db, group, firstScreen));
+                floorTimes = floor.round(group, firstScreen, firstScreenFiles);
+            } else {
+                floorTimes = floor.round(group, firstScreen, firstScreenFiles);
+                reference.push_back(referenceRound(db, group, firstScreen));
+            }
+            floors.push_back(floorTimes.wall);
+            floorsCpu.push_back(floorTimes.cpu);
+            pairedFloor.push_back(cpuMs / floorTimes.cpu);
+            if (screen.isNull() || !reads.isEmpty())
+                std::fprintf(stderr, "the first screen read %d whole pictures with the card pictures on disk\n",
+                             int(reads.size()));
         }
+        std::printf("first screen: %d card pictures from disk, %d statements for their keys\n", fileReads,
+                    keyStatements);
         std::printf("first screen: %d cards of %d\n", int(firstScreen.size()), page.cardModel()->rowCount());
         {
             // Where the time goes: reading and decoding, and scaling to the card.
@@ -198,6 +279,9 @@ int main(int argc, char** argv)
                         double(step.nsecsElapsed()) / 1e6);
         }
         std::printf("reference (level query + first-screen thumbnails): median %.1f ms\n", median(reference));
+        std::printf("floor (level query + first-screen keys + card files, raw): median %.1f ms wall clock, %.1f ms "
+                    "processor time\n", median(floors), median(floorsCpu));
+        std::printf("ours: median %.1f ms processor time\n", median(oursCpu));
         std::printf("descend and paint the first screen: median %.1f ms\n", median(ours));
 
         // Scrolling to the end, one screen at a time.
@@ -220,7 +304,9 @@ int main(int argc, char** argv)
                     page.cardPictures().sourceReads());
         page.hide();
         db.closeConnection();
-        std::printf("level1000 time_ratio=%.3f\n", median(ours) / median(reference));
+        std::printf("wall clock: median over the floor's median %.3f\n", median(ours) / median(floors));
+        std::printf("level1000 time_ratio=%.3f floor_ratio=%.3f\n", median(ours) / median(reference),
+                    median(pairedFloor));
         return most <= 1 ? 0 : 2;
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));

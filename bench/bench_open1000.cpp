@@ -4,13 +4,22 @@
 // - the reference: reading all job thumbnails through the client layer and decoding each
 //   (Bmp16::decode), keeping the pictures, which is what an open that loads every picture
 //   would cost;
-// - the open: TDBModule::OpenDatabase, five times (the first one upgrades the schema),
-//   median time and largest peak memory growth.
+// - the open: TDBModule::OpenDatabase and the first screen painted (the Jobs tab's top
+//   level: cards with their pictures, kept on disk in a folder of the run), six times (the
+//   first one upgrades the schema and fills the folder), median time of the last five and
+//   largest peak memory growth;
+// - the floor, after each open: what the open must read, straight through the engine's
+//   interface (RawFloor): the attachment, one transaction, the system tables the schema
+//   check looks at (fields of the tables, procedures), every data set the open leaves open
+//   with its parameters (tools, tool types, families, models of the first family, links,
+//   the tightening overview, the top level, the recycle bin), the keys of the first
+//   screen's card pictures and their files read whole; each statement prepared once.
 // Memory is the resident set: the peak (VmHWM) is reset before each step by writing "5" to
 // /proc/self/clear_refs, and freed heap is given back (malloc_trim) between steps.
 // The last output line is
-//   open1000 time_ratio=<open/reference> memory_ratio=<growth/thumbnail bytes>
-// with targets time_ratio <= 0.25 and memory_ratio <= 0.1.
+//   open1000 time_ratio=<open/reference> memory_ratio=<growth/thumbnail bytes> floor_ratio=<open/floor>
+// with targets time_ratio <= 0.25, memory_ratio <= 0.1 and floor_ratio <= 2 (the median of
+// each round's open over the floor measured right after it).
 //
 //   bench_open1000 [basic.fdb [station.fdb]]
 // basic.fdb defaults to the one beside the program's build. A given station.fdb is made when
@@ -18,9 +27,20 @@
 
 #include "BenchArguments.h"
 #include "MemoryProbe.h"
+#include "RawFloor.h"
 #include "StationGenerator.h"
 
 #include "base/ProgramSettings.h"
+#include "catalog/CardPictureKeys.h"
+#include "catalog/ui/CardDelegate.h"
+#include "catalog/ui/CardModel.h"
+#include "catalog/ui/CardView.h"
+#include "catalog/ui/JobsPage.h"
+#include "catalog/ui/TNameDialogForm.h"
+#include "jobeditor/ui/TEditForm.h"
+#include "pictures/CardPictureFiles.h"
+#include "pictures/ThumbnailCache.h"
+#include "firebird/RowSet.h"
 #include "base/PrintingPrompt.h"
 #include "pictures/Bmp16.h"
 #include "firebird/FbConnection.h"
@@ -34,7 +54,8 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -97,13 +118,58 @@ qint64 jobThumbnailBytes(const QString& path)
     return bytes;
 }
 
+// A data set's statement as the engine gets it: its named parameters as "?" and their values.
+struct Read
+{
+    QString sql;
+    std::vector<int> parameters;
+};
+
+Read readOf(const RowSet& set)
+{
+    Read read;
+    static const QRegularExpression name(QStringLiteral(":([A-Za-z_][A-Za-z0-9_$]*)"));
+    QString sql = set.sql();
+    for (auto match = name.match(sql); match.hasMatch(); match = name.match(sql)) {
+        read.parameters.push_back(set.param(match.captured(1)).toInt());
+        sql.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("?"));
+    }
+    read.sql = sql;
+    return read;
+}
+
+double floorRound(const QString& path, const std::vector<Read>& reads, const QList<int>& firstScreen,
+                  const QStringList& files)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qint64 bytes = 0;
+    {
+        RawFloor floor(path);
+        for (const Read& read : reads)
+            floor.run(floor.prepare(read.sql), read.parameters);
+        std::vector<int> parts(firstScreen.begin(), firstScreen.end());
+        parts.resize(CardPictureKeys::kBatch, -1);
+        floor.run(floor.prepare(CardPictureKeys::databaseSql()), {});
+        floor.run(floor.prepare(CardPictureKeys::sql()), parts);
+        for (const QString& name : files) {
+            QFile file(name);
+            if (file.open(QIODevice::ReadOnly))
+                bytes += file.readAll().size();
+        }
+    }
+    if (bytes == 0 && !files.isEmpty())
+        std::fprintf(stderr, "the floor read no card files\n");
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     StationArguments arguments(argc, argv, QStringLiteral("station1000.fdb"));
     const QString& path = arguments.path;
@@ -131,32 +197,83 @@ int main(int argc, char** argv)
         TdmDBExt pool;
         TDBModule db(settings, QCoreApplication::applicationDirPath(), prompt);
         pool.bind(db);
-        std::vector<double> times;
+        TNameDialogForm names;
+        TEditForm editor(db, prompt, settings);
+        JobsPage page(db, prompt, names, editor);
+        const QString cardFolder = arguments.scratch.filePath(QStringLiteral("card-pictures"));
+        page.setCardPictureFolder(cardFolder, CardPictureFiles::DefaultByteLimit);
+        page.resize(1200, 800);
+        page.show();
+        CardView& view = *page.cardView();
+
+        std::vector<Read> reads;
+        QList<int> firstScreen;
+        QStringList firstScreenFiles;
+        std::vector<double> times, floors, paired;
         qint64 growth = 0;
-        for (int round = 1; round <= 5; ++round) {
+        for (int round = 1; round <= 6; ++round) {
+            page.databaseClosing();
             db.closeConnection();
+            db.thumbnailCache().clear();
             const qint64 before = startMeasure();
             QElapsedTimer open;
             open.start();
             db.setDatabaseName(path);
             db.OpenDatabase();
-            const double ms = double(open.nsecsElapsed()) / 1e6;
-            const qint64 grown = peakBytes() - before;
             if (!db.isConnected()) {
                 std::fprintf(stderr, "the open failed\n");
                 return 1;
             }
+            page.databaseOpened();
+            view.doItemsLayout();
+            const QPixmap screen = view.viewport()->grab();
+            const double ms = double(open.nsecsElapsed()) / 1e6;
+            const qint64 grown = peakBytes() - before;
+            if (screen.isNull())
+                std::fprintf(stderr, "nothing painted\n");
+            if (round == 1) {
+                // What the open read, for the floor: the schema check's system tables and
+                // every data set it left open.
+                reads.push_back({QStringLiteral("select RDB$RELATION_NAME, RDB$FIELD_NAME, RDB$FIELD_SOURCE from "
+                                                "RDB$RELATION_FIELDS"), {}});
+                reads.push_back({QStringLiteral("select RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE from RDB$PROCEDURES"), {}});
+                for (RowSet* set : {&db.qryTool(), &db.qryToolType(), &db.qryFamily(), &db.qryTotalTyp(),
+                                    &db.qrySEQPart(), &db.qryTighten(), &db.qryPart(), &db.qryPartGarbage()})
+                    if (set->isOpen())
+                        reads.push_back(readOf(*set));
+                const QRect area = view.viewport()->rect();
+                const QSize size = view.cardDelegate()->pictureSize();
+                CardModel& model = *view.cardModel();
+                for (int row = 0; row < model.rowCount(); ++row) {
+                    const QModelIndex index = model.index(row, model.nameColumn());
+                    if (!view.visualRect(index).intersects(area))
+                        continue;
+                    const int part = index.data(CardModel::PartRole).toInt();
+                    firstScreen << part;
+                    if (const auto key = page.cardPictureKeys().key(part, size))
+                        firstScreenFiles << cardFolder + QLatin1Char('/') + key->fileName();
+                }
+            }
             std::printf("open %d: %.0f ms, peak growth %.1f MB\n", round, ms, grown / 1048576.0);
-            times.push_back(ms);
             growth = std::max(growth, grown);
+            if (round == 1)
+                continue; // the schema upgrade, the card files written
+            times.push_back(ms);
+            floors.push_back(floorRound(path, reads, firstScreen, firstScreenFiles));
+            paired.push_back(ms / floors.back());
         }
+        page.databaseClosing();
         db.closeConnection();
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
-        std::printf("open: median %.0f ms, largest peak growth %.1f MB, messages %d\n", median, growth / 1048576.0,
-                    prompt.shownCount());
-        std::printf("open1000 time_ratio=%.3f memory_ratio=%.4f\n", median / reference.ms,
-                    double(growth) / double(made.jobThumbnailBytes));
+        std::sort(floors.begin(), floors.end());
+        std::sort(paired.begin(), paired.end());
+        std::printf("open and first screen (%d cards): median %.0f ms, largest peak growth %.1f MB, messages %d\n",
+                    int(firstScreen.size()), median, growth / 1048576.0, prompt.shownCount());
+        std::printf("floor (%d statements of the open, first-screen keys and card files, raw): median %.1f ms\n",
+                    int(reads.size()) + 1, floors[floors.size() / 2]);
+        std::printf("open1000 time_ratio=%.3f memory_ratio=%.4f floor_ratio=%.3f\n", median / reference.ms,
+                    double(growth) / double(made.jobThumbnailBytes), paired[paired.size() / 2]);
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

@@ -6,14 +6,17 @@
 // alternating rounds after one warm-up, medians:
 // - the reference: the three plain queries that read those rows (all tools, the parameter
 //   definitions in their order, all values), every column of every row fetched;
+// - the floor: the two statements that expanding the type runs (its parameter definitions
+//   in their order, its values), straight through the engine's interface on an attachment
+//   of its own, prepared once, one transaction, rows fetched raw;
 // - ours: ToolTypeList::expand on the type (its tool source attached: the parameter
 //   columns built and the tools and values loaded, the columns fitted to their content),
 //   the layout done and the tool type list painted as far as the window shows it.
 // Times are the measuring thread's processor time (the machine is shared; the wall clock is
-// printed too). Each round's ours is divided by the reference measured right after it; the
-// last output line is the median of these ratios
-//   tools20x60 time_ratio=<ours/reference>
-// with the target time_ratio <= 2.
+// printed too). Each round's ours is divided by the reference and the floor measured right
+// after it; the last output line holds the medians of these ratios
+//   tools20x60 time_ratio=<ours/reference> floor_ratio=<ours/floor>
+// with the targets time_ratio <= 2 and floor_ratio <= 2.
 //
 //   bench_tools20x60 [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
@@ -22,9 +25,11 @@
 #include "BenchSession.h"
 #include "BenchTiming.h"
 #include "CpuStopwatch.h"
+#include "RawFloor.h"
 
 #include "datasource/DataController.h"
 #include "datasource/TPolymorphDataSource.h"
+#include "datasource/ToolTypeRows.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
@@ -115,6 +120,29 @@ CpuStopwatch::Times referenceRound(TDBModule& db)
     return times;
 }
 
+// The statements of expanding the type, as the tool list runs them.
+struct Floor
+{
+    Floor(const QString& path, const QString& valuesSql) : raw(path)
+    {
+        params = raw.prepare(ToolTypeRows::definitionsOfTypeSql());
+        values = raw.prepare(QString(valuesSql).replace(QStringLiteral(":TOOLTYPE"), QStringLiteral("?")));
+    }
+    CpuStopwatch::Times round()
+    {
+        CpuStopwatch watch;
+        const int definitions = raw.run(params, {kType});
+        const int read = raw.run(values, {kType});
+        const CpuStopwatch::Times times = watch.times();
+        if (definitions != kParams || read != kTools * kParams)
+            std::fprintf(stderr, "floor read %d parameters, %d values\n", definitions, read);
+        return times;
+    }
+    RawFloor raw;
+    int params = 0;
+    int values = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,7 +174,9 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         ToolTypeList& types = *tools.toolTypes();
 
+        Floor floor(path, tools.data().qryValues().sql());
         std::vector<double> oursWall, oursCpu, referenceWall, referenceCpu, pairedWall, pairedCpu;
+        std::vector<double> floorCpu, pairedFloor;
         int rows = 0, columns = 0;
         for (int round = 0; round <= kRounds; ++round) {
             types.reload(); // a fresh row without a tool source
@@ -166,6 +196,9 @@ int main(int argc, char** argv)
             if (round == 0)
                 continue; // warms the engine's and the file's caches
             const CpuStopwatch::Times reference = referenceRound(db);
+            const CpuStopwatch::Times floorTimes = floor.round();
+            floorCpu.push_back(floorTimes.cpu);
+            pairedFloor.push_back(ours.cpu / floorTimes.cpu);
             oursWall.push_back(ours.wall);
             oursCpu.push_back(ours.cpu);
             referenceWall.push_back(reference.wall);
@@ -203,9 +236,10 @@ int main(int argc, char** argv)
         }
         std::printf("reference (three queries): median %.2f ms processor time, %.2f ms wall clock\n",
                     median(referenceCpu), median(referenceWall));
+        std::printf("floor (two statements, raw): median %.2f ms processor time\n", median(floorCpu));
         std::printf("ours: median %.2f ms processor time, %.2f ms wall clock\n", median(oursCpu), median(oursWall));
         std::printf("wall clock: median of the rounds' ratios %.2f\n", median(pairedWall));
-        std::printf("tools20x60 time_ratio=%.2f\n", median(pairedCpu));
+        std::printf("tools20x60 time_ratio=%.2f floor_ratio=%.2f\n", median(pairedCpu), median(pairedFloor));
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

@@ -11,6 +11,7 @@
 
 class DataController;
 class RowSet;
+struct ToolTypeRows;
 
 // Parameter subsets a tool list shows (0..255); none set means all of them.
 using SubsetFilter = std::bitset<256>;
@@ -71,6 +72,9 @@ public:
     // message is added to `errors`, the step stops at the failing row.
     void bindFixedColumns(DataController& detail);
     void setSubsetFilter(const SubsetFilter& filter) { m_subsetFilter = filter; }
+    // Definitions and values read before for many types: the two steps below take this
+    // type's from there instead of reading them (null: they read them).
+    void setPrefetched(const ToolTypeRows* rows) { m_prefetched = rows; }
     void BuildParameterColumns(QStringList& errors);
     void LoadToolRecords(QStringList& errors);
     void LoadParameterValues(QStringList& errors);
@@ -102,16 +106,18 @@ private:
     int m_fixedItemCount = 0;
     SubsetFilter m_subsetFilter;
     RenumberHook m_renumberHook;
+    const ToolTypeRows* m_prefetched = nullptr;
 };
 
 // Binds a new source for the tools of `toolTypeId` to `detail`, creates its parameter
 // columns and loads its records. Errors are added to `errors` for the caller to show:
 // without a view ("illegal DataController type!") or when the tool data set cannot be
 // read, no source is bound and nullptr is answered; errors while building the columns or
-// loading leave the source bound with what it could read.
+// loading leave the source bound with what it could read. `prefetched`, when given, holds
+// the type's definitions and values (ToolTypeRows::read): nothing more is read for them.
 TPolymorphDataSource* AttachToolDataSource(DataController* detail, int toolTypeId, RowSet& toolData,
                                            RowSet& paramData, RowSet& valueData, const SubsetFilter& filter,
-                                           QStringList& errors);
+                                           QStringList& errors, const ToolTypeRows* prefetched = nullptr);
 // Throws the view's tool source and its parameter columns away and attaches a new one for
 // the same tool type, data sets and filter. Nothing happens when the view has another kind
 // of source or none.

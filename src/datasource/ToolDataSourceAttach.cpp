@@ -6,6 +6,7 @@
 #include "datasource/DataController.h"
 #include "datasource/RecordSourceModel.h"
 #include "datasource/TBookmarkExp.h"
+#include "datasource/ToolTypeRows.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
@@ -66,43 +67,51 @@ void TPolymorphDataSource::BuildParameterColumns(QStringList& errors)
     DataController* detail = m_detailController;
     if (!detail)
         return;
+    const auto addColumn = [&](const QVariant& fidValue, const QVariant& paramType, const QVariant& name,
+                               const QVariant& description, const QVariant& strlen, const QVariant& subsetValue) {
+        if (fidValue.isNull())
+            return;
+        const QString caption = captionOf(name.toString(), description.toString());
+        bool wholeNumber = true;
+        const int subset = subsetOf(subsetValue, &wholeNumber);
+        if (!wholeNumber) // the column is built all the same
+            errors << _("Tool type %1, parameter \"%2\": the subset \"%3\" is not a whole number.")
+                          .arg(m_toolTypeId)
+                          .arg(caption, subsetValue.toString());
+        if (m_subsetFilter.any() && (subset < 0 || subset > 255 || !m_subsetFilter.test(size_t(subset))))
+            return;
+        GridColumn column;
+        column.tag = subset;
+        column.caption = caption;
+        const int fid = fidValue.toInt();
+        column.valueType = paramType.toString();
+        const int length = strlen.toInt();
+        if (column.valueType == QLatin1String("String")) {
+            column.width = length * 8;
+            column.maxLength = length > 0 ? qMin(length, 128) : 128;
+        } else {
+            column.width = 64;
+        }
+        const int index = detail->addColumn(column);
+        detail->bindItemHandle(index, fid);
+        m_itemNames[fid] = kParameterMarker;
+    };
+    if (m_prefetched) {
+        const auto found = m_prefetched->definitions.constFind(m_toolTypeId);
+        if (found != m_prefetched->definitions.constEnd())
+            for (const ToolTypeRows::Definition& d : *found)
+                addColumn(d.fid, d.paramType, d.name, d.description, d.strlen, d.subset);
+        return;
+    }
     // Only this type's definitions are read, afresh, in their order; the parameter grid's
     // data set (which holds those of every type) stays as it is.
     try {
-        FbStatement params(m_paramData.transaction(),
-                           QStringLiteral("select FID, PARAMTYPE, NAME, DESCRIPTION, STRLEN, SUBSET from TT_PARAMS "
-                                          "where TOOLTYPE_ID = ? order by SEQ"));
+        FbStatement params(m_paramData.transaction(), ToolTypeRows::definitionsOfTypeSql());
         params.setInt(0, m_toolTypeId);
         params.execute();
-        while (params.fetch()) {
-            const QVariant fidValue = params.value(0);
-            if (fidValue.isNull())
-                continue;
-            const QString caption = captionOf(params.value(2).toString(), params.value(3).toString());
-            bool wholeNumber = true;
-            const int subset = subsetOf(params.value(5), &wholeNumber);
-            if (!wholeNumber) // the column is built all the same
-                errors << _("Tool type %1, parameter \"%2\": the subset \"%3\" is not a whole number.")
-                              .arg(m_toolTypeId)
-                              .arg(caption, params.value(5).toString());
-            if (m_subsetFilter.any() && (subset < 0 || subset > 255 || !m_subsetFilter.test(size_t(subset))))
-                continue;
-            GridColumn column;
-            column.tag = subset;
-            column.caption = caption;
-            const int fid = fidValue.toInt();
-            column.valueType = params.value(1).toString();
-            const int length = params.value(4).toInt();
-            if (column.valueType == QLatin1String("String")) {
-                column.width = length * 8;
-                column.maxLength = length > 0 ? qMin(length, 128) : 128;
-            } else {
-                column.width = 64;
-            }
-            const int index = detail->addColumn(column);
-            detail->bindItemHandle(index, fid);
-            m_itemNames[fid] = kParameterMarker;
-        }
+        while (params.fetch())
+            addColumn(params.value(0), params.value(1), params.value(2), params.value(3), params.value(4),
+                      params.value(5));
     } catch (const std::exception& error) {
         errors << errorText(error);
     }
@@ -157,6 +166,22 @@ void TPolymorphDataSource::LoadParameterValues(QStringList& errors)
         const auto cell = record.find(toolHandle);
         if (toolHandle != 0 && cell != record.end() && !cell->second.isNull())
             recordsOfTool[cell->second.toInt()].append(key);
+    }
+    if (m_prefetched) {
+        const auto found = m_prefetched->values.constFind(m_toolTypeId);
+        if (found != m_prefetched->values.constEnd())
+            for (const ToolTypeRows::Value& v : *found) {
+                const int paramId = v.paramId.toInt();
+                if (paramId <= 0 || itemName(paramId) != kParameterMarker)
+                    continue;
+                const auto keys = recordsOfTool.constFind(v.toolId.toInt());
+                if (keys == recordsOfTool.constEnd())
+                    continue;
+                for (int key : *keys)
+                    m_records[key][paramId] = v.val;
+            }
+        reportValuesNotFitting(errors);
+        return;
     }
     RowSet& values = m_valueData;
     try {
@@ -213,7 +238,7 @@ bool TPolymorphDataSource::valueFitsType(const QVariant& value, const QString& v
 
 TPolymorphDataSource* AttachToolDataSource(DataController* detail, int toolTypeId, RowSet& toolData,
                                            RowSet& paramData, RowSet& valueData, const SubsetFilter& filter,
-                                           QStringList& errors)
+                                           QStringList& errors, const ToolTypeRows* prefetched)
 {
     if (!detail) {
         errors << _("illegal DataController type!");
@@ -228,6 +253,7 @@ TPolymorphDataSource* AttachToolDataSource(DataController* detail, int toolTypeI
         detail->setSource(std::move(owned));
         source->bindFixedColumns(*detail);
         source->setSubsetFilter(filter);
+        source->setPrefetched(prefetched);
     } catch (const std::exception& error) {
         if (detail->source() == source)
             detail->takeSource(); // unbound and destroyed
@@ -238,6 +264,7 @@ TPolymorphDataSource* AttachToolDataSource(DataController* detail, int toolTypeI
     source->BuildParameterColumns(errors);
     source->LoadToolRecords(errors);
     source->LoadParameterValues(errors);
+    source->setPrefetched(nullptr); // later reads go to the database
     detail->notifyDataChanged();
     detail->endUpdate();
     return source;

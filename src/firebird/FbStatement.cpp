@@ -1,4 +1,7 @@
 #include "firebird/FbStatement.h"
+#include "firebird/FbStatementCount.h"
+
+#include <atomic>
 
 #include "firebird/FbConnectionImpl.h"
 #include "firebird/FbParameters.h"
@@ -308,8 +311,18 @@ FbStatement::TransactionEffect FbStatement::transactionEffect() const
     }
 }
 
+namespace {
+std::atomic<quint64> g_executions{0};
+}
+
+quint64 fbStatementExecutions()
+{
+    return g_executions.load();
+}
+
 void FbStatement::execute()
 {
+    ++g_executions;
     Impl& d = *m_impl;
     d.closeCursor();
     Firebird::ITransaction* tx = d.activeTransaction();

@@ -91,6 +91,12 @@ bool ThumbnailCache::contains(int part) const
     return m_entries.contains(part);
 }
 
+bool ThumbnailCache::isPinned(int part) const
+{
+    const auto it = m_entries.constFind(part);
+    return it != m_entries.constEnd() && it.value().pinned;
+}
+
 void ThumbnailCache::insertLoaded(int part, const QImage& picture, qint64 cost)
 {
     m_recent.push_front(part);

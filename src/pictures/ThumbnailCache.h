@@ -73,6 +73,9 @@ public:
     // Whether the entry's picture is held in memory now (no loading).
     bool contains(int part) const;
 
+    // Whether the entry's picture is one given to the cache and not yet stored (pinned).
+    bool isPinned(int part) const;
+
     qint64 byteLimit() const { return m_byteLimit; }
 
 private:

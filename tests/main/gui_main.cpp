@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "firebird/EngineRoot.h"
@@ -8,6 +9,10 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Card pictures kept on disk go to a folder of the test run, never the user's own.
+    QTemporaryDir cache;
+    if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME") && cache.isValid())
+        qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     // The engine mode of the programs, so that a test can hold a database the import program reads.
     EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
     QApplication app(argc, argv);

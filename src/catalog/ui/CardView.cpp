@@ -5,6 +5,8 @@
 #include "catalog/ui/CardPixmapCache.h"
 #include "catalog/ui/CatalogDrag.h"
 
+#include <QList>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -12,7 +14,7 @@
 #include <QPaintEvent>
 
 CardView::CardView(CardModel* model, CardPixmapCache& pictures, QWidget* parent)
-    : QListView(parent), m_model(model), m_delegate(new CardDelegate(pictures, this))
+    : QListView(parent), m_model(model), m_delegate(new CardDelegate(pictures, this)), m_pictures(pictures)
 {
     setObjectName(QStringLiteral("CardView"));
     setViewMode(QListView::IconMode);
@@ -70,6 +72,18 @@ void CardView::endEdit()
 void CardView::paintEvent(QPaintEvent* event)
 {
     m_exposed = event->rect();
+    // The keys of the pictures about to be drawn, read together.
+    QList<int> parts;
+    const QModelIndex first = indexAt(m_exposed.topLeft());
+    for (int row = first.isValid() ? first.row() : 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, m_model->nameColumn());
+        const QRect card = visualRect(index);
+        if (card.top() > m_exposed.bottom())
+            break; // the cards run left to right, top to bottom
+        if (card.intersects(m_exposed))
+            parts << index.data(CardModel::PartRole).toInt();
+    }
+    m_pictures.prepare(parts);
     QListView::paintEvent(event);
     m_exposed = QRect();
 }

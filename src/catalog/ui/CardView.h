@@ -72,6 +72,7 @@ private:
 
     CardModel* m_model;
     CardDelegate* m_delegate;
+    CardPixmapCache& m_pictures;
     DropHandler m_dropHandler;
     QElapsedTimer m_lastClick;
     int m_lastClickPart = 0;

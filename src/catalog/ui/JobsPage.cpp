@@ -4,7 +4,9 @@
 
 #include "base/Prompt.h"
 #include "base/ui/Palette.h"
+#include "pictures/CardPictureFiles.h"
 #include "pictures/ThumbnailCache.h"
+#include "catalog/CardPictureKeys.h"
 #include "catalog/ui/CardDelegate.h"
 #include "catalog/ui/CardModel.h"
 #include "catalog/ui/CardPixmapCache.h"
@@ -44,8 +46,17 @@ QString buttonStyle(const QColor& colour)
 
 JobsPage::JobsPage(TDBModule& db, Prompt& prompt, TNameDialogForm& nameDialog, TEditForm& editForm, QWidget* parent)
     : TabPage(parent), m_db(db), m_prompt(prompt), m_nameDialog(nameDialog), m_editForm(editForm),
-      m_pictures(std::make_unique<CardPixmapCache>([&db](int part) { return db.thumbnailCache().picture(part); }))
+      m_pictures(std::make_unique<CardPixmapCache>([&db](int part) { return db.thumbnailCache().picture(part); })),
+      m_cardKeys(std::make_unique<CardPictureKeys>(db)), m_cardFiles(std::make_unique<CardPictureFiles>())
 {
+    // A stored picture that changed (or is first seen) may be held whole from before.
+    m_cardKeys->setChangeReport([this](int part) {
+        if (!m_db.thumbnailCache().isPinned(part))
+            m_db.thumbnailCache().remove(part);
+        m_pictures->invalidate(part);
+    });
+    m_pictures->setDiskCache(m_cardKeys.get(), m_cardFiles.get(),
+                             [&db](int part) { return db.thumbnailCache().isPinned(part); });
     m_model = new CardModel(&db.qryPart(), this);
     m_cards = new CardView(m_model, *m_pictures);
     m_properties = new PropertyCard;
@@ -65,7 +76,11 @@ JobsPage::JobsPage(TDBModule& db, Prompt& prompt, TNameDialogForm& nameDialog, T
     connect(m_cards->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { viewRowChanged(current.isValid() ? current.row() : -1); });
     connect(&db.qryPart(), &RowSet::currentChanged, this, &JobsPage::levelRowChanged);
-    connect(&db.qryPart(), &RowSet::rowsReset, this, [this] { levelRowChanged(m_db.qryPart().currentRow()); });
+    connect(&db.qryPart(), &RowSet::rowsReset, this, [this] {
+        // Entering a level shows what the database holds now, changed by others too.
+        m_pictures->recheck();
+        levelRowChanged(m_db.qryPart().currentRow());
+    });
 
     // Pictures are read while cards are painted: the entries whose picture cannot be read
     // are told once per open, those found together in one message after the painting.
@@ -396,8 +411,17 @@ void JobsPage::pageEntered()
     emit entered();
 }
 
+void JobsPage::setCardPictureFolder(const QString& folder, qint64 byteLimit)
+{
+    m_cardFiles = std::make_unique<CardPictureFiles>(folder, byteLimit);
+    m_pictures->clear(); // drawn anew, and kept in the new folder
+    m_pictures->setDiskCache(m_cardKeys.get(), m_cardFiles.get(),
+                             [this](int part) { return m_db.thumbnailCache().isPinned(part); });
+}
+
 void JobsPage::databaseClosing()
 {
+    m_cardKeys->clear();
     emit databaseSwitching();
 }
 
@@ -405,6 +429,7 @@ void JobsPage::databaseOpened()
 {
     m_unreadable.clear();
     m_pictures->clear();
+    m_cardKeys->clear();
     m_lastDrawingFailure.clear();
     m_db.OpenCurrentLevel();
     m_db.RefreshRecycleBin();

@@ -8,6 +8,8 @@
 #include <memory>
 
 class CardModel;
+class CardPictureFiles;
+class CardPictureKeys;
 class CardPixmapCache;
 class CardView;
 class Prompt;
@@ -103,6 +105,10 @@ public:
     CardView* cardView() const { return m_cards; }
     CardModel* cardModel() const { return m_model; }
     CardPixmapCache& cardPictures() const { return *m_pictures; }
+    // The card pictures kept on disk (the planner's cache folder unless set otherwise) and
+    // the keys of the stored pictures they are kept under.
+    void setCardPictureFolder(const QString& folder, qint64 byteLimit);
+    CardPictureKeys& cardPictureKeys() const { return *m_cardKeys; }
     PropertyCard* propertyCard() const { return m_properties; }
     QLineEdit* pathLine() const { return m_path; }
     QToolButton* upButton() const { return m_up; }
@@ -148,6 +154,8 @@ private:
     TNameDialogForm& m_nameDialog;
     TEditForm& m_editForm;
     std::unique_ptr<CardPixmapCache> m_pictures;
+    std::unique_ptr<CardPictureKeys> m_cardKeys;
+    std::unique_ptr<CardPictureFiles> m_cardFiles;
     CardModel* m_model = nullptr;
     CardView* m_cards = nullptr;
     PropertyCard* m_properties = nullptr;

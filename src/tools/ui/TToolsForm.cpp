@@ -175,8 +175,7 @@ void TToolsForm::InitToolsWindow()
 
     m_initializing = true;
     m_types->reload();
-    for (int i = 0; i < m_types->count(); ++i)
-        m_types->expand(i);
+    m_types->expandAll();
     int firstWithTools = -1;
     for (int i = 0; i < m_types->count(); ++i) {
         if (m_types->row(i)->model()->rowCount() == 0)

@@ -3,6 +3,7 @@
 #include "base/Prompt.h"
 #include "base/Translation.h"
 #include "datasource/TPolymorphDataSource.h"
+#include "datasource/ToolTypeRows.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
 #include "station/TDBModule.h"
@@ -16,6 +17,8 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include <optional>
 
 ToolTypeList::ToolTypeList(TDBModule& db, ToolsData& data, Prompt& prompt, QWidget* parent)
     : QScrollArea(parent), m_db(db), m_data(data), m_prompt(prompt)
@@ -36,6 +39,7 @@ int ToolTypeList::neededWidth() const
 {
     return m_content->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
 }
+ToolTypeList::~ToolTypeList() = default;
 
 void ToolTypeList::reload()
 {
@@ -179,7 +183,8 @@ void ToolTypeList::attach(ToolTypeRow* row)
         return;
     QStringList errors;
     TPolymorphDataSource* source = AttachToolDataSource(row->detail(), row->typeId(), m_db.qryTool(),
-                                                        m_data.qryParams(), m_data.qryValues(), {}, errors);
+                                                        m_data.qryParams(), m_data.qryValues(), {}, errors,
+                                                        m_prefetched);
     if (source)
         source->setRenumberHook(&ToolsData::MoveToolReferences);
     showErrors(errors);
@@ -195,6 +200,20 @@ void ToolTypeList::expand(int index)
     focusRow(index);
     if (target->model()->rowCount() > 0)
         target->view()->fitColumnsToContent();
+}
+
+void ToolTypeList::expandAll()
+{
+    std::optional<ToolTypeRows> rows;
+    try {
+        rows = ToolTypeRows::read(m_db.taGraficInterface());
+    } catch (const FbError&) {
+        // each list reads its own rows and shows what fails
+    }
+    m_prefetched = rows ? &*rows : nullptr;
+    for (int i = 0; i < count(); ++i)
+        expand(i);
+    m_prefetched = nullptr;
 }
 
 void ToolTypeList::collapse(int index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "tools/ui/ToolCellDelegate.h"
 
 #include <QList>
@@ -11,6 +13,7 @@ class QVBoxLayout;
 class TDBModule;
 class ToolTypeRow;
 class ToolsData;
+struct ToolTypeRows;
 
 // The tool types (qryToolType), one row each in the data set's order, each expandable to
 // the list of its tools. The focused row follows the data set's current row. Expanding a
@@ -20,6 +23,7 @@ class ToolTypeList : public QScrollArea
     Q_OBJECT
 public:
     ToolTypeList(TDBModule& db, ToolsData& data, Prompt& prompt, QWidget* parent = nullptr);
+    ~ToolTypeList() override;
 
     // Rows anew from the tool type data set: all collapsed, without tool sources.
     void reload();
@@ -34,6 +38,8 @@ public:
     void focusRow(int index);
 
     void expand(int index);
+    // Expands every row, its definitions and values read in two statements for all of them.
+    void expandAll();
     void collapse(int index);
     // The tools of the type get new columns and are read again.
     void rebuildType(int typeId);
@@ -74,4 +80,5 @@ private:
     QMenu* m_toolMenu = nullptr;
     QMenu* m_typeMenu = nullptr;
     ToolCellDelegate::ChannelChoices m_choices;
+    const ToolTypeRows* m_prefetched = nullptr; // while expandAll() runs
 };

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The engine's floor for a benchmark: statements run in-process straight through the
+// Firebird OO API on an attachment of their own, each prepared once, all in one
+// transaction, rows fetched into the raw message buffer without any conversion and blobs
+// read as raw bytes. What a program path cannot do faster than.
+//
+//   RawFloor floor(path);
+//   const int level = floor.prepare("select ... where ROOT = ?");
+//   floor.run(level, {group});
+class RawFloor
+{
+public:
+    explicit RawFloor(const QString& path); // attaches and starts the transaction; throws FbError
+    ~RawFloor();                            // commits and detaches
+    RawFloor(const RawFloor&) = delete;
+    RawFloor& operator=(const RawFloor&) = delete;
+
+    // Prepares a statement whose parameters are all integers; its number for run().
+    int prepare(const QString& sql);
+    // Runs statement `statement` with `parameters`, fetches every row and, when `blobs` is
+    // set, reads every blob of every row whole. The number of rows; `bytes`, when given,
+    // gets the blob bytes read.
+    int run(int statement, const std::vector<int>& parameters, bool blobs = false, qint64* bytes = nullptr);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};

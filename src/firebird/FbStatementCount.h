@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QtGlobal>
+
+// How many statements this process has executed (FbStatement::execute), for measurements
+// and tests that count the statements of a path.
+quint64 fbStatementExecutions();
