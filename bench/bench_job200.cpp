@@ -6,7 +6,10 @@
 //   the save made (read back from the database after it);
 // - paint: drawing all 200 markers on the picture panel of the real editor window
 //   (offscreen) against a panel of 200 plain squares of the same sizes and places.
-// Medians of several rounds. Last line: "job200 load_ratio=<x> save_ratio=<y> paint_ratio=<z>".
+// - the floor of load and save: the same rows read and written in-process by statements
+//   prepared once in the main transaction (set-based reads, one execution per written row).
+// Medians of several rounds. Last line: "job200 load_ratio=<x> save_ratio=<y> paint_ratio=<z>
+// load_floor_ratio=<a> save_floor_ratio=<b>".
 
 #include "BenchArguments.h"
 #include "BenchSession.h"
@@ -233,6 +236,132 @@ QByteArray saveScript(FbTransaction& tr)
     return s.toUtf8();
 }
 
+// The floor of the load: the same rows read in-process by set-based queries prepared once
+// (bolts with markers, task and action properties, job properties, targets, tool rows, the
+// sequence) and the same three deletions, in the main transaction; rolled back afterwards.
+struct LoadFloor
+{
+    explicit LoadFloor(FbTransaction& tr)
+    {
+        const QStringList reads = {
+            QStringLiteral("select B.BOLT, B.NAME, B.PART, B.SEQ, B.POS_CTRL, P.POS_X, P.POS_Y, P.RATIO, P.BOLT from BOLT B "
+                           "left join BOLTS_POSITION P on P.BOLT = B.BOLT where B.PART = ? order by B.SEQ, B.BOLT"),
+            QStringLiteral("select P.TASK, P.NAME, P.VAL from TT_TASK_PARAMS P join BOLT B on B.BOLT = P.TASK where B.PART = ?"),
+            QStringLiteral("select P.TASK, P.STEP, P.NAME, P.VAL from TT_ACTION_PARAMS P join BOLT B on B.BOLT = P.TASK "
+                           "where B.PART = ?"),
+            QStringLiteral("select NAME, VAL from TT_JOB_PARAMS where JOB = ?"),
+            QStringLiteral("select distinct A1.* from AKTION_01 A1 join AKTION A on A.VAR1 = A1.VAR1 join BOLT B "
+                           "on B.BOLT = A.BOLT where B.PART = ?"),
+            QStringLiteral("select T.* from AKTION_02 T where T.VAR2 in (select A.VAR1 from AKTION A join BOLT B "
+                           "on B.BOLT = A.BOLT where B.PART = ?)"),
+            QStringLiteral("select L.ABLAUF, A.AKTION, A.BOLT, A.NAME, A.STEP, A.VAR2, A.VAR1, A.DESC from AKTION A "
+                           "join BOLT B on B.BOLT = A.BOLT join ABLAUF L on L.AKTION = A.AKTION where B.PART = ?")};
+        for (const QString& sql : reads)
+            selects.push_back(std::make_unique<FbStatement>(tr, sql));
+        const QStringList deletes = {
+            QStringLiteral("delete from ABLAUF where AKTION in (select A.AKTION from AKTION A join BOLT B on B.BOLT = A.BOLT "
+                           "where B.PART = ?)"),
+            QStringLiteral("delete from AKTION_02 where VAR2 in (select A.VAR1 from AKTION A join BOLT B on B.BOLT = A.BOLT "
+                           "where B.PART = ?)"),
+            QStringLiteral("delete from AKTION where BOLT in (select BOLT from BOLT where PART = ?)")};
+        for (const QString& sql : deletes)
+            removals.push_back(std::make_unique<FbStatement>(tr, sql));
+    }
+    void run()
+    {
+        for (auto& st : selects) {
+            st->setInt(0, part);
+            st->execute();
+            while (st->fetch()) {
+                for (int c = 0; c < st->columnCount(); ++c)
+                    (void)st->value(c);
+            }
+            st->close();
+        }
+        for (auto& st : removals) {
+            st->setInt(0, part);
+            st->execute();
+        }
+    }
+    std::vector<std::unique_ptr<FbStatement>> selects, removals;
+};
+
+// The floor of the save: the rows the save wrote (read back after it), written in-process by
+// statements prepared once, one execution per row, after the load's deletions; rolled back.
+struct SaveFloor
+{
+    explicit SaveFloor(FbTransaction& tr)
+        : removeTask(tr, QStringLiteral("delete from TT_TASK_PARAMS where TASK in (select BOLT from BOLT where PART = ?)"))
+        , removeAction(tr, QStringLiteral("delete from TT_ACTION_PARAMS where TASK in (select BOLT from BOLT where PART = ?)"))
+        , removeJob(tr, QStringLiteral("delete from TT_JOB_PARAMS where JOB = ?"))
+        , task(tr, QStringLiteral("insert into TT_TASK_PARAMS values (?, ?, ?)"))
+        , action(tr, QStringLiteral("insert into TT_ACTION_PARAMS values (?, ?, ?, ?)"))
+        , job(tr, QStringLiteral("insert into TT_JOB_PARAMS values (?, ?, ?)"))
+        , operation(tr, QStringLiteral("update AKTION_01 set NAME = ?, A = ?, A_MAX = ?, A_MIN = ?, T = ?, T_MAX = ?, T_MIN = ?, "
+                                       "VORSCHRIFT = ? where VAR1 = ?"))
+        , tool(tr, QStringLiteral("insert into AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT, STATION) values (?, ?, ?, ?, ?, ?)"))
+        , aktion(tr, QStringLiteral("insert into AKTION (AKTION, BOLT, VAR1, VAR2, STEP, NAME, DESC) "
+                                    "values (gen_id(GEN_AKTION_ID, 1), ?, ?, ?, ?, ?, ?) returning AKTION"))
+        , step(tr, QStringLiteral("insert into ABLAUF (ABLAUF, AKTION) values (?, ?)"))
+    {
+        const auto read = [&tr](const QString& sql) {
+            QList<QVariantList> rows;
+            FbStatement st(tr, sql.arg(part));
+            st.execute();
+            while (st.fetch()) {
+                QVariantList row;
+                for (int c = 0; c < st.columnCount(); ++c)
+                    row << st.value(c);
+                rows << row;
+            }
+            return rows;
+        };
+        taskRows = read(QStringLiteral("select P.* from TT_TASK_PARAMS P join BOLT B on B.BOLT = P.TASK where B.PART = %1"));
+        actionRows = read(QStringLiteral("select P.* from TT_ACTION_PARAMS P join BOLT B on B.BOLT = P.TASK where B.PART = %1"));
+        jobRows = read(QStringLiteral("select * from TT_JOB_PARAMS where JOB = %1"));
+        operationRows = read(QStringLiteral("select NAME, A, A_MAX, A_MIN, T, T_MAX, T_MIN, VORSCHRIFT, VAR1 from AKTION_01 "
+                                            "where VAR1 in (select A.VAR1 from AKTION A join BOLT B on B.BOLT = A.BOLT "
+                                            "where B.PART = %1)"));
+        toolRows = read(QStringLiteral("select VAR2, TOOL, PROGRAM, SEQ, BIT, STATION from AKTION_02 where VAR2 in "
+                                       "(select A.VAR1 from AKTION A join BOLT B on B.BOLT = A.BOLT where B.PART = %1)"));
+        stepRows = read(QStringLiteral("select A.BOLT, A.VAR1, A.VAR2, A.STEP, A.NAME, A.DESC, L.ABLAUF from AKTION A "
+                                       "join ABLAUF L on L.AKTION = A.AKTION join BOLT B on B.BOLT = A.BOLT "
+                                       "where B.PART = %1 order by A.AKTION"));
+    }
+    static void put(FbStatement& st, const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            st.setValue(i, values.at(i));
+        st.execute();
+    }
+    void run()
+    {
+        for (FbStatement* st : {&removeTask, &removeAction, &removeJob}) {
+            st->setInt(0, part);
+            st->execute();
+        }
+        for (const QVariantList& row : std::as_const(taskRows))
+            put(task, row);
+        for (const QVariantList& row : std::as_const(actionRows))
+            put(action, row);
+        for (const QVariantList& row : std::as_const(jobRows))
+            put(job, row);
+        for (const QVariantList& row : std::as_const(operationRows))
+            put(operation, row);
+        for (const QVariantList& row : std::as_const(toolRows))
+            put(tool, row);
+        for (const QVariantList& row : std::as_const(stepRows)) {
+            put(aktion, row.mid(0, 6));
+            const int id = aktion.fetch() ? aktion.integer(0) : 0;
+            step.setValue(0, row.at(6));
+            step.setInt(1, id);
+            step.execute();
+        }
+    }
+    FbStatement removeTask, removeAction, removeJob, task, action, job, operation, tool, aktion, step;
+    QList<QVariantList> taskRows, actionRows, jobRows, operationRows, toolRows, stepRows;
+};
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -329,7 +458,7 @@ int main(int argc, char** argv)
     writeFile(loadPath, loadScript(db));
     // "--paint": the painting part alone (for a profiler).
     const bool paintOnly = app.arguments().contains(QStringLiteral("--paint"));
-    std::vector<double> loads, saves, isqlLoads, isqlSaves;
+    std::vector<double> loads, saves, isqlLoads, isqlSaves, floorLoads, floorSaves;
     for (int round = 0; round < (paintOnly ? 0 : rounds); ++round) {
         if (round > 0 && !openDatabase())
             return 1;
@@ -355,6 +484,23 @@ int main(int argc, char** argv)
             return 1;
         }
         model.CloseJob(2);
+        try {
+            FbTransaction& tr = db.taGraficInterface();
+            // The job as stored: a save without edits writes these rows again (with new action ids).
+            SaveFloor saveFloor(tr);
+            LoadFloor loadFloor(tr);
+            QElapsedTimer floorTimer;
+            floorTimer.start();
+            loadFloor.run();
+            floorLoads.push_back(floorTimer.nsecsElapsed() / 1e6);
+            floorTimer.restart();
+            saveFloor.run();
+            floorSaves.push_back(floorTimer.nsecsElapsed() / 1e6);
+            tr.rollbackRetaining();
+        } catch (const FbError& error) {
+            std::fprintf(stderr, "floor: %s\n", qPrintable(error.text()));
+            return 1;
+        }
         db.closeConnection();
         // The embedded engine holds the file for one process: isql takes its turn now.
         const double isqlLoad = timedRun(QStringLiteral(ISQL_FB), isqlArguments(loadPath, database));
@@ -363,8 +509,9 @@ int main(int argc, char** argv)
             return 1;
         isqlLoads.push_back(isqlLoad);
         isqlSaves.push_back(isqlSave);
-        std::printf("round %d: load_ms=%.1f isql_load_ms=%.1f save_ms=%.1f isql_save_ms=%.1f\n", round + 1, loads.back(),
-                    isqlLoad, saves.back(), isqlSave);
+        std::printf("round %d: load_ms=%.1f isql_load_ms=%.1f floor_load_ms=%.1f save_ms=%.1f isql_save_ms=%.1f "
+                    "floor_save_ms=%.1f\n",
+                    round + 1, loads.back(), isqlLoad, floorLoads.back(), saves.back(), isqlSave, floorSaves.back());
     }
 
     if (paintOnly)
@@ -450,6 +597,8 @@ int main(int argc, char** argv)
     const double paintRatio = median(paints) / median(squares);
     std::printf("medians: load_ms=%.1f isql_load_ms=%.1f save_ms=%.1f isql_save_ms=%.1f markers_ms=%.2f squares_ms=%.2f\n",
                 median(loads), median(isqlLoads), median(saves), median(isqlSaves), median(paints), median(squares));
-    std::printf("job200 load_ratio=%.2f save_ratio=%.2f paint_ratio=%.2f\n", loadRatio, saveRatio, paintRatio);
+    std::printf("floor medians: load_ms=%.1f save_ms=%.1f\n", median(floorLoads), median(floorSaves));
+    std::printf("job200 load_ratio=%.2f save_ratio=%.2f paint_ratio=%.2f load_floor_ratio=%.2f save_floor_ratio=%.2f\n",
+                loadRatio, saveRatio, paintRatio, median(loads) / median(floorLoads), median(saves) / median(floorSaves));
     return 0;
 }

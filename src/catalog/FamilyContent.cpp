@@ -5,6 +5,8 @@
 #include "firebird/RowSet.h"
 #include "station/TDBModule.h"
 
+#include <QHash>
+
 namespace FamilyContent {
 
 namespace {
@@ -51,27 +53,31 @@ QVector<FamilyContentRow> Read(TDBModule& db, int family)
         if (!db.OpenFamilyMembers(family) || family == 0)
             return {};
         rows = contentRows(db.qryFamGroup());
+        // The members of every group of the content, in one query.
+        QHash<int, QVector<FamilyMember>> members;
+        bool readable = true;
+        try {
+            FbStatement& st = db.prepared(QStringLiteral(
+                "select S.ROOT, P.PART, P.SHORT, P.NODE from PARTGROUP G join SEQPART S on S.ROOT = G.PART "
+                "join PART P on P.PART = S.PART where G.GENERIC = ? order by S.ROOT, S.SEQ"));
+            st.setInt(0, family);
+            st.execute();
+            while (st.fetch()) {
+                FamilyMember member;
+                member.part = st.integer(1);
+                member.name = st.text(2);
+                member.isJob = st.isNull(3) || st.integer(3) != 0;
+                members[st.integer(0)].append(member);
+            }
+        } catch (const FbError& error) {
+            db.showError(error.text());
+            readable = false;
+        }
         bool removed = false;
         for (FamilyContentRow& row : rows) {
-            if (row.isJob)
+            if (row.isJob || !readable)
                 continue;
-            try {
-                FbStatement st(db.taGraficInterface(),
-                               QStringLiteral("select P.PART, P.SHORT, P.NODE from PART P, SEQPART S "
-                                              "where S.ROOT = ? and P.PART = S.PART order by S.SEQ"));
-                st.setInt(0, row.part);
-                st.execute();
-                while (st.fetch()) {
-                    FamilyMember member;
-                    member.part = st.integer(0);
-                    member.name = st.text(1);
-                    member.isJob = st.isNull(2) || st.integer(2) != 0;
-                    row.members.append(member);
-                }
-            } catch (const FbError& error) {
-                db.showError(error.text());
-                continue;
-            }
+            row.members = members.value(row.part);
             if (row.members.isEmpty())
                 removed = db.ChangePartSeqInFamily(family, row.part, 0) || removed;
         }

@@ -3,6 +3,7 @@
 #include "firebird/FbConnectionImpl.h"
 #include "firebird/FbStatus.h"
 #include "firebird/FbTransaction.h"
+#include "firebird/FbTransactionImpl.h"
 #include "firebird/FbXpb.h"
 
 #include <QFile>
@@ -97,9 +98,41 @@ QString FbConnection::close()
     // back by the session before it detaches.
     std::shared_ptr<FbSession> session = std::move(m_impl->session);
     const QString detachError = session->close();
+    m_impl->prepared.clear();
     if (error.isEmpty())
         error = detachError;
     return error;
+}
+
+FbStatement& FbConnection::prepared(FbTransaction& transaction, const QString& sql)
+{
+    std::shared_ptr<FbStatement>& statement = m_impl->prepared[sql];
+    if (!statement)
+        statement = std::make_shared<FbStatement>(transaction);
+    else
+        statement->setTransaction(transaction);
+    if (!statement->isPrepared()) {
+        try {
+            statement->prepare(sql);
+        } catch (...) {
+            m_impl->prepared.remove(sql);
+            throw;
+        }
+    }
+    return *statement;
+}
+
+void FbConnection::executeImmediate(FbTransaction& transaction, const QString& sql)
+{
+    if (!isOpen())
+        throw FbError(QStringLiteral("The database connection is closed."));
+    if (!transaction.isActive())
+        throw FbError(QStringLiteral("The transaction of the statement is not active."));
+    const QByteArray text = m_impl->codec->encode(sql);
+    FbStatus st;
+    m_impl->session->attachment->execute(st.get(), transaction.impl()->state->handle, static_cast<unsigned>(text.size()),
+                                         text.constData(), 1, nullptr, nullptr, nullptr, nullptr);
+    st.check();
 }
 
 FbTransaction& FbConnection::defaultTransaction()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 
+class FbStatement;
 class FbTransaction;
 class TextCodec;
 
@@ -39,6 +40,15 @@ public:
     // Never throws; returns the text of an error during the commit or detach (empty when none).
     QString close();
     bool isOpen() const;
+
+    // The statement of this text prepared on this connection, prepared at the first call and
+    // again after the connection was opened anew, moved to `transaction` when it ran in
+    // another one. Each call closes the statement's cursor: read a result to its end before
+    // asking for the same text again. Throws FbError when the text does not prepare.
+    FbStatement& prepared(FbTransaction& transaction, const QString& sql);
+    // Runs a statement without parameters and without result (SAVEPOINT, RELEASE ...) in one
+    // exchange with the engine. Throws FbError.
+    void executeImmediate(FbTransaction& transaction, const QString& sql);
 
     // The main transaction (started by the caller) and an auxiliary one.
     FbTransaction& defaultTransaction();

@@ -4,6 +4,9 @@
 #include "firebird/FbSession.h"
 #include "firebird/FbTransaction.h"
 
+#include "firebird/FbStatement.h"
+
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -23,4 +26,6 @@ struct FbConnection::Impl
     std::shared_ptr<FbSession> session; // null while closed
     FbTransaction defaultTransaction;
     FbTransaction auxTransaction;
+    // Statements prepared once per connection (prepared()), by their text.
+    QHash<QString, std::shared_ptr<FbStatement>> prepared;
 };

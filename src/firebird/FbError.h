@@ -40,12 +40,25 @@ public:
     static constexpr long UniqueKeyViolation = 335544665; // primary key or unique constraint
     static constexpr long UpdateConflict = 335544451;    // changed by a transaction this one cannot see
     static constexpr long LockTimeout = 335544510;       // the wait for a locked row ran out
+    static constexpr long BadDbHandle = 335544324;       // the attachment is gone
+    static constexpr long NetworkError = 335544721;
+    static constexpr long NetReadError = 335544726;
+    static constexpr long NetWriteError = 335544727;
+    static constexpr long LostDbConnection = 335544741;
+    static constexpr long AttachmentShutdown = 335544856;
 
     const QString& text() const { return m_text; }
     const QString& engineText() const { return m_engineText; }
     int sqlCode() const { return m_sqlCode; }
     long gdsCode() const { return m_gdsCode; }
     bool isLockConflict() const { return m_lockConflict; }
+    // The connection to the server broke (network error, lost or shut-down attachment): the
+    // attachment and everything not committed on it are gone.
+    bool isConnectionLost() const
+    {
+        return m_gdsCode == NetworkError || m_gdsCode == NetReadError || m_gdsCode == NetWriteError
+            || m_gdsCode == LostDbConnection || m_gdsCode == AttachmentShutdown || m_gdsCode == BadDbHandle;
+    }
 
 private:
     QString m_text;

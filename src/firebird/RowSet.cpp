@@ -125,7 +125,15 @@ void RowSet::open()
         return;
     if (m_sentSql.isEmpty())
         throw FbError(QStringLiteral("%1: no statement").arg(m_name));
-    auto select = std::make_unique<FbStatement>(transaction(), m_sentSql);
+    std::unique_ptr<FbStatement> select;
+    if (m_kept && m_kept->isPrepared() && m_kept->sql() == m_sentSql) {
+        select = std::move(m_kept);
+        select->setTransaction(transaction());
+        select->clearParameters();
+    } else {
+        m_kept.reset();
+        select = std::make_unique<FbStatement>(transaction(), m_sentSql);
+    }
     for (int i = 0; i < m_paramNames.size(); ++i)
         select->setValue(i, m_params.value(m_paramNames.at(i)));
     select->execute();
@@ -187,6 +195,10 @@ void RowSet::close()
         return;
     if (viewsFollow())
         emit rowsAboutToBeReset();
+    if (m_keepPrepared && m_select) {
+        m_select->close();
+        m_kept = std::move(m_select);
+    }
     m_select.reset();
     m_cursorOpen = false;
     m_rows.clear();

@@ -76,6 +76,9 @@ public:
     void setRawColumns(const QStringList& columns) { m_rawColumns = columns; }
     // true: open() reads every row at once; false: rows are read as they are needed.
     void setFetchAll(bool all) { m_fetchAll = all; }
+    // true: the select stays prepared between a close and the next open of the same text on
+    // the same connection (a set that a path opens again and again, one exchange fewer each time).
+    void setKeepPrepared(bool keep) { m_keepPrepared = keep; }
 
     // --- opening
     void open();   // prepares, binds, executes; afterOpen rules run; throws FbError
@@ -185,6 +188,8 @@ private:
     bool m_fetchAll = true;
 
     std::unique_ptr<FbStatement> m_select;
+    bool m_keepPrepared = false;
+    std::unique_ptr<FbStatement> m_kept; // the closed select, still prepared
     bool m_cursorOpen = false;
     QStringList m_columns;
     QVector<bool> m_raw;

@@ -3,6 +3,7 @@
 
 #include "base/Translation.h"
 #include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
 #include "firebird/RowSet.h"
 #include "jobeditor/JobError.h"
@@ -89,8 +90,36 @@ void JobModel::readBolts()
             if (!impossible.isEmpty())
                 m_markerNotes << r.name + QStringLiteral(": ") + impossible.join(QStringLiteral(", "));
         }
-        require(m_db.LoadTaskProperties(r.bolt, r.taskProperties));
-        require(m_db.LoadActionProperties(r.bolt, r.actionProperties));
+    }
+    readBoltProperties();
+}
+
+// The task and action properties of every bolt of the job, in one query.
+void JobModel::readBoltProperties()
+{
+    try {
+        FbStatement& q = m_db.prepared(QStringLiteral(
+            "select P.TASK, cast(null as integer), P.NAME, P.VAL from TT_TASK_PARAMS P join BOLT B on B.BOLT = P.TASK "
+            "where B.PART = ? union all "
+            "select P.TASK, P.STEP, P.NAME, P.VAL from TT_ACTION_PARAMS P join BOLT B on B.BOLT = P.TASK "
+            "where B.PART = ? order by 1, 2, 3"));
+        q.setInt(0, m_jobPart);
+        q.setInt(1, m_jobPart);
+        q.execute();
+        while (q.fetch()) {
+            tSST* r = record(q.integer(0));
+            if (!r)
+                continue;
+            const QString name = q.text(2).trimmed();
+            const QString value = q.text(3).trimmed();
+            if (q.isNull(1))
+                r->taskProperties[name] = value;
+            else
+                r->actionProperties[q.integer(1)][name] = value;
+        }
+    } catch (const FbError& error) {
+        m_db.showError(error.text());
+        require(false);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <tuple>
 
 class JobView;
+struct SaveBatches;
 class RowSet;
 class TDBModule;
 class TextCodec;
@@ -203,17 +204,17 @@ private:
     void loadOperations(int part);
     void loadToolRows(int part);
     void loadSequence(int part);
-    void writeJob();
-    void writeOperations();
-    void writeSequence();
+    void writeJob(SaveBatches& batches);
+    void writeOperations(SaveBatches& batches);
+    void writeSequence(SaveBatches& batches);
     bool usedInSequences(int operation) const;
     void closeJobDataSets();
     void readBolts();
+    void readBoltProperties();
     void readSharing(int part);
     void deleteOwnToolRows();
     // The VAR2 the action of this bolt, stage and operation was stored with.
     int storedVar2(int bolt, int stage, int operation) const;
-    bool writeMarker(const tSST& record);
 
     TDBModule& m_db;
     const ProgramSettings& m_settings;

@@ -7,6 +7,8 @@
 #include "base/Translation.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
+#include "firebird/FbRowBatch.h"
+#include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
@@ -213,7 +215,10 @@ void JobModel::loadJobProperties(int part)
 {
     m_jobValues.clear();
     m_jobList.clearValues();
-    for (txQuery q(QString::asprintf("select NAME, VAL from TT_JOB_PARAMS where JOB = %d", part)); !q.eof(); q.next())
+    FbStatement& q = m_db.prepared(QStringLiteral("select NAME, VAL from TT_JOB_PARAMS where JOB = ?"));
+    q.setInt(0, part);
+    q.execute();
+    while (q.fetch())
         m_jobValues[q.text(0).trimmed()] = q.text(1).trimmed();
     for (auto it = m_jobValues.cbegin(); it != m_jobValues.cend(); ++it)
         m_jobList.setValue(m_jobList.rowOf(it.key()), it.value());
@@ -221,10 +226,17 @@ void JobModel::loadJobProperties(int part)
 
 void JobModel::saveJobProperties()
 {
-    txQuery(QString::asprintf("delete from TT_JOB_PARAMS where JOB = %d", m_jobPart));
+    FbStatement& remove = m_db.prepared(QStringLiteral("delete from TT_JOB_PARAMS where JOB = ?"));
+    remove.setInt(0, m_jobPart);
+    remove.execute();
+    FbRowBatch values(m_db.dbGraficInterface(), m_db.taGraficInterface(),
+                      {QStringLiteral("INTEGER"), QStringLiteral("TYPE OF COLUMN TT_JOB_PARAMS.NAME"),
+                       QStringLiteral("TYPE OF COLUMN TT_JOB_PARAMS.VAL")},
+                      QStringLiteral("insert into TT_JOB_PARAMS (JOB, NAME, VAL) values (:V0, :V1, :V2);"), {}, 20);
     for (auto it = m_jobValues.cbegin(); it != m_jobValues.cend(); ++it) {
         if (storable(it.value()))
-            txQuery(QString::asprintf("insert into TT_JOB_PARAMS (JOB, NAME, VAL) values (%d, ?, ?)", m_jobPart),
-                    {it.key(), it.value()});
+            values.add({m_jobPart, it.key(), it.value()});
     }
+    values.finish();
+    m_db.setDatabaseModified(true);
 }

@@ -5,7 +5,9 @@
 #include "jobeditor/JobModel.h"
 
 #include "base/Translation.h"
+#include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
+#include "firebird/FbRowBatch.h"
 #include "firebird/RowSet.h"
 #include "jobeditor/JobError.h"
 #include "sequence/tStaffel.h"
@@ -24,34 +26,102 @@ QString notSaved()
     return _("The job was not saved.");
 }
 
-// A job operation of the data module showed its error and answered false.
-void require(bool done)
+bool storable(const QString& value)
 {
-    if (!done)
-        throw JobError(notSaved());
+    return !value.isEmpty() && value != QLatin1String("(null)");
 }
 
 } // namespace
 
+// Batches of the save, each an EXECUTE BLOCK prepared once per connection.
+struct SaveBatches
+{
+    explicit SaveBatches(TDBModule& db)
+        : boltRows(db.dbGraficInterface(), db.taGraficInterface(),
+                   {QStringLiteral("TYPE OF COLUMN BOLT.BOLT"), QStringLiteral("TYPE OF COLUMN BOLT.NAME"),
+                    QStringLiteral("INTEGER")},
+                   QStringLiteral("update BOLT set NAME = :V1, POS_CTRL = :V2 where BOLT = :V0;"))
+        , markerUpdates(db.dbGraficInterface(), db.taGraficInterface(),
+                        {QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"),
+                         QStringLiteral("INTEGER")},
+                        QStringLiteral("update BOLTS_POSITION set POS_X = :V1, POS_Y = :V2, RATIO = :V3 where BOLT = :V0;"))
+        , markerInserts(db.dbGraficInterface(), db.taGraficInterface(),
+                        {QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"),
+                         QStringLiteral("INTEGER")},
+                        QStringLiteral("insert into BOLTS_POSITION (BOLT, POS_X, POS_Y, RATIO) values (:V0, :V1, :V2, :V3);"))
+        , propertyDeletes(db.dbGraficInterface(), db.taGraficInterface(), {QStringLiteral("INTEGER")},
+                          QStringLiteral("delete from TT_TASK_PARAMS where TASK = :V0; "
+                                         "delete from TT_ACTION_PARAMS where TASK = :V0;"))
+        , taskProperties(db.dbGraficInterface(), db.taGraficInterface(),
+                         {QStringLiteral("INTEGER"), QStringLiteral("TYPE OF COLUMN TT_TASK_PARAMS.NAME"),
+                          QStringLiteral("TYPE OF COLUMN TT_TASK_PARAMS.VAL")},
+                         QStringLiteral("insert into TT_TASK_PARAMS values(:V0, :V1, :V2);"))
+        , actionProperties(db.dbGraficInterface(), db.taGraficInterface(),
+                           {QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
+                            QStringLiteral("TYPE OF COLUMN TT_ACTION_PARAMS.NAME"),
+                            QStringLiteral("TYPE OF COLUMN TT_ACTION_PARAMS.VAL")},
+                           QStringLiteral("insert into TT_ACTION_PARAMS values(:V0, :V1, :V2, :V3);"))
+        , operationUpdates(db.dbGraficInterface(), db.taGraficInterface(),
+                           {QStringLiteral("INTEGER"), QStringLiteral("TYPE OF COLUMN AKTION_01.NAME"),
+                            QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"),
+                            QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"),
+                            QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("INTEGER")},
+                           QStringLiteral("update AKTION_01 set NAME = :V1, A = :V2, A_MAX = :V3, A_MIN = :V4, T = :V5, "
+                                          "T_MAX = :V6, T_MIN = :V7, VORSCHRIFT = :V8 where VAR1 = :V0;"))
+        , operationRemovals(db.dbGraficInterface(), db.taGraficInterface(), {QStringLiteral("INTEGER")},
+                            QStringLiteral("delete from AKTION_01 where VAR1 = :V0;"))
+        , toolRowRemovals(db.dbGraficInterface(), db.taGraficInterface(), {QStringLiteral("INTEGER")},
+                          QStringLiteral("delete from AKTION_02 where VAR2 = :V0;"))
+        , toolRows(db.dbGraficInterface(), db.taGraficInterface(),
+                   {QStringLiteral("INTEGER"), QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
+                    QStringLiteral("INTEGER"), QStringLiteral("INTEGER"), QStringLiteral("INTEGER")},
+                   QStringLiteral("insert into AKTION_02 (VAR2,Tool,Program,Seq,Bit,Station) values (:V0,:V1,:V2,:V3,:V4,:V5);"))
+        , steps(db.dbGraficInterface(), db.taGraficInterface(),
+                {QStringLiteral("INTEGER"), QStringLiteral("INTEGER"), QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
+                 QStringLiteral("VARCHAR(32)"), QStringLiteral("VARCHAR(255)"), QStringLiteral("INTEGER")},
+                QStringLiteral("execute procedure ADD_AKTION :V0, :V1, :V2, :V3, :V4, :V5 returning_values :A; "
+                               "insert into Ablauf (ABLAUF, AKTION) values (:V6, :A);"),
+                {QStringLiteral("A INTEGER")})
+    {
+    }
+
+    FbRowBatch boltRows, markerUpdates, markerInserts, propertyDeletes, taskProperties, actionProperties;
+    FbRowBatch operationUpdates, operationRemovals, toolRowRemovals, toolRows, steps;
+};
+
 void JobModel::SaveJob()
 {
     ValidateJob();
+    FbConnection& connection = m_db.dbGraficInterface();
+    FbTransaction& transaction = m_db.taGraficInterface();
     const QString name = QLatin1String(savepoint);
-    txQuery(QStringLiteral("SAVEPOINT ") + name);
+    connection.executeImmediate(transaction, QStringLiteral("SAVEPOINT ") + name);
+    m_db.setDatabaseModified(true);
     // Back to where the save began; the savepoint is released either way.
-    const auto undo = [&name] {
-        txQuery(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-        txQuery(QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(name));
+    const auto undo = [&] {
+        try {
+            connection.executeImmediate(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+            connection.executeImmediate(transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(name));
+        } catch (const FbError&) {
+            // A connection that is gone took the whole transaction with it.
+        }
     };
     try {
-        writeJob();
-        writeOperations();
-        writeSequence();
+        SaveBatches batches(m_db);
+        writeJob(batches);
+        writeOperations(batches);
+        writeSequence(batches);
         saveJobProperties();
-        txQuery(QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(name));
+        connection.executeImmediate(transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(name));
     } catch (const FbError& error) {
+        if (error.isConnectionLost())
+            throw JobError(_("The connection to the database server was lost. Nothing of this job was saved, and the "
+                             "changes not yet saved with \"save changes\" are gone with the connection. Open the "
+                             "database again to go on."));
         undo();
-        throw JobError(error.text() + QStringLiteral("\n\n") + notSaved());
+        // The engine's text first, as every refused write of the job shows it.
+        m_db.showError(error.text());
+        throw JobError(notSaved());
     } catch (...) {
         undo();
         throw;
@@ -60,7 +130,7 @@ void JobModel::SaveJob()
     ClearMarkers();
 }
 
-void JobModel::writeJob()
+void JobModel::writeJob(SaveBatches& batches)
 {
     const RowSet& list = bolts();
     for (int row = 0; row < list.rowCount(); ++row) {
@@ -74,26 +144,35 @@ void JobModel::writeJob()
         const bool nameAsStored = name.isNull() ? r->name.isEmpty() : name.toString() == r->name;
         const bool sensorAsStored = sensor.isNull() ? r->posSensor == 0 : sensor.toInt() == r->posSensor;
         if (!nameAsStored || !sensorAsStored)
-            txQuery(QString::asprintf("update BOLT set NAME = ?, POS_CTRL = %d where BOLT = %d", r->posSensor, r->bolt),
-                    {r->name});
-        require(writeMarker(*r));
-        require(m_db.SaveTaskProperties(r->bolt, r->taskProperties));
-        require(m_db.SaveActionProperties(r->bolt, r->actionProperties));
+            batches.boltRows.add({r->bolt, r->name, r->posSensor});
+        // A bolt that is not placed, or whose marker nobody moved or resized, keeps what is
+        // stored; a placed bolt without marker row gets one.
+        if (r->placed && !r->markerAsStored())
+            (r->stored.row ? batches.markerUpdates : batches.markerInserts).add({r->bolt, r->posX, r->posY, r->sizeDivisor});
+        batches.propertyDeletes.add({r->bolt});
     }
-}
-
-bool JobModel::writeMarker(const tSST& r)
-{
-    // A bolt that is not placed, or whose marker nobody moved or resized, keeps what is
-    // stored; a placed bolt without marker row gets one.
-    if (!r.placed || r.markerAsStored())
-        return true;
-    if (r.stored.row)
-        return m_db.UpdateBoltPosition(r.bolt, r.posX, r.posY, r.sizeDivisor);
-    txQuery(QString::asprintf("insert into BOLTS_POSITION (BOLT, POS_X, POS_Y, RATIO) values (%d, ?, ?, %d)", r.bolt,
-                              r.sizeDivisor),
-            {r.posX, r.posY});
-    return true;
+    // Each bolt's properties are deleted before any is written again.
+    batches.propertyDeletes.finish();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const tSST* r = record(list.valueAt(row, QStringLiteral("BOLT")).toInt());
+        if (!r)
+            continue;
+        for (auto it = r->taskProperties.cbegin(); it != r->taskProperties.cend(); ++it) {
+            if (storable(it.value()))
+                batches.taskProperties.add({r->bolt, it.key(), it.value()});
+        }
+        for (auto step = r->actionProperties.cbegin(); step != r->actionProperties.cend(); ++step) {
+            for (auto it = step.value().cbegin(); it != step.value().cend(); ++it) {
+                if (storable(it.value()))
+                    batches.actionProperties.add({r->bolt, step.key(), it.key(), it.value()});
+            }
+        }
+    }
+    batches.boltRows.finish();
+    batches.markerUpdates.finish();
+    batches.markerInserts.finish();
+    batches.taskProperties.finish();
+    batches.actionProperties.finish();
 }
 
 bool JobModel::usedInSequences(int operation) const
@@ -112,52 +191,63 @@ bool JobModel::usedInSequences(int operation) const
     return false;
 }
 
-void JobModel::writeOperations()
+void JobModel::writeOperations(SaveBatches& batches)
 {
     const RowSet& targets = m_db.qrySollWerte();
-    const auto stored = [&targets](int number) {
-        if (!targets.isOpen())
-            return false;
-        for (int row = 0; row < targets.rowCount(); ++row) {
-            if (targets.valueAt(row, QStringLiteral("VAR1")).toInt() == number)
-                return true;
+    QSet<int> storedNumbers;
+    if (targets.isOpen()) {
+        for (int row = 0; row < targets.rowCount(); ++row)
+            storedNumbers.insert(targets.valueAt(row, QStringLiteral("VAR1")).toInt());
+    }
+    QSet<int> usedNumbers;
+    if (m_frame) {
+        for (int slot = 0; slot < 2; ++slot) {
+            if (const tStaffel* column = m_frame->sequence(slot)) {
+                for (const SequenceStep& step : column->records())
+                    usedNumbers.insert(step.operation);
+            }
         }
-        return false;
-    };
-    const auto remove = [](int number) { txQuery(QString::asprintf("delete from AKTION_01 where VAR1 = %d", number)); };
+    }
 
+    QList<int> written; // rows of the operations whose tool rows are written
     for (int at = 0; at < m_operations.count(); ++at) {
         const OperationRow& op = m_operations.row(at);
-        if (!stored(op.number))
+        if (!storedNumbers.contains(op.number))
             continue;
         // An operation that other jobs use is never deleted, and its stored rows stay as
         // they are when this job does not use it any more.
         const bool shared = isSharedOperation(op.number);
-        if (!usedInSequences(op.number)) {
+        if (!usedNumbers.contains(op.number)) {
             if (!shared)
-                remove(op.number);
+                batches.operationRemovals.add({op.number});
             continue;
         }
-        txQuery(QString::asprintf("update AKTION_01 set NAME = ?, A = ?, A_MAX = ?, A_MIN = ?, T = ?, T_MAX = ?, T_MIN = ?, "
-                                  "VORSCHRIFT = %d where VAR1 = %d",
-                                  op.check, op.number),
-                {op.name, op.a, op.aMax, op.aMin, op.t, op.tMax, op.tMin});
+        batches.operationUpdates.add({op.number, op.name, op.a, op.aMax, op.aMin, op.t, op.tMax, op.tMin, op.check});
         // Its tool rows were kept when the job was read: the grid's rows take their place.
         if (shared)
-            txQuery(QString::asprintf("delete from AKTION_02 where VAR2 = %d", op.number));
+            batches.toolRowRemovals.add({op.number});
+        written.append(at);
+    }
+    // Every kept tool row that goes is deleted before any is written.
+    batches.toolRowRemovals.finish();
+    for (int at : std::as_const(written)) {
+        const OperationRow& op = m_operations.row(at);
         for (int i = 0; i < op.toolCount(); ++i) {
             const ToolRow tool = op.toolRow(i);
-            require(m_db.InsertToolAssignment(op.number, tool.tool, tool.program, tool.seq, tool.socket, tool.station));
+            batches.toolRows.add({op.number, tool.tool, tool.program, tool.seq, tool.socket, tool.station});
         }
     }
     // Operations dropped when the job was read (no tool rows) are used by no step.
     for (int number : std::as_const(m_droppedOperations)) {
-        if (stored(number) && !usedInSequences(number) && !isSharedOperation(number))
-            remove(number);
+        if (storedNumbers.contains(number) && !usedNumbers.contains(number) && !isSharedOperation(number))
+            batches.operationRemovals.add({number});
     }
+    batches.operationUpdates.finish();
+    batches.toolRows.finish();
+    batches.operationRemovals.finish();
 }
 
-void JobModel::writeSequence()
+void JobModel::writeSequence(SaveBatches& batches)
 {
     if (!m_frame)
         return;
@@ -167,8 +257,8 @@ void JobModel::writeSequence()
         const QString name = (boltName + QLatin1Char(' ') + stageName(step.stage)).left(actionNameLength);
         // An action keeps the tool rows it was stored with while its step keeps its operation.
         const int var2 = storedVar2(step.bolt, step.stage, step.operation);
-        const int action = m_db.AddAction(step.bolt, step.operation, var2, step.stage, name, step.description);
-        require(action != 0);
-        require(m_db.AddSequenceEntry(action, step.step));
+        batches.steps.add({step.bolt, step.operation, var2, step.stage, name,
+                           step.description.isNull() ? QVariant() : QVariant(step.description), step.step});
     }
+    batches.steps.finish();
 }

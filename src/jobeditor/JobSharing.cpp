@@ -7,6 +7,8 @@
 #include "jobeditor/JobModel.h"
 
 #include "base/Translation.h"
+#include "firebird/FbStatement.h"
+#include "station/TDBModule.h"
 #include "station/txQuery.h"
 
 #include <QSet>
@@ -32,40 +34,44 @@ void JobModel::readSharing(int part)
         QString name;
     };
     QList<Action> actions;
-    QSet<int> numbers;
-    for (txQuery q(QString::asprintf("select A.BOLT, A.STEP, A.VAR1, A.VAR2, A.NAME from AKTION A join BOLT B "
-                                     "on B.BOLT = A.BOLT where B.PART = %d order by A.AKTION",
-                                     part));
-         !q.eof(); q.next()) {
-        const Action a{q.integer(0), q.integer(1), q.integer(2), q.integer(3), q.text(4).trimmed()};
-        actions.append(a);
-        for (int number : {a.var1, a.var2}) {
-            if (number != 0)
-                numbers.insert(number);
-        }
+    {
+        FbStatement& q = m_db.prepared(QStringLiteral("select A.BOLT, A.STEP, A.VAR1, A.VAR2, A.NAME from AKTION A join BOLT B "
+                                                      "on B.BOLT = A.BOLT where B.PART = ? order by A.AKTION"));
+        q.setInt(0, part);
+        q.execute();
+        while (q.fetch())
+            actions.append({q.integer(0), q.integer(1), q.integer(2), q.integer(3), q.text(4).trimmed()});
     }
 
-    // The jobs, other than this one, whose actions name each number.
+    // The jobs, other than this one, whose actions name each number of this job's actions.
     QHash<int, QStringList> users;
-    for (int number : std::as_const(numbers)) {
-        QStringList jobs;
-        for (txQuery q(QString::asprintf("select distinct P.SHORT, B.PART from AKTION A left join BOLT B on B.BOLT = A.BOLT "
-                                         "left join PART P on P.PART = B.PART where (A.VAR1 = %d or A.VAR2 = %d) "
-                                         "and (B.PART is null or B.PART <> %d)",
-                                         number, number, part));
-             !q.eof(); q.next()) {
-            jobs << (q.isNull(0) ? _("actions without a job") : quoted(q.text(0).trimmed()));
-        }
-        if (jobs.isEmpty())
-            continue;
-        jobs.sort();
-        users.insert(number, jobs);
-        m_sharedOperations.insert(number);
+    {
+        const QString others = QStringLiteral(
+            "select N.NUM, P.SHORT, B.PART from N join AKTION A on A.%1 = N.NUM left join BOLT B on B.BOLT = A.BOLT "
+            "left join PART P on P.PART = B.PART where B.PART is null or B.PART <> ?");
+        FbStatement& q = m_db.prepared(
+            QStringLiteral("with N as (select A.VAR1 as NUM from AKTION A join BOLT B on B.BOLT = A.BOLT "
+                           "where B.PART = ? and A.VAR1 <> 0 union select A.VAR2 from AKTION A join BOLT B "
+                           "on B.BOLT = A.BOLT where B.PART = ? and A.VAR2 <> 0) ")
+            + others.arg(QLatin1String("VAR1")) + QStringLiteral(" union ") + others.arg(QLatin1String("VAR2")));
+        for (int i = 0; i < 4; ++i)
+            q.setInt(i, part);
+        q.execute();
+        while (q.fetch())
+            users[q.integer(0)] << (q.isNull(1) ? _("actions without a job") : quoted(q.text(1).trimmed()));
+    }
+    for (auto it = users.begin(); it != users.end(); ++it) {
+        it.value().sort();
+        m_sharedOperations.insert(it.key());
     }
 
-    const auto operationName = [](int number) {
-        txQuery q(QString::asprintf("select NAME from AKTION_01 where VAR1 = %d", number));
-        return q.eof() ? QString::number(number) : quoted(q.text(0).trimmed());
+    const auto operationName = [this](int number) {
+        FbStatement& q = m_db.prepared(QStringLiteral("select NAME from AKTION_01 where VAR1 = ?"));
+        q.setInt(0, number);
+        q.execute();
+        const QString name = q.fetch() ? quoted(q.text(0).trimmed()) : QString::number(number);
+        q.close();
+        return name;
     };
     QSet<int> told;
     for (const Action& a : std::as_const(actions)) {
@@ -101,10 +107,14 @@ void JobModel::deleteOwnToolRows()
         own.insert(m_operations.row(at).number);
     for (int number : std::as_const(m_droppedOperations))
         own.insert(number);
+    QStringList numbers;
     for (int number : std::as_const(own)) {
         if (number != 0 && !isSharedOperation(number))
-            txQuery(QString::asprintf("delete from AKTION_02 where VAR2 = %d", number));
+            numbers << QString::number(number);
     }
+    // Numbers only, in one statement per thousand (the engine's limit of a list).
+    for (qsizetype from = 0; from < numbers.size(); from += 1000)
+        txQuery(QStringLiteral("delete from AKTION_02 where VAR2 in (%1)").arg(numbers.mid(from, 1000).join(QLatin1Char(','))));
 }
 
 QString JobModel::loadNotice() const

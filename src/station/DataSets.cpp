@@ -72,6 +72,9 @@ DataSets::DataSets(TDBModule& db)
     qryBolts.setTable(table("BOLT", {QS("BOLT")}, {QS("BOLT"), QS("NAME"), QS("PART"), QS("POS_CTRL"), QS("SEQ")},
                             "GEN_BOLT_ID", "BOLT"));
     qryBolts.on(E::AfterInsert, [&db](RowSet& ds) { db.qryBoltsAfterInsert(ds); });
+    // Every job the editor opens reads these four again: they stay prepared.
+    for (RowSet* jobSet : {&qryBolts, &qryOperations, &qrySollWerte, &qryToolPrg})
+        jobSet->setKeepPrepared(true);
 
     qryOperations.setSql(QS("select distinct L.ABLAUF, A.AKTION, A.BOLT, A.NAME, A.STEP, A.VAR2, A.VAR1, "
                             "B.NAME as BOLTNAME, A.DESC from AKTION A, BOLT B, ABLAUF L "

@@ -77,9 +77,9 @@ bool TDBModule::SaveActionProperties(int bolt, const StepPropertyMap& properties
 // them before DeleteActions.
 bool TDBModule::DeleteSequence(int part)
 {
-    return runShowingErrors(QString::asprintf("delete from Ablauf where Aktion in (select AKTION  from AKTION a, BOLT b "
-                                              "where b.PART = %d and a.BOLT = b.BOLT)",
-                                              part));
+    return runPreparedShowingErrors(QStringLiteral("delete from Ablauf where Aktion in (select AKTION  from AKTION a, BOLT b "
+                                                   "where b.PART = ? and a.BOLT = b.BOLT)"),
+                                    part);
 }
 
 bool TDBModule::AddSequenceEntry(int aktion, int step)
@@ -96,7 +96,22 @@ bool TDBModule::DeleteToolAssignments(int part)
 
 bool TDBModule::DeleteActions(int part)
 {
-    return runShowingErrors(QString::asprintf("delete from AKTION where BOLT in (select BOLT from BOLT where PART = %d)", part));
+    return runPreparedShowingErrors(QStringLiteral("delete from AKTION where BOLT in (select BOLT from BOLT where PART = ?)"),
+                                    part);
+}
+
+bool TDBModule::runPreparedShowingErrors(const QString& statement, int value)
+{
+    try {
+        FbStatement& st = prepared(statement);
+        st.setInt(0, value);
+        st.execute();
+        m_databaseModified = true;
+        return true;
+    } catch (const FbError& error) {
+        showError(error.text());
+        return false;
+    }
 }
 
 bool TDBModule::InsertToolAssignment(int var2, int tool, int program, int seq, int bit, int station)

@@ -108,6 +108,30 @@ bool SchemaUpgrade::ProcedureExists(const QString& procedure)
                           {procedure});
 }
 
+bool SchemaUpgrade::ProcedureAsExpected(const QString& procedure, const QString& ddl, const QString& parameters)
+{
+    QString source;
+    {
+        txQuery q(QStringLiteral("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES where RDB$PROCEDURE_NAME = ?"),
+                  {procedure});
+        if (q.eof() || q.isNull(0))
+            return false;
+        source = q.text(0);
+    }
+    const qsizetype as = ddl.indexOf(QLatin1String("\nAS\n"));
+    if (as < 0 || source.trimmed() != ddl.mid(as + 4).trimmed())
+        return false;
+    QStringList stored;
+    for (txQuery q(QStringLiteral("select trim(p.RDB$PARAMETER_NAME), p.RDB$PARAMETER_TYPE, f.RDB$FIELD_TYPE, "
+                                  "coalesce(f.RDB$CHARACTER_LENGTH, 0) from RDB$PROCEDURE_PARAMETERS p "
+                                  "join RDB$FIELDS f on f.RDB$FIELD_NAME = p.RDB$FIELD_SOURCE "
+                                  "where p.RDB$PROCEDURE_NAME = ? order by p.RDB$PARAMETER_TYPE, p.RDB$PARAMETER_NUMBER"),
+                   {procedure});
+         !q.eof(); q.next())
+        stored << QStringLiteral("%1:%2:%3:%4").arg(q.text(0)).arg(q.integer(1)).arg(q.integer(2)).arg(q.integer(3));
+    return stored.join(QLatin1Char(';')) == parameters;
+}
+
 void SchemaUpgrade::AddIntegerColumn(const QString& table, const QString& column, int defaultValue)
 {
     if (ColumnExists(table, column))
@@ -196,10 +220,15 @@ void SchemaUpgrade::InstallProcedures()
         txQuery q(QStringLiteral("DROP PROCEDURE COPY_FAMILY"));
     if (!ProcedureExists(QStringLiteral("COPY_FAMILY_MOD")))
         txQuery q(QString::fromLatin1(copyFamilyModBody));
-    if (ProcedureExists(QStringLiteral("ADD_AKTION")))
-        txQuery q(QStringLiteral("DROP PROCEDURE ADD_AKTION"));
-    if (!ProcedureExists(QStringLiteral("ADD_AKTION")))
+    // ADD_AKTION is made anew only when it is not the editor's own (missing, other parameters
+    // or another body): a station opened again keeps it, and statements prepared on it stay valid.
+    if (!ProcedureAsExpected(QStringLiteral("ADD_AKTION"), QString::fromLatin1(addAktionBody),
+                             QStringLiteral("BOLT_PARAM:0:8:0;VAR1_PARAM:0:8:0;VAR2_PARAM:0:8:0;STEP_PARAM:0:8:0;"
+                                            "NAME_PARAM:0:37:32;DESC_PARAM:0:37:255;AKTION_PARAM:1:8:0"))) {
+        if (ProcedureExists(QStringLiteral("ADD_AKTION")))
+            txQuery q(QStringLiteral("DROP PROCEDURE ADD_AKTION"));
         txQuery q(QString::fromLatin1(addAktionBody));
+    }
     if (!countAboveZero(QStringLiteral("SELECT count(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"),
                         {QStringLiteral("FT_FAMILIES_AD")}))
         txQuery q(QString::fromLatin1(familyDeleteTrigger));

@@ -21,6 +21,9 @@ public:
     bool TableExists(const QString& table);
     bool ColumnExists(const QString& table, const QString& column);
     bool ProcedureExists(const QString& procedure);
+    // Whether the procedure exists with the body of `ddl` (a CREATE OR ALTER text) and the
+    // parameters "NAME:direction:field type:character length;..." (inputs, then outputs).
+    bool ProcedureAsExpected(const QString& procedure, const QString& ddl, const QString& parameters);
     void AddIntegerColumn(const QString& table, const QString& column, int defaultValue);
     void AddVarcharColumn(const QString& table, const QString& column, int length,
                           const QString& defaultText = QString());

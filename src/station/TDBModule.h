@@ -50,6 +50,8 @@ public:
     FbConnection& dbGraficInterface() { return m_connection; }
     FbTransaction& taGraficInterface() { return m_connection.defaultTransaction(); }
     FbTransaction& TmpTransaction() { return m_connection.auxTransaction(); }
+    // A statement of the main transaction prepared once per connection (see FbConnection::prepared).
+    FbStatement& prepared(const QString& sql) { return m_connection.prepared(taGraficInterface(), sql); }
 
     bool isConnected() const { return m_connection.isOpen(); }
     QString databaseName() const { return m_connection.databaseName(); }
@@ -173,6 +175,9 @@ public:
     void showError(const QString& text);
     // Runs one statement through the pool; an error is shown and answers false.
     bool runShowingErrors(const QString& statement, const QVariantList& params = {});
+    // Runs a prepared statement (see prepared()) with one integer parameter; an error is shown
+    // and answers false.
+    bool runPreparedShowingErrors(const QString& statement, int value);
 
 private:
     void dbGraficInterfaceAfterConnect();

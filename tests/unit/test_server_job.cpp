@@ -1,0 +1,209 @@
+// A job through a Firebird server of the test's own, reached through the delaying proxy
+// (5 ms each way): the proxy's own counting and delay, the job opened, edited and saved in
+// few round trips with the same rows as embedded, and a connection lost during a save.
+#include "DatabaseDump.h"
+#include "DelayProxy.h"
+#include "FirebirdServer.h"
+#include "JobEdits.h"
+#include "JobFixture.h"
+
+#include "catalog/FamilyContent.h"
+#include "firebird/FbConnection.h"
+#include "firebird/FbError.h"
+
+#include <QElapsedTimer>
+#include <signal.h>
+
+namespace {
+
+const QStringList jobTables = {QStringLiteral("BOLT"),           QStringLiteral("BOLTS_POSITION"),
+                               QStringLiteral("AKTION"),         QStringLiteral("ABLAUF"),
+                               QStringLiteral("AKTION_01"),      QStringLiteral("AKTION_02"),
+                               QStringLiteral("TT_TASK_PARAMS"), QStringLiteral("TT_ACTION_PARAMS"),
+                               QStringLiteral("TT_JOB_PARAMS")};
+
+QMap<QString, QStringList> jobRows(FbTransaction& tr)
+{
+    QMap<QString, QStringList> rows = dumpTables(tr);
+    for (auto it = rows.begin(); it != rows.end();)
+        it = jobTables.contains(it.key()) ? std::next(it) : rows.erase(it);
+    return rows;
+}
+
+constexpr int largeJob = 7000;
+
+} // namespace
+
+class ServerJob : public JobTest
+{
+protected:
+    void SetUp() override
+    {
+        JobTest::SetUp();
+        server = std::make_unique<FirebirdServer>(settings.PASSWORD);
+        if (!server->failure().isEmpty())
+            GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
+        proxy = std::make_unique<DelayProxy>(server->port(), 5);
+        ASSERT_TRUE(proxy->failure().isEmpty()) << proxy->failure().toStdString();
+    }
+
+    void TearDown() override
+    {
+        JobTest::TearDown();
+        proxy.reset();
+        server.reset();
+    }
+
+    // A copy of demo.fdb that the server may open.
+    QString serverCopy(const QString& name)
+    {
+        const QString path = copyOf(QStringLiteral("demo.fdb"), name);
+        EXPECT_TRUE(FirebirdServer::giveToServer(path));
+        return path;
+    }
+
+    bool openThroughProxy(const QString& path)
+    {
+        db->closeConnection();
+        db->setDatabaseName(proxy->databaseName(path));
+        db->OpenDatabase();
+        prompt.clear();
+        return db->isConnected();
+    }
+
+    std::unique_ptr<FirebirdServer> server;
+    std::unique_ptr<DelayProxy> proxy;
+};
+
+TEST_F(ServerJob, TheProxyDelaysEachRoundTripCountsItAndEndsByItsProcessId)
+{
+    const QString path = serverCopy(QStringLiteral("plain.fdb"));
+    FbConnection connection;
+    connection.setDatabaseName(proxy->databaseName(path));
+    connection.setCredentials(settings.USER, settings.PASSWORD);
+    connection.open();
+    FbTransaction& tr = connection.defaultTransaction();
+    tr.start();
+    FbStatement st(tr, QStringLiteral("select count(*) from RDB$DATABASE"));
+    proxy->reset();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 5; ++i) {
+        st.execute();
+        ASSERT_TRUE(st.fetch());
+        st.close();
+    }
+    const qint64 elapsed = timer.elapsed();
+    const DelayProxy::Counts counts = proxy->counts();
+    EXPECT_GE(counts.roundTrips, 5);
+    EXPECT_LE(counts.roundTrips, 15);
+    EXPECT_GE(elapsed, counts.roundTrips * 10);
+    EXPECT_GT(counts.bytesUp, 0);
+    EXPECT_GT(counts.bytesDown, 0);
+    EXPECT_EQ(counts.connections, 1);
+
+    const qint64 pid = proxy->pid();
+    ASSERT_GT(pid, 0);
+    proxy->stop();
+    EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
+    try {
+        st.execute();
+        st.fetch();
+        FAIL() << "the statement ran without the proxy";
+    } catch (const FbError& error) {
+        EXPECT_TRUE(error.isConnectionLost()) << error.text().toStdString() << " " << error.gdsCode();
+    }
+    connection.close();
+}
+
+TEST_F(ServerJob, AJobOpenedEditedAndSavedThroughTheProxyEqualsTheSameWorkEmbeddedInFewRoundTrips)
+{
+    // Embedded.
+    ASSERT_TRUE(open(copyOf(QStringLiteral("demo.fdb"), QStringLiteral("embedded.fdb"))));
+    createLargeJob(db->taGraficInterface(), largeJob, 60);
+    db->taGraficInterface().commitRetaining();
+    load(largeJob);
+    ASSERT_EQ(editSaveAndClose(*model, *frame, 1), QStringLiteral("saved"));
+    const QMap<QString, QStringList> embedded = jobRows(db->taGraficInterface());
+    model.reset();
+    frame.reset();
+
+    // Through the server and the proxy.
+    ASSERT_TRUE(openThroughProxy(serverCopy(QStringLiteral("server.fdb")))) << prompt.texts().join('|').toStdString();
+    createLargeJob(db->taGraficInterface(), largeJob, 60);
+    db->taGraficInterface().commitRetaining();
+    makeModel();
+    proxy->reset();
+    load(largeJob);
+    const qint64 openTrips = proxy->counts().roundTrips;
+    ASSERT_EQ(frame->left().recordCount(), 180);
+    proxy->reset();
+    ASSERT_EQ(editSaveAndClose(*model, *frame, 1), QStringLiteral("saved"));
+    const qint64 saveTrips = proxy->counts().roundTrips;
+    const QMap<QString, QStringList> throughServer = jobRows(db->taGraficInterface());
+
+    ASSERT_EQ(throughServer.keys(), embedded.keys());
+    for (const QString& table : embedded.keys())
+        EXPECT_EQ(throughServer.value(table), embedded.value(table)) << table.toStdString();
+    EXPECT_GT(openTrips, 0);
+    EXPECT_LE(openTrips, 40);
+    EXPECT_GT(saveTrips, 0);
+    EXPECT_LE(saveTrips, 40);
+}
+
+TEST_F(ServerJob, AConnectionLostDuringASaveSaysSoAndTheDatabaseHoldsNothingOfTheSave)
+{
+    const QString path = serverCopy(QStringLiteral("lost.fdb"));
+    ASSERT_TRUE(openThroughProxy(path));
+    createLargeJob(db->taGraficInterface(), largeJob, 60);
+    db->taGraficInterface().commitRetaining();
+    const QMap<QString, QStringList> before = jobRows(db->taGraficInterface());
+    load(largeJob);
+    editJob(*model, *frame, 1);
+    // The network goes away a few exchanges into the save.
+    proxy->cutAfter(3);
+    try {
+        model->SaveJob();
+        FAIL() << "the save succeeded without a connection";
+    } catch (const JobError& error) {
+        EXPECT_TRUE(error.text().contains(QStringLiteral("connection to the database server was lost")))
+            << error.text().toStdString();
+    }
+    model->CloseJob(2);
+    proxy->stop();
+    db->closeConnection();
+
+    FbConnection direct;
+    direct.setDatabaseName(server->databaseName(path));
+    direct.setCredentials(settings.USER, settings.PASSWORD);
+    direct.open();
+    direct.defaultTransaction().startReadOnly();
+    const QMap<QString, QStringList> after = jobRows(direct.defaultTransaction());
+    EXPECT_EQ(after, before);
+    direct.close();
+}
+
+TEST_F(ServerJob, AFamilysContentWithItsGroupsIsReadInAFewRoundTrips)
+{
+    ASSERT_TRUE(openThroughProxy(serverCopy(QStringLiteral("families.fdb"))));
+    exec(QStringLiteral("insert into FT_FAMILIES (GENERIC, NAME) values (900, 'Family of groups')"));
+    for (int g = 0; g < 10; ++g) {
+        const int group = 9000 + g * 10;
+        addPart(group, QStringLiteral("Group %1").arg(g), 0);
+        for (int j = 1; j <= 2; ++j) {
+            addPart(group + j, QStringLiteral("Job %1.%2").arg(g).arg(j));
+            addLink(group, group + j, j);
+        }
+        exec(QStringLiteral("insert into PARTGROUP (GENERIC, PART, SEQ) values (900, ?, ?)"), {group, g + 1});
+    }
+    proxy->reset();
+    const QVector<FamilyContentRow> rows = FamilyContent::Read(*db, 900);
+    const qint64 trips = proxy->counts().roundTrips;
+    ASSERT_EQ(rows.size(), 10);
+    for (const FamilyContentRow& row : rows) {
+        ASSERT_EQ(row.members.size(), 2) << row.name.toStdString();
+        EXPECT_EQ(row.members.at(0).name, QStringLiteral("Job %1.1").arg(row.seq - 1));
+    }
+    EXPECT_EQ(rows.last().members.last().number, 30);
+    EXPECT_LE(trips, 8);
+}
