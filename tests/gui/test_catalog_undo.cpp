@@ -6,6 +6,9 @@
 #include "catalog/ui/FamilyContentModel.h"
 #include "catalog/ui/FamilyContentView.h"
 #include "catalog/ui/FamilyListView.h"
+#include "catalog/ui/BarcodeGrid.h"
+#include "catalog/ui/HintTableView.h"
+#include "catalog/ui/ModelGrid.h"
 #include "script/ui/TfrmBrowser.h"
 #include "station/CommandHistory.h"
 
@@ -75,6 +78,16 @@ protected:
         FamilyContentModel* content = families()->contentModel();
         for (int row = 0; row < content->rowCount(); ++row)
             shown << QStringLiteral("content: ") + content->index(row, 1).data().toString();
+        for (QTableView* grid : {static_cast<QTableView*>(families()->modelGrid()->view()),
+                                 static_cast<QTableView*>(families()->barcodeGrid()->view())}) {
+            QAbstractItemModel* rows = grid->model();
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                QString line = grid->objectName() + QStringLiteral(": ");
+                for (int col = 0; col < rows->columnCount(); ++col)
+                    line += rows->index(row, col).data().toString() + QLatin1Char('|');
+                shown << line;
+            }
+        }
         QAbstractItemModel* catalog = families()->catalogList()->view()->model();
         for (int row = 0; row < catalog->rowCount(); ++row)
             shown << QStringLiteral("catalog: ") + catalog->index(row, 0).data().toString();
@@ -102,11 +115,13 @@ protected:
 
 // ------------------------------------------------------------------ every command
 
+class CatalogUndoCommands;
+
 struct UndoCase
 {
     const char* name;
-    std::function<void(CatalogUndoTest&)> prepare; // may be empty
-    std::function<void(CatalogUndoTest&)> command;
+    std::function<void(CatalogUndoCommands&)> prepare; // may be empty
+    std::function<void(CatalogUndoCommands&)> command;
     QString undoText; // the menu's text begins so
 };
 
@@ -157,6 +172,30 @@ void focusCatalog(CatalogUndoCommands& t, const QString& name)
             return;
         }
     FAIL() << "no catalog row " << name.toStdString();
+}
+
+// Types `text` into a cell of a grid and ends the edit with Enter.
+void typeIntoCell(QTableView* view, int row, int column, const QString& text)
+{
+    view->setFocus();
+    const QModelIndex index = view->model()->index(row, column);
+    ASSERT_TRUE(index.isValid());
+    view->setCurrentIndex(index);
+    view->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Leaves the editor a command opened on a new row.
+void leaveEditor()
+{
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
 }
 
 const UndoCase undoCases[] = {
@@ -263,6 +302,61 @@ const UndoCase undoCases[] = {
          t.families()->ClearFamily();
      },
      QStringLiteral("Undo emptying of family 'Achsmodul AM-200'")},
+    {"RenameFamilyInTheGrid", [](CatalogUndoCommands& t) { focusFamily(t, 2); },
+     [](CatalogUndoCommands& t) {
+         QTableView* view = familyList(t).view();
+         typeIntoCell(view, view->currentIndex().row(), 0, QStringLiteral("Getriebe neu"));
+     },
+     QStringLiteral("Undo rename of family 'Getriebe GT-40'")},
+    {"NewModel", [](CatalogUndoCommands& t) { focusFamily(t, 1); },
+     [](CatalogUndoCommands& t) {
+         t.families()->modelGrid()->NewModel();
+         leaveEditor();
+     },
+     QStringLiteral("Undo new model")},
+    {"EditModelMask", [](CatalogUndoCommands& t) { focusFamily(t, 2); },
+     [](CatalogUndoCommands& t) { typeIntoCell(t.families()->modelGrid()->view(), 0, 1, QStringLiteral("GT40X??????")); },
+     QStringLiteral("Undo edit of model 'GT-40 ")},
+    {"DeleteModel",
+     [](CatalogUndoCommands& t) {
+         focusFamily(t, 2);
+         HintTableView* view = t.families()->modelGrid()->view();
+         view->setCurrentIndex(view->model()->index(0, 0));
+     },
+     [](CatalogUndoCommands& t) {
+         t.prompt.answerOk();
+         t.families()->modelGrid()->DeleteModel();
+     },
+     QStringLiteral("Undo deletion of model 'GT-40 ")},
+    {"NewBarcodeMask",
+     [](CatalogUndoCommands& t) {
+         focusFamily(t, 1);
+         focusContent(t, QStringLiteral("Abdeckplatte"));
+     },
+     [](CatalogUndoCommands& t) {
+         t.families()->barcodeGrid()->AddBarcode();
+         leaveEditor();
+     },
+     QStringLiteral("Undo new barcode mask")},
+    {"EditBarcodeMask",
+     [](CatalogUndoCommands& t) {
+         focusFamily(t, 1);
+         focusContent(t, QStringLiteral("Abdeckplatte"));
+     },
+     [](CatalogUndoCommands& t) { typeIntoCell(t.families()->barcodeGrid()->view(), 0, 0, QStringLiteral("ADP-14__")); },
+     QStringLiteral("Undo edit of barcode mask 'ADP-1")},
+    {"DeleteBarcodeMask",
+     [](CatalogUndoCommands& t) {
+         focusFamily(t, 1);
+         focusContent(t, QStringLiteral("Abdeckplatte"));
+         HintTableView* view = t.families()->barcodeGrid()->view();
+         view->setCurrentIndex(view->model()->index(0, 0));
+     },
+     [](CatalogUndoCommands& t) {
+         t.prompt.answerOk();
+         t.families()->barcodeGrid()->DeleteBarcode();
+     },
+     QStringLiteral("Undo deletion of barcode mask 'ADP-1")},
 };
 
 } // namespace
@@ -327,16 +421,11 @@ TEST_F(CatalogUndoTest, UndoAfterSaveChangesDoesNothing)
     EXPECT_EQ(cards().first(), QStringLiteral("Abdeckplatte"));
 }
 
-TEST_F(CatalogUndoTest, UndoAfterTheSqlWindowCommittedOrWroteLeavesItsWorkAndTheCommand)
+TEST_F(CatalogUndoTest, UndoAfterTheSqlWindowCommittedRolledBackOrWroteLeavesItsWorkAlone)
 {
-    struct Case
-    {
-        const char* script;
-        bool commits;
-    };
-    for (const Case& c : {Case{"COMMIT", true}, Case{"update PART set NAME = 'vom Fenster' where PART = 300", false}}) {
-        SCOPED_TRACE(c.script);
-        moveAbdeckplatteFirst();
+    for (const char* script : {"COMMIT", "ROLLBACK", "update PART set NAME = 'from the window' where PART = 300"}) {
+        SCOPED_TRACE(script);
+        page->MoveCard(1012, cards().first() == QStringLiteral("Abdeckplatte") ? -1 : 0);
         settle();
         showEditMenu();
         ASSERT_TRUE(undoAction()->isEnabled());
@@ -345,21 +434,25 @@ TEST_F(CatalogUndoTest, UndoAfterTheSqlWindowCommittedOrWroteLeavesItsWorkAndThe
         QApplication::processEvents();
         auto* input = browser.findChild<QPlainTextEdit*>(QStringLiteral("memoSQL"));
         ASSERT_NE(input, nullptr);
-        input->setPlainText(QString::fromLatin1(c.script));
+        input->setPlainText(QString::fromLatin1(script));
         QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("btnExecute")), Qt::LeftButton);
         browser.hide();
+        EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
         prompt.clear();
         main().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+        page->reloadLevel();
+        settle();
         const QMap<QString, QStringList> after = tables();
         pressUndo();
         EXPECT_EQ(tables(), after) << "undo went back behind the SQL window's work";
         showEditMenu();
         EXPECT_FALSE(undoAction()->isEnabled());
-        EXPECT_EQ(cards().first(), QStringLiteral("Abdeckplatte"));
-        // A new command after that has its own step.
-        page->MoveCard(1012, 3);
+        // A new command after that has its own step again.
+        page->MoveCard(300, 0);
         settle();
+        showEditMenu();
+        EXPECT_TRUE(undoAction()->isEnabled());
         pressUndo();
         EXPECT_EQ(tables(), after);
     }

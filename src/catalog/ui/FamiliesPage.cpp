@@ -323,14 +323,28 @@ void FamiliesPage::catalogRestored()
         return;
     KeepExistingLevels(m_db.catalogLevels);
     const int family = m_families->currentFamily();
+    const QModelIndex focused = m_contentView->currentIndex();
+    const QModelIndex top = focused.parent().isValid() ? focused.parent() : focused;
+    const int contentPart = top.isValid() ? top.data(FamilyContentModel::PartRole).toInt() : 0;
     try {
         m_db.qryFamily().reopen();
     } catch (const FbError& error) {
         m_prompt.showError(error.text());
     }
-    m_currentFamily = -1; // whatever is focused now is shown anew
     if (family == 0 || !m_families->focusFamily(family))
         m_families->focusFirst();
-    familyChanged(m_families->currentFamily(), m_families->currentName());
+    // Everything of the focused family is read again, its focused entry stays focused.
+    const int now = m_families->currentFamily();
+    m_currentFamily = now;
+    setCaptions(m_families->currentName());
+    m_models->showFamily(now, m_families->currentName());
+    RefreshFamilyContent(-1);
+    if (contentPart != 0) {
+        const QModelIndex again = m_content->indexOfPart(contentPart);
+        if (again.isValid()) {
+            m_contentView->setCurrentIndex(again);
+            contentFocusChanged();
+        }
+    }
     m_catalog->reload();
 }

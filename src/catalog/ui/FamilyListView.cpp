@@ -80,6 +80,10 @@ FamilyListView::FamilyListView(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_delegate->setEditorMenu(m_popup);
     m_view->setItemDelegate(m_delegate);
     GridEditing::showRefusals(m_model, prompt);
+    m_model->setEditRunner([this](const QModelIndex& index, const RowSetModel::EditWork& work) {
+        const QString name = m_db.qryFamily().valueAt(index.row(), QStringLiteral("NAME")).toString();
+        return m_db.history().run(_("rename of family '%1'").arg(name), work);
+    });
 
     m_newButton = new QPushButton(_("new family"), this);
     m_newButton->setObjectName(QStringLiteral("btnNewFamily"));
