@@ -94,6 +94,26 @@ protected:
         return shown;
     }
 
+    // Which family and content entry the Families tab shows (the grids of models and masks
+    // follow them).
+    QPair<int, int> familyFocus() const
+    {
+        const QModelIndex index = families()->contentView()->currentIndex();
+        const QModelIndex top = index.parent().isValid() ? index.parent() : index;
+        return {families()->familyList()->currentFamily(),
+                top.isValid() ? top.data(FamilyContentModel::PartRole).toInt() : 0};
+    }
+    void focusFamilyAndContent(const QPair<int, int>& focus) const
+    {
+        if (focus.first == 0 || !families()->familyList()->focusFamily(focus.first))
+            return;
+        QCoreApplication::processEvents();
+        const QModelIndex entry = families()->contentModel()->indexOfPart(focus.second);
+        if (entry.isValid())
+            families()->contentView()->setCurrentIndex(entry);
+        QCoreApplication::processEvents();
+    }
+
     QAction* undoAction() const { return action("mnuUndo"); }
     QAction* redoAction() const { return action("mnuRedo"); }
     // The Edit menu as it is about to be shown.
@@ -101,13 +121,24 @@ protected:
 
     void pressUndo()
     {
+        activate();
         QTest::keyClick(&main(), Qt::Key_Z, Qt::ControlModifier);
         settle();
     }
     void pressRedo()
     {
+        activate();
         QTest::keyClick(&main(), Qt::Key_Y, Qt::ControlModifier);
         settle();
+    }
+
+    // Shortcuts need the main window active (a dialog may have had the focus).
+    void activate()
+    {
+        if (QApplication::activeWindow() != &main()) {
+            main().activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
+        }
     }
 
     void moveAbdeckplatteFirst() { page->MoveCard(1012, 0); }
@@ -371,11 +402,13 @@ TEST_P(CatalogUndoCommands, UndoGivesBackEveryRowAndViewAndRedoTheRowsOfTheComma
     const QMap<QString, QStringList> before = tables();
     const QMap<QString, qint64> generatorsBefore = generators();
     const QStringList viewsBefore = views();
+    const QPair<int, int> focusBefore = familyFocus();
 
     c.command(*this);
     settle();
     const QMap<QString, QStringList> done = tables();
     const QStringList viewsDone = views();
+    const QPair<int, int> focusDone = familyFocus();
     ASSERT_NE(done, before) << "the command changed nothing";
     showEditMenu();
     EXPECT_TRUE(undoAction()->isEnabled());
@@ -384,6 +417,7 @@ TEST_P(CatalogUndoCommands, UndoGivesBackEveryRowAndViewAndRedoTheRowsOfTheComma
 
     pressUndo();
     EXPECT_EQ(tables(), before);
+    focusFamilyAndContent(focusBefore); // the focus may have moved with the command
     EXPECT_EQ(views(), viewsBefore);
     showEditMenu();
     EXPECT_FALSE(undoAction()->isEnabled());
@@ -395,6 +429,7 @@ TEST_P(CatalogUndoCommands, UndoGivesBackEveryRowAndViewAndRedoTheRowsOfTheComma
     resetGenerators(generatorsBefore);
     pressRedo();
     EXPECT_EQ(tables(), done);
+    focusFamilyAndContent(focusDone);
     EXPECT_EQ(views(), viewsDone);
     showEditMenu();
     EXPECT_TRUE(undoAction()->isEnabled());
@@ -581,4 +616,23 @@ TEST_F(CatalogUndoTest, RandomCommandsAndUndosEndInAConsistentDatabase)
     prompt.clear();
     EXPECT_TRUE(db().SaveChanges());
     EXPECT_TRUE(prompt.shown().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Leaving a group draws its picture anew from its members: that belongs to the command that
+// changed the group, and undo takes both back.
+TEST_F(CatalogUndoTest, UndoAfterLeavingTheGroupTakesItsNewPictureBackWithTheCommand)
+{
+    open(QStringLiteral("Achsmodul AM-200"));
+    const QMap<QString, QStringList> before = tables();
+    answerNameDialog(QStringLiteral("Halter innen"));
+    page->NewJobClick();
+    settle();
+    page->TopLevelButtonClick();
+    settle();
+    showEditMenu();
+    ASSERT_TRUE(undoAction()->isEnabled());
+    EXPECT_EQ(undoAction()->text(), QStringLiteral("Undo new job 'Halter innen'"));
+    pressUndo();
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(page->currentLevel(), 0);
 }

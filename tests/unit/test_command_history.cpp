@@ -87,19 +87,19 @@ TEST_F(CommandHistoryTest, AnotherWriteACommitOrARollbackMakesTheHistoryVoid)
     struct Case
     {
         const char* name;
-        std::function<void(CommandHistoryTest&)> otherPath;
+        std::function<void()> otherPath;
     };
     const Case cases[] = {
-        {"write", [](CommandHistoryTest& t) { t.write(QStringLiteral("update PART set NAME = 'x' where PART = 300")); }},
-        {"commit retaining", [](CommandHistoryTest& t) { t.tr().commitRetaining(); }},
-        {"rollback retaining", [](CommandHistoryTest& t) { t.tr().rollbackRetaining(); }},
-        {"save changes", [](CommandHistoryTest& t) { ASSERT_TRUE(t.db->SaveChanges()); }},
+        {"write", [this] { write(QStringLiteral("update PART set NAME = 'x' where PART = 300")); }},
+        {"commit retaining", [this] { tr().commitRetaining(); }},
+        {"rollback retaining", [this] { tr().rollbackRetaining(); }},
+        {"save changes", [this] { ASSERT_TRUE(db->SaveChanges()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(history().run(QStringLiteral("rename"), rename(1012, QString::fromLatin1(c.name))));
         ASSERT_TRUE(history().canUndo());
-        c.otherPath(*this);
+        c.otherPath();
         const QString now = name(1012);
         EXPECT_FALSE(history().canUndo());
         EXPECT_TRUE(history().undoText().isEmpty());

@@ -15,6 +15,7 @@
 #include "catalog/ui/PropertyCard.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
+#include "station/CommandHistory.h"
 #include "station/TDBModule.h"
 #include "base/Translation.h"
 
@@ -378,7 +379,9 @@ void JobsPage::rebuildMosaicIfChanged()
     const int group = currentLevel();
     if (!m_catalogChanged || group == 0 || !level().isOpen())
         return;
-    m_db.ComposeGroupThumbnail(group, level());
+    // The group's picture follows from its members: it belongs to the last command, so the
+    // history holds and an undo takes it back together with that command.
+    m_db.history().runAsPartOfLastStep([this, group] { m_db.ComposeGroupThumbnail(group, level()); });
     m_pictures->invalidate(group);
 }
 
