@@ -33,7 +33,8 @@ bool CommandHistory::valid() const
 
 bool CommandHistory::checkValid()
 {
-    if (valid())
+    // While a command's work runs its own writes move the serial on: that is not another path.
+    if (m_running || valid())
         return true;
     m_steps.clear();
     m_done = 0;
@@ -85,6 +86,10 @@ bool CommandHistory::run(const QString& text, const Work& work)
 
 void CommandHistory::runAsPartOfLastStep(const std::function<void()>& work)
 {
+    if (m_running) { // inside a command's work it is part of that command
+        work();
+        return;
+    }
     const bool held = checkValid();
     QScopedValueRollback running(m_running, true);
     work();
