@@ -67,6 +67,8 @@ protected:
     // the focused one's content and the catalog list beside it.
     QStringList views() const
     {
+        // The Families tab reads its content when it is entered: it is read now as then.
+        families()->RefreshFamilyContent(0);
         QStringList shown = cards();
         shown << QStringLiteral("path: ") + page->pathText();
         RowSet& bin = db().qryPartGarbage();
@@ -256,11 +258,13 @@ const UndoCase undoCases[] = {
          editor->selectAll();
          QTest::keyClicks(editor, QStringLiteral("Deckel"));
          QTest::keyClick(editor, Qt::Key_Return);
+         for (int i = 0; i < 3; ++i)
+             QCoreApplication::processEvents();
      },
-     QStringLiteral("Undo rename of 'Abdeckplatte'"), "the views after redo differ from those after the rename"},
+     QStringLiteral("Undo rename of 'Abdeckplatte'")},
     {"RenameInThePropertyCard", [](CatalogUndoCommands& t) { t.focus(QStringLiteral("Abdeckplatte")); },
      [](CatalogUndoCommands& t) { t.page->propertyNameEdited(QStringLiteral("Deckel")); },
-     QStringLiteral("Undo rename of 'Abdeckplatte'"), "the views after redo differ from those after the rename"},
+     QStringLiteral("Undo rename of 'Abdeckplatte'")},
     {"MoveByDrag", nullptr, [](CatalogUndoCommands& t) { t.page->MoveCard(1012, 0); },
      QStringLiteral("Undo move of 'Abdeckplatte'")},
     {"MoveInAGroup", [](CatalogUndoCommands& t) { t.open(QStringLiteral("Achsmodul AM-200")); },
@@ -273,7 +277,7 @@ const UndoCase undoCases[] = {
          t.prompt.answerOk();
          t.page->CutButtonClick();
      },
-     QStringLiteral("Undo cut of 'Abdeckplatte'"), "the views after redo differ from those after the cut"},
+     QStringLiteral("Undo cut of 'Abdeckplatte'")},
     {"RemoveGroupFromLevel", [](CatalogUndoCommands& t) { t.focus(QStringLiteral("Getriebe GT-40")); },
      [](CatalogUndoCommands& t) {
          t.prompt.answerOk();
