@@ -4,6 +4,8 @@
 
 #include <firebird/Interface.h>
 
+#include <QtGlobal>
+
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,9 @@ struct FbTxState
 {
     Firebird::ITransaction* handle = nullptr;
     std::shared_ptr<FbSession> session; // set while active
+    // Counts what may have changed the transaction's work: its start and end, retaining
+    // commits and rollbacks, and every statement run in it that is not a query.
+    quint64 changeSerial = 0;
     ~FbTxState();
     // Ends the transaction without asking: rollback, else just drop the handle. Never throws.
     void abandon();

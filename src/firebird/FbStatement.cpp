@@ -335,6 +335,7 @@ void FbStatement::execute()
         st.check();
         return;
     }
+    ++d.transaction->changeSerial;
     d.statement->execute(st.get(), tx, d.parameters.metadata(), d.parameters.buffer(), d.row.metadata(),
                          d.row.buffer());
     st.check();

@@ -89,6 +89,7 @@ void FbTransaction::begin(bool readOnly)
             tpb.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(tpb.constData()));
     }
     st.check();
+    ++state.changeSerial;
     state.handle = handle;
     state.session = conn->session;
     state.session->add(&state);
@@ -108,6 +109,7 @@ bool FbTransaction::isActive() const
 void FbTransaction::commit()
 {
     FbTxState& state = activeState(*this);
+    ++state.changeSerial;
     state.session->notifyTransactionEnding(&state);
     FbStatus st;
     state.handle->commit(st.get());
@@ -120,6 +122,7 @@ void FbTransaction::commit()
 void FbTransaction::rollback()
 {
     FbTxState& state = activeState(*this);
+    ++state.changeSerial;
     state.session->notifyTransactionEnding(&state);
     FbStatus st;
     state.handle->rollback(st.get());
@@ -132,6 +135,7 @@ void FbTransaction::rollback()
 void FbTransaction::commitRetaining()
 {
     FbTxState& state = activeState(*this);
+    ++state.changeSerial;
     FbStatus st;
     state.handle->commitRetaining(st.get());
     st.check();
@@ -140,6 +144,7 @@ void FbTransaction::commitRetaining()
 void FbTransaction::rollbackRetaining()
 {
     FbTxState& state = activeState(*this);
+    ++state.changeSerial;
     FbStatus st;
     state.handle->rollbackRetaining(st.get());
     st.check();
@@ -148,7 +153,13 @@ void FbTransaction::rollbackRetaining()
 void FbTransaction::abandon()
 {
     FbTxState& state = *m_impl->state;
+    ++state.changeSerial;
     if (state.session)
         state.session->notifyTransactionEnding(&state);
     state.abandon();
+}
+
+quint64 FbTransaction::changeSerial() const
+{
+    return m_impl->state->changeSerial;
 }

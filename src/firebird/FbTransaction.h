@@ -36,6 +36,11 @@ public:
 
     FbConnection& connection() const { return m_connection; }
 
+    // Grows with every start, end, retaining commit or rollback of the transaction and with
+    // every statement run in it that opens no cursor (anything that may write or end the
+    // transaction's work). Equal values mean nothing was written in between.
+    quint64 changeSerial() const;
+
     struct Impl;
     Impl* impl() const { return m_impl.get(); }
 

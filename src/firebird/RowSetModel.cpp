@@ -70,12 +70,38 @@ bool RowSetModel::setData(const QModelIndex& index, const QVariant& value, int r
             stored = converted;
     }
     try {
-        if (!rows.setCurrentRow(index.row()))
-            return false;
-        rows.edit();
-        rows.setValue(column, stored);
-        rows.post();
-        return true;
+        if (!m_runner) {
+            if (!rows.setCurrentRow(index.row()))
+                return false;
+            rows.edit();
+            rows.setValue(column, stored);
+            rows.post();
+            return true;
+        }
+        // The row is found by its key, so that the edit can be made again on the rows as
+        // they are then.
+        const QStringList keys = rows.table().keyColumns;
+        QVariantList key;
+        for (const QString& k : keys)
+            key << rows.valueAt(index.row(), k);
+        QPointer<RowSet> target(&rows);
+        const EditWork work = [target, keys, key, column, stored] {
+            if (!target || !target->isOpen() || !target->locate(keys, key))
+                return false;
+            try {
+                target->edit();
+                target->setValue(column, stored);
+                target->post();
+            } catch (const FbError&) {
+                try {
+                    target->cancel();
+                } catch (const FbError&) {
+                }
+                throw;
+            }
+            return true;
+        };
+        return m_runner(index, work);
     } catch (const FbError& error) {
         try {
             rows.cancel();

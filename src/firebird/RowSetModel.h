@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 // A table model over a RowSet for the grids: one model column per named row-set column,
 // with its header caption. An edit goes through the row set (edit, set, post), so the
 // rules attached to the row set run; an edit that the row set refuses (a rule or the
@@ -38,6 +40,13 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    // Runs the edit of a cell: `work` finds the row by its key, sets the value and posts,
+    // and can be run again later (a redo). The runner answers what `work` answered and may
+    // throw its FbError. Without a runner the edit runs directly.
+    using EditWork = std::function<bool()>;
+    using EditRunner = std::function<bool(const QModelIndex& index, const EditWork& work)>;
+    void setEditRunner(EditRunner runner) { m_runner = std::move(runner); }
+
 signals:
     void editRefused(const QString& text);
 
@@ -45,6 +54,7 @@ private:
     void rowChanged(int row);
 
     QPointer<RowSet> m_rowSet;
+    EditRunner m_runner;
     QList<Column> m_columns;
     bool m_resetting = false;
 };

@@ -3,6 +3,7 @@
 #include "base/ProgramSettings.h"
 #include "base/Prompt.h"
 #include "pictures/ThumbnailCache.h"
+#include "station/CommandHistory.h"
 #include "station/DataSets.h"
 #include "firebird/DatabaseName.h"
 #include "firebird/FbError.h"
@@ -49,6 +50,7 @@ TDBModule::TDBModule(const ProgramSettings& settings, const QString& programDir,
         return stored;
     });
     m_dataSets = std::make_unique<DataSets>(*this);
+    m_history = std::make_unique<CommandHistory>([this]() -> FbTransaction& { return taGraficInterface(); });
 }
 
 TDBModule::~TDBModule()
@@ -121,6 +123,7 @@ void TDBModule::showError(const QString& text)
 
 void TDBModule::closeConnection()
 {
+    m_history->clear();
     closeDataSets();
     m_thumbnails->clear();
     const QString error = m_connection.close();
@@ -139,6 +142,7 @@ void TDBModule::OpenDatabase()
     bool transactionStarted = false;
     try {
         m_databaseModified = false;
+        m_history->clear();
         closeDataSets();
         m_thumbnails->clear();
         m_imageCache.clear();
@@ -221,6 +225,8 @@ bool TDBModule::SaveChanges(BarcodeWarning barcodeWarning)
 
     FbTransaction& main = taGraficInterface();
     if (main.isActive()) {
+        // What is saved stays saved: the savepoints of the history end with the commit.
+        m_history->clear();
         try {
             main.commitRetaining();
             m_databaseModified = false;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class CommandHistory;
 class FbStatement;
 class Prompt;
 struct ProgramSettings;
@@ -72,6 +73,10 @@ public:
     void setDatabaseModified(bool modified = true) { m_databaseModified = modified; }
     void DBChangeEvent() { m_databaseModified = true; }
     void DBChangeEvent(RowSet& dataSet);
+
+    // Undo and redo of the catalog commands (savepoints of the main transaction); emptied
+    // when the database opens, closes or its changes are saved.
+    CommandHistory& history() { return *m_history; }
 
     ThumbnailCache& thumbnailCache() { return *m_thumbnails; }
     // Picture name -> picture of the image directory (filled by the picture panel).
@@ -198,6 +203,7 @@ private:
     bool m_databaseModified = false;
     QString m_shownBarcodeOverlaps; // the overlaps last shown since the open
     std::unique_ptr<ThumbnailCache> m_thumbnails;
+    std::unique_ptr<CommandHistory> m_history;
     QMap<QString, QImage> m_imageCache;
     std::unique_ptr<DataSets> m_dataSets;
     std::unique_ptr<FbStatement> m_sqlGetParentCount;

@@ -1,6 +1,8 @@
 #include "app/ui/TMainForm.h"
 
 #include "app/ui/StationViews.h"
+#include "app/ui/EditMenu.h"
+#include "station/CommandHistory.h"
 
 #include "base/Prompt.h"
 #include "base/VersionText.h"
@@ -81,6 +83,14 @@ void TMainForm::setDatabaseModule(TDBModule* db)
     m_db = db;
     if (m_db)
         m_db->setHooks(this);
+    m_editMenu->setHistory(m_db ? &m_db->history() : nullptr);
+}
+
+void TMainForm::catalogRestored()
+{
+    for (TabPage* page : {m_families, m_jobs, m_tools})
+        if (page)
+            page->catalogRestored();
 }
 
 void TMainForm::setPages(TabPage* families, TabPage* jobs, TabPage* tools)
@@ -128,6 +138,8 @@ void TMainForm::buildMenus()
     m_recentSeparator = m_databaseMenu->addSeparator();
 
     m_images = bar->addAction(_("Images"));
+    m_editMenu = new EditMenu(bar, m_images, m_prompt, this);
+    connect(m_editMenu, &EditMenu::restored, this, &TMainForm::catalogRestored);
     m_images->setObjectName(QStringLiteral("mnuImages"));
     m_images->setVisible(false);
     m_repository = bar->addAction(_("Repository"));
@@ -154,6 +166,7 @@ void TMainForm::buildMenus()
     connect(m_sqlScript, &QAction::triggered, this, [this] {
         if (m_browser)
             m_browser->exec();
+        m_editMenu->refresh(); // the script may have ended the transaction or written
     });
     connect(m_saveAs, &QAction::triggered, this, &TMainForm::SaveDatabaseAs);
     // The station check is offered and what changed is shown first (StationViews).

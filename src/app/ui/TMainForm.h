@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+class EditMenu;
 class Prompt;
 class QAction;
 class QMenu;
@@ -60,6 +61,8 @@ protected:
 
 private:
     void buildMenus();
+    // After an undo or redo every page reads its rows again.
+    void catalogRestored();
     void rebuildRecentMenu();
     void tabChanged(int index);
     void enterTab(int index);
@@ -98,6 +101,7 @@ private:
     QAction* m_close = nullptr;
     QAction* m_recentSeparator = nullptr;
     QList<QAction*> m_recentActions;
+    EditMenu* m_editMenu = nullptr;
     QAction* m_images = nullptr;
     QAction* m_repository = nullptr;
     QAction* m_sqlScript = nullptr;

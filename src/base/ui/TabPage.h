@@ -17,4 +17,7 @@ public:
     virtual void databaseOpened() {}
     // The program closes with changes pending: last work on the database before the question.
     virtual void closingWithChanges() {}
+    // An undo or redo moved the database back or forward: the page reads every row it shows
+    // again (the levels it stands on may be gone).
+    virtual void catalogRestored() {}
 };

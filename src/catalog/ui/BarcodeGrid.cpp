@@ -8,6 +8,7 @@
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
 #include "firebird/RowSetModel.h"
+#include "station/CommandHistory.h"
 #include "station/TDBModule.h"
 #include "base/Translation.h"
 
@@ -40,6 +41,10 @@ BarcodeGrid::BarcodeGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidg
     delegate->setCodec(&db.dbGraficInterface().codec());
     m_view->setItemDelegate(delegate);
     GridEditing::showRefusals(m_model, prompt);
+    m_model->setEditRunner([this](const QModelIndex& index, const RowSetModel::EditWork& work) {
+        const QString mask = m_db.qryBarCode().valueAt(index.row(), QStringLiteral("CODE")).toString().trimmed();
+        return runOnEntry(_("edit of barcode mask '%1'").arg(mask), work);
+    });
 
     m_add = new QToolButton(this);
     m_add->setObjectName(QStringLiteral("btnBarcodeAppend"));
@@ -98,7 +103,37 @@ void BarcodeGrid::AddBarcode()
     RowSet& codes = m_db.qryBarCode();
     if (m_db.barcodeOwnerPart() == 0 || m_db.barcodeOwnerGeneric() == 0 || !codes.isOpen())
         return;
-    GridEditing::appendAndEdit(codes, QStringLiteral("CODE"), m_view, m_model, m_prompt);
+    try {
+        codes.checkBrowseMode();
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    const auto work = [&codes] {
+        try {
+            codes.append();
+            codes.setValue(QStringLiteral("CODE"), QString());
+            codes.post();
+        } catch (const FbError&) {
+            try {
+                codes.cancel();
+            } catch (const FbError&) {
+            }
+            throw;
+        }
+        return true;
+    };
+    try {
+        if (!runOnEntry(_("new barcode mask"), work))
+            return;
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    const QModelIndex index = m_model->index(codes.currentRow(), qMax(0, m_model->columnOf(QStringLiteral("CODE"))));
+    m_view->setCurrentIndex(index);
+    m_view->setFocus();
+    m_view->edit(index);
 }
 
 void BarcodeGrid::DeleteBarcode()
@@ -109,12 +144,35 @@ void BarcodeGrid::DeleteBarcode()
     if (!m_prompt.confirmOkCancel(QStringLiteral("Delete record?")))
         return;
     RowSet& codes = m_db.qryBarCode();
-    try {
-        codes.setCurrentRow(index.row());
+    const QStringList keys = codes.table().keyColumns;
+    QVariantList key;
+    for (const QString& k : keys)
+        key << codes.valueAt(index.row(), k);
+    const QString mask = codes.valueAt(index.row(), QStringLiteral("CODE")).toString().trimmed();
+    const auto work = [&codes, keys, key] {
+        if (!codes.locate(keys, key))
+            return false;
         codes.remove();
+        return true;
+    };
+    try {
+        runOnEntry(_("deletion of barcode mask '%1'").arg(mask), work);
     } catch (const FbError& error) {
         m_prompt.showError(error.text());
     }
+}
+
+bool BarcodeGrid::runOnEntry(const QString& text, const std::function<bool()>& work)
+{
+    // A redo works on the masks of this entry and family, whichever is shown then.
+    const int part = m_db.barcodeOwnerPart();
+    const int generic = m_db.barcodeOwnerGeneric();
+    TDBModule& db = m_db;
+    return m_db.history().run(text, [&db, part, generic, work] {
+        if (db.barcodeOwnerPart() != part || db.barcodeOwnerGeneric() != generic || !db.qryBarCode().isOpen())
+            db.OpenBarcodes(part, generic);
+        return work();
+    });
 }
 
 void BarcodeGrid::ShowHints()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 class HintTableView;
@@ -29,6 +31,8 @@ public:
     void ShowHints();
 
 private:
+    // Runs a command on the masks shown now as one step of the history.
+    bool runOnEntry(const QString& text, const std::function<bool()>& work);
     TDBModule& m_db;
     Prompt& m_prompt;
     QLabel* m_caption = nullptr;

@@ -58,3 +58,14 @@ QVariant CardModel::data(const QModelIndex& index, int role) const
     }
     return {};
 }
+
+bool CardModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!m_rename || role != Qt::EditRole || !index.isValid() || index.column() != m_nameColumn)
+        return RowSetModel::setData(index, value, role);
+    const int part = data(index, PartRole).toInt();
+    const QString name = value.toString().trimmed();
+    if (part == 0 || name == data(index, Qt::EditRole).toString().trimmed())
+        return false;
+    return m_rename(part, name);
+}

@@ -3,6 +3,8 @@
 #include "firebird/RowSet.h"
 #include "firebird/RowSetModel.h"
 
+#include <functional>
+
 // The cards of one catalog level: the level query (qryPart) as a list for the card view.
 // The view shows the name column (SHORT, the only editable one); every index of a row also
 // answers the roles below, so a delegate needs no other column.
@@ -28,7 +30,13 @@ public:
     int rowOfPart(int part) const;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A name entered in a card goes to the rename command when one is set (it answers
+    // whether the entry was renamed); without one the level query takes it.
+    using Rename = std::function<bool(int part, const QString& name)>;
+    void setRename(Rename rename) { m_rename = std::move(rename); }
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
+    Rename m_rename;
     int m_nameColumn = 0;
 };

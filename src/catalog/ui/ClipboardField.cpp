@@ -1,5 +1,10 @@
 #include "catalog/ui/ClipboardField.h"
 
+#include "firebird/FbError.h"
+#include "station/CommandHistory.h"
+
+#include <memory>
+
 #include "base/Prompt.h"
 #include "catalog/ui/CatalogDrag.h"
 #include "catalog/ui/CatalogEntryCommands.h"
@@ -114,7 +119,27 @@ void ClipboardField::showClipboardMenu(bool exec)
 
 void ClipboardField::AddReference()
 {
-    const CatalogOutcome outcome = CatalogCommands::AddReference(m_db, m_clipboard.part);
+    // The first run checks and links at the level shown; a redo links into the same level.
+    const int part = m_clipboard.part;
+    const int root = m_db.partsLevels.empty() ? 0 : m_db.partsLevels.front().part;
+    auto result = std::make_shared<CatalogOutcome>();
+    auto first = std::make_shared<bool>(true);
+    TDBModule& db = m_db;
+    const auto work = [&db, part, root, result, first] {
+        if (!*first) {
+            db.LinkPart(root, part, 0);
+            return true;
+        }
+        *first = false;
+        *result = CatalogCommands::AddReference(db, part);
+        return result->changed;
+    };
+    try {
+        m_db.history().run(_("reference to '%1'").arg(m_field->text()), work);
+    } catch (const FbError& error) {
+        result->message = error.text();
+    }
+    const CatalogOutcome outcome = *result;
     if (!outcome.message.isEmpty())
         m_db.prompt().showError(outcome.message);
     if (outcome.changed)

@@ -1,5 +1,10 @@
 #include "catalog/ui/FamiliesPage.h"
 
+#include "catalog/CatalogLevels.h"
+#include "firebird/FbError.h"
+#include "firebird/RowSet.h"
+#include "station/TDBModule.h"
+
 #include "base/Prompt.h"
 #include "catalog/FamilyContent.h"
 #include "catalog/ui/BarcodeGrid.h"
@@ -12,6 +17,7 @@
 #include "station/TDBModule.h"
 #include "base/Translation.h"
 
+#include <memory>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -159,7 +165,10 @@ void FamiliesPage::RefreshFamilyContent(int focusSeq)
     const QModelIndex top = before.parent().isValid() ? before.parent() : before;
     const int focusedPart = top.isValid() ? top.data(FamilyContentModel::PartRole).toInt() : 0;
     const QSignalBlocker blocker(m_contentView->selectionModel());
-    m_content->setRows(FamilyContent::Read(m_db, family));
+    // Reading takes empty groups out of the family: that follows from the last command.
+    QVector<FamilyContentRow> rows;
+    m_db.history().runAsPartOfLastStep([&] { rows = FamilyContent::Read(m_db, family); });
+    m_content->setRows(rows);
     QModelIndex focus;
     if (focusSeq == 0 && focusedPart != 0)
         focus = m_content->indexOfPart(focusedPart);
@@ -196,9 +205,24 @@ void FamiliesPage::AddToFamily()
     QString name;
     if (m_currentFamily <= 0 || !m_catalog->focusedEntry(part, name))
         return;
-    int position = 0;
-    QString error;
-    switch (FamilyContent::Add(m_db, m_currentFamily, part, name, &position, &error)) {
+    const int family = m_currentFamily;
+    auto result = std::make_shared<FamilyContent::AddResult>(FamilyContent::AddResult::NoFamily);
+    auto added = std::make_shared<int>(0);
+    auto failure = std::make_shared<QString>();
+    TDBModule& db = m_db;
+    const auto work = [&db, family, part, name, result, added, failure] {
+        *result = FamilyContent::Add(db, family, part, name, added.get(), failure.get());
+        return *result == FamilyContent::AddResult::Added;
+    };
+    try {
+        m_db.history().run(_("adding of '%1' to family '%2'").arg(name, m_families->currentName()), work);
+    } catch (const FbError& caught) {
+        *result = FamilyContent::AddResult::Failed;
+        *failure = caught.text();
+    }
+    const int position = *added;
+    const QString error = *failure;
+    switch (*result) {
     case FamilyContent::AddResult::NameMissing:
         m_prompt.showMessage(_("name is missing!"));
         return;
@@ -232,7 +256,12 @@ void FamiliesPage::RemoveFromFamily()
     if (!m_prompt.confirmOkCancel(_("Delete item?")))
         return;
     const int seq = index.data(FamilyContentModel::SeqRole).toInt();
-    m_db.ChangePartSeqInFamily(m_currentFamily, index.data(FamilyContentModel::PartRole).toInt(), 0);
+    const int family = m_currentFamily;
+    const int part = index.data(FamilyContentModel::PartRole).toInt();
+    TDBModule& db = m_db;
+    const QString text = _("removal of '%1' from family '%2'")
+                             .arg(index.siblingAtColumn(1).data().toString(), m_families->currentName());
+    runCommand(text, [&db, family, part] { return db.ChangePartSeqInFamily(family, part, 0); });
     RefreshFamilyContent(seq);
 }
 
@@ -242,9 +271,15 @@ void FamiliesPage::ClearFamily()
         return;
     if (!m_prompt.confirmOkCancel(_("delete all?")))
         return;
-    QString error;
-    if (!FamilyContent::Clear(m_db, &error))
-        m_prompt.showError(error);
+    const int family = m_currentFamily;
+    auto failure = std::make_shared<QString>();
+    TDBModule& db = m_db;
+    runCommand(_("emptying of family '%1'").arg(m_families->currentName()), [&db, family, failure] {
+        FamilyContent::Read(db, family); // the content data set shows this family's rows
+        return FamilyContent::Clear(db, failure.get());
+    });
+    if (!failure->isEmpty())
+        m_prompt.showError(*failure);
     RefreshFamilyContent(-1);
 }
 
@@ -254,7 +289,10 @@ void FamiliesPage::MoveInFamily(int part, int targetSeq)
     if (m_currentFamily <= 0 || !dragged.isValid() || targetSeq <= 0
         || dragged.data(FamilyContentModel::SeqRole).toInt() == targetSeq)
         return;
-    m_db.ChangePartSeqInFamily(m_currentFamily, part, targetSeq);
+    const int family = m_currentFamily;
+    TDBModule& db = m_db;
+    runCommand(_("move of '%1' in family '%2'").arg(dragged.siblingAtColumn(1).data().toString(), m_families->currentName()),
+               [&db, family, part, targetSeq] { return db.ChangePartSeqInFamily(family, part, targetSeq); });
     RefreshFamilyContent(targetSeq);
 }
 
@@ -272,4 +310,46 @@ void FamiliesPage::openJob(int part)
 {
     if (m_editJob)
         m_editJob(part);
+}
+
+bool FamiliesPage::runCommand(const QString& text, const CommandHistory::Work& work)
+{
+    try {
+        return m_db.history().run(text, work);
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return false;
+    }
+}
+
+void FamiliesPage::catalogRestored()
+{
+    if (!m_db.isConnected())
+        return;
+    KeepExistingLevels(m_db.catalogLevels);
+    const int family = m_families->currentFamily();
+    const QModelIndex focused = m_contentView->currentIndex();
+    const QModelIndex top = focused.parent().isValid() ? focused.parent() : focused;
+    const int contentPart = top.isValid() ? top.data(FamilyContentModel::PartRole).toInt() : 0;
+    try {
+        m_db.qryFamily().reopen();
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+    }
+    if (family == 0 || !m_families->focusFamily(family))
+        m_families->focusFirst();
+    // Everything of the focused family is read again, its focused entry stays focused.
+    const int now = m_families->currentFamily();
+    m_currentFamily = now;
+    setCaptions(m_families->currentName());
+    m_models->showFamily(now, m_families->currentName());
+    RefreshFamilyContent(-1);
+    if (contentPart != 0) {
+        const QModelIndex again = m_content->indexOfPart(contentPart);
+        if (again.isValid()) {
+            m_contentView->setCurrentIndex(again);
+            contentFocusChanged();
+        }
+    }
+    m_catalog->reload();
 }

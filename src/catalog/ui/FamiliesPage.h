@@ -1,5 +1,6 @@
 #pragma once
 
+#include "station/CommandHistory.h"
 #include "base/ui/TabPage.h"
 
 #include <functional>
@@ -31,6 +32,7 @@ public:
     void postPendingEdits() override;
     void pageEntered() override;
     void databaseOpened() override;
+    void catalogRestored() override;
 
     int currentFamily() const { return m_currentFamily; }
     // Shows the family with the focus on it; false when it is not listed.
@@ -53,6 +55,8 @@ public:
     void CollapseAll();
 
 private:
+    // Runs a command's database work as one step of the history; an error is shown.
+    bool runCommand(const QString& text, const CommandHistory::Work& work);
     void familyChanged(int generic, const QString& name);
     void setCaptions(const QString& familyName);
     void contentFocusChanged();

@@ -1,5 +1,9 @@
 #include "catalog/ui/FamilyListView.h"
 
+#include "station/CommandHistory.h"
+
+#include <memory>
+
 #include "base/Prompt.h"
 #include "catalog/FamilyNames.h"
 #include "catalog/ui/CellEditDelegate.h"
@@ -76,6 +80,10 @@ FamilyListView::FamilyListView(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_delegate->setEditorMenu(m_popup);
     m_view->setItemDelegate(m_delegate);
     GridEditing::showRefusals(m_model, prompt);
+    m_model->setEditRunner([this](const QModelIndex& index, const RowSetModel::EditWork& work) {
+        const QString name = m_db.qryFamily().valueAt(index.row(), QStringLiteral("NAME")).toString();
+        return m_db.history().run(_("rename of family '%1'").arg(name), work);
+    });
 
     m_newButton = new QPushButton(_("new family"), this);
     m_newButton->setObjectName(QStringLiteral("btnNewFamily"));
@@ -191,17 +199,32 @@ void FamilyListView::NewFamily()
         return;
     try {
         families.checkBrowseMode();
-        const int listed = families.recordCount();
-        families.append();
-        const int generic = families.integer(QStringLiteral("GENERIC"));
-        families.setValue(QStringLiteral("NAME"), FamilyNames::NewFamilyName(listed));
-        families.post();
-        focusFamily(generic);
     } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    const QString name = FamilyNames::NewFamilyName(families.recordCount());
+    auto made = std::make_shared<int>(0);
+    const auto work = [&families, name, made] {
         try {
-            families.cancel();
+            families.checkBrowseMode();
+            families.append();
+            *made = families.integer(QStringLiteral("GENERIC"));
+            families.setValue(QStringLiteral("NAME"), name);
+            families.post();
         } catch (const FbError&) {
+            try {
+                families.cancel();
+            } catch (const FbError&) {
+            }
+            throw;
         }
+        return true;
+    };
+    try {
+        m_db.history().run(_("new family '%1'").arg(name), work);
+        focusFamily(*made);
+    } catch (const FbError& error) {
         m_prompt.showError(error.text());
     }
 }
@@ -216,7 +239,15 @@ void FamilyListView::CopyFamilyWithName()
     for (int row = 0; row < families.rowCount(); ++row)
         taken << families.valueAt(row, QStringLiteral("NAME")).toString();
     const QString name = FamilyNames::CopyFamilyName(currentName(), taken);
-    if (!m_db.CopyFamily(generic, name))
+    TDBModule& db = m_db;
+    bool copied = false;
+    try {
+        copied = m_db.history().run(_("copy of family '%1'").arg(currentName()),
+                                    [&db, generic, name] { return db.CopyFamily(generic, name); });
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+    }
+    if (!copied)
         return;
     // The copy is the family with the highest id under the new name.
     int copy = 0;
@@ -235,9 +266,15 @@ void FamilyListView::DeleteFamily()
     if (!index.isValid())
         return;
     RowSet& families = m_db.qryFamily();
-    try {
-        families.setCurrentRow(m_sorted->mapToSource(index).row());
+    const int generic = currentFamily();
+    const auto work = [&families, generic] {
+        if (!families.locate(QStringLiteral("GENERIC"), generic))
+            return false;
         families.remove();
+        return true;
+    };
+    try {
+        m_db.history().run(_("deletion of family '%1'").arg(currentName()), work);
     } catch (const FbError& error) {
         m_prompt.showError(error.text());
     }

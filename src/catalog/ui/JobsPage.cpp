@@ -2,6 +2,9 @@
 // card, the tab's life with the main window, the clipboard and the card popup.
 #include "catalog/ui/JobsPage.h"
 
+#include "catalog/CatalogClipboard.h"
+#include "catalog/CatalogLevels.h"
+
 #include "base/Prompt.h"
 #include "base/ui/Palette.h"
 #include "pictures/CardPictureFiles.h"
@@ -14,6 +17,7 @@
 #include "catalog/ui/PropertyCard.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
+#include "station/CommandHistory.h"
 #include "station/TDBModule.h"
 #include "base/Translation.h"
 
@@ -63,6 +67,7 @@ JobsPage::JobsPage(TDBModule& db, Prompt& prompt, TNameDialogForm& nameDialog, T
     buildLayout();
     buildPopup();
 
+    m_model->setRename([this](int part, const QString& name) { return renameEntry(part, name, true); });
     m_cards->cardDelegate()->setNameCheck([this](const QModelIndex&, const QString& name) { return acceptNewName(name); });
     connect(m_cards->cardDelegate(), &CardDelegate::drawingFailed, this, &JobsPage::showDrawingFailure,
             Qt::QueuedConnection);
@@ -389,7 +394,9 @@ void JobsPage::rebuildMosaicIfChanged()
     const int group = currentLevel();
     if (!m_catalogChanged || group == 0 || !level().isOpen())
         return;
-    m_db.ComposeGroupThumbnail(group, level());
+    // The group's picture follows from its members: it belongs to the last command, so the
+    // history holds and an undo takes it back together with that command.
+    m_db.history().runAsPartOfLastStep([this, group] { m_db.ComposeGroupThumbnail(group, level()); });
     m_pictures->invalidate(group);
 }
 
@@ -432,6 +439,27 @@ void JobsPage::databaseOpened()
     m_cardKeys->clear();
     m_lastDrawingFailure.clear();
     m_db.OpenCurrentLevel();
+    m_db.RefreshRecycleBin();
+    showLevel();
+    emit levelChanged();
+}
+
+void JobsPage::catalogRestored()
+{
+    if (!m_db.isConnected())
+        return;
+    const int focused = focusedPart();
+    m_cards->endEdit();
+    KeepExistingLevels(m_db.partsLevels);
+    if (m_clipboard != 0 && !CatalogCommands::EntryExists(m_db, m_clipboard))
+        clearClipboard();
+    // Pictures of entries may have gone back too (a group's mosaic, a new entry's first one).
+    m_db.thumbnailCache().clear();
+    m_pictures->clear();
+    m_db.OpenCurrentLevel();
+    if (focused != 0)
+        m_db.LocatePart(focused);
+    m_db.RefreshSeqParts();
     m_db.RefreshRecycleBin();
     showLevel();
     emit levelChanged();

@@ -51,6 +51,7 @@ public:
     void databaseClosing() override;
     void databaseOpened() override;
     void closingWithChanges() override;
+    void catalogRestored() override;
 
     // --- commands
     void OpenCatalogEntry();                       // the focused card: descend or EditJob
@@ -73,6 +74,9 @@ public:
     void RestoreFromRecycleBin(int part);
     // The name check of both rename places: shows the refusal, answers whether to store.
     bool acceptNewName(const QString& name);
+    // Renames the entry (a name already accepted) as one step of the history; the level is
+    // read again, at once or, for a name entered in a card, once the editor has closed.
+    bool renameEntry(int part, const QString& name, bool reloadLater = false);
     // Property card rows.
     void propertyNameEdited(const QString& text);
     void propertySeqEdited(const QString& text);

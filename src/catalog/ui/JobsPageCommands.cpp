@@ -13,8 +13,10 @@
 #include "catalog/ui/PropertyCard.h"
 #include "catalog/ui/TNameDialogForm.h"
 #include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
 #include "station/CatalogNode.h"
+#include "station/CommandHistory.h"
 #include "station/Savepoint.h"
 #include "station/TDBModule.h"
 #include "station/txQuery.h"
@@ -37,6 +39,17 @@ void ignoreFailure(const std::function<void()>& step)
     try {
         step();
     } catch (const FbError&) {
+    }
+}
+
+// The entry's name as stored (empty when it cannot be read).
+QString storedName(int part)
+{
+    try {
+        txQuery q(QString::asprintf("select SHORT from PART where PART = %d", part));
+        return q.eof() ? QString() : q.text(0).trimmed();
+    } catch (const FbError&) {
+        return QString();
     }
 }
 
@@ -142,21 +155,30 @@ void JobsPage::CreateCatalogEntry(int position, bool isJob, const QString& pictu
 
     // All or nothing: linking first makes room among the siblings (CHANGE_SEQ), so a link
     // that fails afterwards would leave a gap; the savepoint takes every step back.
-    int created = 0;
-    std::optional<Savepoint> savepoint;
+    const int root = currentLevel();
+    const int node = isJob ? 1 : 0;
+    auto made = std::make_shared<int>(0);
+    TDBModule& db = m_db;
+    const auto work = [&db, made, name, pictureName, node, root, position] {
+        *made = 0;
+        Savepoint savepoint(db.taGraficInterface(), "CREATE_CATALOG_ENTRY");
+        *made = db.AppendPart(name, pictureName, node, 0);
+        db.LinkPart(root, *made, position);
+        savepoint.release();
+        db.setDatabaseModified();
+        return true;
+    };
+    const QString text = (isJob ? _("new job '%1'") : _("new group '%1'")).arg(name);
     try {
-        savepoint.emplace(m_db.taGraficInterface(), "CREATE_CATALOG_ENTRY");
-        created = m_db.AppendPart(name, pictureName, isJob ? 1 : 0, 0);
-        m_db.LinkPart(currentLevel(), created, position);
-        savepoint->release();
+        m_db.history().run(text, work);
     } catch (const FbError& error) {
+        const int created = *made;
         if (rows.state() != RowSet::State::Browse)
             ignoreFailure([&rows] { rows.cancel(); });
         if (m_db.qrySEQPart().state() != RowSet::State::Browse)
             ignoreFailure([this] { m_db.qrySEQPart().cancel(); });
-        const bool undone = savepoint && savepoint->rollback();
         if (created != 0) {
-            if (!undone) // the half-made entry goes at least
+            if (CatalogCommands::EntryExists(m_db, created)) // the half-made entry goes at least
                 ignoreFailure([created] { txQuery(QString::asprintf("delete from PART where PART = %d", created)); });
             m_db.thumbnailCache().remove(created);
         }
@@ -166,6 +188,7 @@ void JobsPage::CreateCatalogEntry(int position, bool isJob, const QString& pictu
         showLevel();
         return;
     }
+    const int created = *made;
     m_db.OpenCurrentLevel();
     m_db.RefreshSeqParts();
     if (m_db.LocatePart(created))
@@ -187,22 +210,29 @@ void JobsPage::RemoveFromLevel(bool cascade)
     m_cards->endEdit();
     const int part = level().valueAt(row, QStringLiteral("PART")).toInt();
     const int seq = level().valueAt(row, QStringLiteral("SEQ")).toInt();
+    const QString name = level().valueAt(row, QStringLiteral("SHORT")).toString().trimmed();
+    const int root = currentLevel();
+    TDBModule& db = m_db;
+    const auto work = [&db, root, part, cascade] {
+        RemoveFromGroup(db, root, part, cascade);
+        // The entry leaves every family.
+        QList<int> generics;
+        txQuery families(QStringLiteral("select GENERIC from FT_FAMILIES order by GENERIC"));
+        for (; !families.eof(); families.next())
+            generics << families.integer(0);
+        for (int generic : generics)
+            db.ChangePartSeqInFamily(generic, part, 0);
+        db.setDatabaseModified();
+        return true;
+    };
     try {
-        RemoveFromGroup(m_db, currentLevel(), part, cascade);
+        m_db.history().run(_("cut of '%1'").arg(name), work);
     } catch (const FbError& error) {
         m_prompt.showError(error.text());
         return;
     }
     if (m_clipboard == part)
         clearClipboard();
-    // The entry leaves every family.
-    RowSet& families = m_db.qryFamily();
-    QList<int> generics;
-    if (families.isOpen())
-        for (int r = 0; r < families.rowCount(); ++r)
-            generics << families.valueAt(r, QStringLiteral("GENERIC")).toInt();
-    for (int generic : generics)
-        m_db.ChangePartSeqInFamily(generic, part, 0);
     m_db.OpenCurrentLevel();
     FocusBySequence(seq);
     m_db.RefreshRecycleBin();
@@ -246,18 +276,28 @@ void JobsPage::FocusBySequence(int seq)
 // level and focuses the new place.
 void JobsPage::changeSeq(int part, int newSeq)
 {
-    // The links as stored now: a position read before the siblings moved would make the
-    // new one look unchanged.
-    m_db.RefreshSeqParts();
-    if (!m_db.LocateSeqPart(currentLevel(), part))
-        return;
-    RowSet& links = m_db.qrySEQPart();
+    const int root = currentLevel();
+    TDBModule& db = m_db;
+    const auto work = [&db, root, part, newSeq] {
+        // The links as stored now: a position read before the siblings moved would make the
+        // new one look unchanged.
+        db.RefreshSeqParts();
+        if (!db.LocateSeqPart(root, part))
+            return false;
+        RowSet& links = db.qrySEQPart();
+        try {
+            links.edit();
+            links.setValue(QStringLiteral("SEQ"), newSeq);
+            links.post();
+        } catch (const FbError&) {
+            ignoreFailure([&links] { links.cancel(); });
+            throw;
+        }
+        return true;
+    };
     try {
-        links.edit();
-        links.setValue(QStringLiteral("SEQ"), newSeq);
-        links.post();
+        m_db.history().run(_("move of '%1'").arg(storedName(part)), work);
     } catch (const FbError& error) {
-        ignoreFailure([&links] { links.cancel(); });
         m_prompt.showError(error.text());
     }
     m_db.OpenCurrentLevel();
@@ -317,11 +357,21 @@ void JobsPage::RestoreFromRecycleBin(int part)
     if (part == 0)
         return;
     m_cards->endEdit();
-    const CatalogOutcome outcome = CatalogCommands::RestoreFromRecycleBin(m_db, part);
-    if (!outcome.message.isEmpty())
-        m_prompt.showError(outcome.message);
-    if (!outcome.changed)
+    const int root = currentLevel();
+    TDBModule& db = m_db;
+    const auto work = [&db, root, part] {
+        db.LinkPart(root, part, 0);
+        return true;
+    };
+    try {
+        m_db.history().run(_("restore of '%1'").arg(storedName(part)), work);
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text() + QStringLiteral("-6-"));
         return;
+    }
+    m_db.OpenCurrentLevel();
+    m_db.RefreshRecycleBin();
+    m_db.RefreshSeqParts(); // the siblings moved down
     m_catalogChanged = true;
     m_db.LocatePart(part);
     showLevel();
@@ -358,17 +408,36 @@ void JobsPage::propertyNameEdited(const QString& text)
         showProperties();
         return;
     }
-    if (acceptNewName(name)) {
-        try {
-            rows.edit();
-            rows.setValue(QStringLiteral("SHORT"), name);
-            rows.post();
-        } catch (const FbError& error) {
-            ignoreFailure([&rows] { rows.cancel(); });
-            m_prompt.showError(error.text());
-        }
-    }
+    if (acceptNewName(name))
+        renameEntry(rows.valueAt(row, QStringLiteral("PART")).toInt(), name);
     showProperties();
+}
+
+bool JobsPage::renameEntry(int part, const QString& name, bool reloadLater)
+{
+    if (part == 0)
+        return false;
+    TDBModule& db = m_db;
+    const auto work = [&db, part, name] {
+        FbStatement rename(db.taGraficInterface(), QStringLiteral("update PART set SHORT = ? where PART = ?"));
+        rename.setText(0, name);
+        rename.setInt(1, part);
+        rename.execute();
+        db.setDatabaseModified();
+        return true;
+    };
+    bool renamed = false;
+    try {
+        renamed = m_db.history().run(_("rename of '%1'").arg(storedName(part)), work);
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+    }
+    m_catalogChanged = m_catalogChanged || renamed;
+    if (reloadLater)
+        QMetaObject::invokeMethod(this, [this, part] { reloadLevel(part); }, Qt::QueuedConnection);
+    else
+        reloadLevel(part);
+    return renamed;
 }
 
 void JobsPage::propertySeqEdited(const QString& text)

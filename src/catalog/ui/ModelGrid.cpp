@@ -8,6 +8,7 @@
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
 #include "firebird/RowSetModel.h"
+#include "station/CommandHistory.h"
 #include "station/TDBModule.h"
 #include "base/Translation.h"
 
@@ -54,6 +55,10 @@ ModelGrid::ModelGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidget(p
     delegate->setEditorMenu(m_popup);
     m_view->setItemDelegate(delegate);
     GridEditing::showRefusals(m_model, prompt);
+    m_model->setEditRunner([this](const QModelIndex& index, const RowSetModel::EditWork& work) {
+        const QString name = m_db.qryTotalTyp().valueAt(index.row(), QStringLiteral("NAME")).toString().trimmed();
+        return runOnFamily(_("edit of model '%1'").arg(name), work);
+    });
 
     m_append = new QToolButton(this);
     m_append->setObjectName(QStringLiteral("btnModelAppend"));
@@ -100,7 +105,37 @@ void ModelGrid::NewModel()
     RowSet& models = m_db.qryTotalTyp();
     if (m_family == 0 || !models.isOpen())
         return;
-    GridEditing::appendAndEdit(models, QStringLiteral("NAME"), m_view, m_model, m_prompt);
+    try {
+        models.checkBrowseMode();
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    const auto work = [&models] {
+        try {
+            models.append();
+            models.setValue(QStringLiteral("NAME"), QString());
+            models.post();
+        } catch (const FbError&) {
+            try {
+                models.cancel();
+            } catch (const FbError&) {
+            }
+            throw;
+        }
+        return true;
+    };
+    try {
+        if (!runOnFamily(_("new model"), work))
+            return;
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    const QModelIndex index = m_model->index(models.currentRow(), qMax(0, m_model->columnOf(QStringLiteral("NAME"))));
+    m_view->setCurrentIndex(index);
+    m_view->setFocus();
+    m_view->edit(index);
 }
 
 void ModelGrid::DeleteModel()
@@ -111,10 +146,34 @@ void ModelGrid::DeleteModel()
     if (!index.isValid())
         return;
     RowSet& models = m_db.qryTotalTyp();
-    try {
-        models.setCurrentRow(index.row());
+    const QStringList keys = models.table().keyColumns;
+    QVariantList key;
+    for (const QString& k : keys)
+        key << models.valueAt(index.row(), k);
+    const QString name = models.valueAt(index.row(), QStringLiteral("NAME")).toString().trimmed();
+    const auto work = [&models, keys, key] {
+        if (!models.locate(keys, key))
+            return false;
         models.remove();
+        return true;
+    };
+    try {
+        runOnFamily(_("deletion of model '%1'").arg(name), work);
     } catch (const FbError& error) {
         m_prompt.showError(error.text());
     }
+}
+
+bool ModelGrid::runOnFamily(const QString& text, const std::function<bool()>& work)
+{
+    // A redo works on this family's models, whichever family is shown then; the page shows
+    // its own family again once the database went forward.
+    const int family = m_family;
+    TDBModule& db = m_db;
+    int* shown = &m_family;
+    return m_db.history().run(text, [&db, family, shown, work] {
+        if (*shown != family || !db.qryTotalTyp().isOpen())
+            db.OpenModels(family);
+        return work();
+    });
 }

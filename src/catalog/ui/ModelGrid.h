@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 class HintTableView;
@@ -31,6 +33,9 @@ public:
 private:
     TDBModule& m_db;
     Prompt& m_prompt;
+    // Runs a command on the models of the family shown now as one step of the history.
+    bool runOnFamily(const QString& text, const std::function<bool()>& work);
+
     int m_family = 0;
     QLabel* m_caption = nullptr;
     HintTableView* m_view = nullptr;

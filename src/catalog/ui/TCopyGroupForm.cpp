@@ -130,41 +130,52 @@ void TCopyGroupForm::createCopyClick()
 {
     if (!m_db)
         return;
-    RowSet& members = m_db->InfoForBild();
+    const Plan plan{m_newName->text(), m_model->rows()};
+    try {
+        m_result = CreateGroupCopy(*m_db, plan);
+        m_plan = plan;
+        accept();
+    } catch (const FbError& error) {
+        m_result = 0;
+        m_db->showError(error.text());
+    }
+}
+
+int TCopyGroupForm::CreateGroupCopy(TDBModule& db, const Plan& plan)
+{
+    RowSet& members = db.InfoForBild();
     int group = 0;
     try {
-        group = m_db->AppendPart(m_newName->text(), QString(), 0, 0);
+        group = db.AppendPart(plan.name, QString(), 0, 0);
         // Each member goes after the ones before it: linked at position 0 the database
         // would put every member first, and the copy would list them in reverse.
         int position = 0;
-        for (const CopyGroupModel::Row& row : m_model->rows()) {
+        for (const CopyGroupModel::Row& row : plan.rows) {
             if (!row.accept)
                 continue;
             int member = row.part;
             if (row.copy)
-                member = m_db->CopyPart(row.part, row.destName);
+                member = db.CopyPart(row.part, row.destName);
             if (member != 0)
-                m_db->LinkPart(group, member, ++position);
+                db.LinkPart(group, member, ++position);
         }
         members.close();
         members.setParam(QStringLiteral("root"), group);
         members.open();
-        m_db->ComposeGroupThumbnail(group, members);
+        db.ComposeGroupThumbnail(group, members);
         members.close();
-        m_result = group;
-        accept();
-    } catch (const FbError& error) {
+        return group;
+    } catch (const FbError&) {
         members.close();
         if (group != 0) {
             try {
-                CatalogCommands::RemoveFromGroup(*m_db, -1, group, true);
+                CatalogCommands::RemoveFromGroup(db, -1, group, true);
             } catch (const FbError&) {
-                // the error shown below is the one that matters
+                // the error passed on is the one that matters
             }
-            m_result = 0;
         }
         // The level query may still hold the half-made group's row.
-        m_db->OpenCurrentLevel();
-        m_db->showError(error.text());
+        db.OpenCurrentLevel();
+        throw;
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QDialog>
+#include "catalog/ui/CopyGroupModel.h"
 
-class CopyGroupModel;
+#include <QDialog>
+#include <QList>
+
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -25,6 +27,18 @@ public:
     // created (cancelled, or the members could not be read).
     int CopyGroupWithDialog(int source, const QString& sourceName, const QString& newName);
 
+    // What the last copy made by the dialog was made of: the new group's name and the rows
+    // as they were chosen. A redo makes the same copy again without the dialog.
+    struct Plan
+    {
+        QString name;
+        QList<CopyGroupModel::Row> rows;
+    };
+    const Plan& lastPlan() const { return m_plan; }
+    // Makes the copy of a plan: the new group with its members (copies where chosen) and
+    // its picture; answers the new group's id. Throws FbError (the half-made group goes).
+    static int CreateGroupCopy(TDBModule& db, const Plan& plan);
+
     CopyGroupModel* model() const { return m_model; }
     QTableView* grid() const { return m_grid; }
     QPushButton* createButton() const { return m_create; }
@@ -43,4 +57,5 @@ private:
     QPushButton* m_create = nullptr;
     QPushButton* m_cancel = nullptr;
     int m_result = 0;
+    Plan m_plan;
 };

@@ -1,0 +1,182 @@
+#include "station/CommandHistory.h"
+
+#include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
+
+#include <QScopedValueRollback>
+
+CommandHistory::CommandHistory(std::function<FbTransaction&()> transaction, QObject* parent)
+    : QObject(parent), m_transaction(std::move(transaction))
+{
+}
+
+CommandHistory::~CommandHistory() = default;
+
+QString CommandHistory::savepointName(int step) const
+{
+    return QStringLiteral("UNDO_STEP_%1").arg(step + 1);
+}
+
+void CommandHistory::execute(const QString& statement)
+{
+    FbStatement(m_transaction(), statement).execute();
+}
+
+bool CommandHistory::valid() const
+{
+    if (m_steps.empty())
+        return true;
+    const FbTransaction& transaction = m_transaction();
+    return transaction.isActive() && transaction.changeSerial() == m_serial;
+}
+
+bool CommandHistory::checkValid()
+{
+    // While a command's work runs its own writes move the serial on: that is not another path.
+    if (m_running || valid())
+        return true;
+    m_steps.clear();
+    m_done = 0;
+    emit changed();
+    return false;
+}
+
+void CommandHistory::settle()
+{
+    m_serial = m_transaction().changeSerial();
+    emit changed();
+}
+
+bool CommandHistory::run(const QString& text, const Work& work)
+{
+    if (m_running)
+        return work();
+    checkValid();
+    if (!m_transaction().isActive())
+        return work();
+    const int step = m_done;
+    try {
+        execute(QStringLiteral("SAVEPOINT ") + savepointName(step));
+    } catch (const FbError&) {
+        return work(); // no savepoint, no step: the command still runs as it always did
+    }
+    m_steps.resize(size_t(m_done)); // what was undone cannot be redone after a new command
+    bool kept = false;
+    try {
+        QScopedValueRollback running(m_running, true);
+        kept = work();
+    } catch (...) {
+        try {
+            execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(step));
+        } catch (const FbError&) {
+        }
+        settle();
+        throw;
+    }
+    if (kept) {
+        m_steps.push_back(Step{text, work});
+        ++m_done;
+    } else {
+        execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(step));
+    }
+    settle();
+    return kept;
+}
+
+void CommandHistory::runAsPartOfLastStep(const std::function<void()>& work)
+{
+    if (m_running) { // inside a command's work it is part of that command
+        work();
+        return;
+    }
+    const bool held = checkValid();
+    QScopedValueRollback running(m_running, true);
+    work();
+    if (held && !m_steps.empty() && m_transaction().isActive())
+        m_serial = m_transaction().changeSerial();
+}
+
+bool CommandHistory::canUndo() const
+{
+    return m_done > 0 && valid();
+}
+
+bool CommandHistory::canRedo() const
+{
+    return m_done < int(m_steps.size()) && valid();
+}
+
+QString CommandHistory::undoText() const
+{
+    return canUndo() ? m_steps[size_t(m_done - 1)].text : QString();
+}
+
+QString CommandHistory::redoText() const
+{
+    return canRedo() ? m_steps[size_t(m_done)].text : QString();
+}
+
+bool CommandHistory::undo()
+{
+    if (!checkValid() || m_done == 0)
+        return false;
+    try {
+        execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(m_done - 1));
+    } catch (const FbError&) {
+        clear();
+        throw;
+    }
+    --m_done;
+    settle();
+    emit restored();
+    return true;
+}
+
+bool CommandHistory::redo()
+{
+    if (!checkValid() || m_done >= int(m_steps.size()))
+        return false;
+    const int step = m_done;
+    const Work work = m_steps[size_t(step)].work;
+    execute(QStringLiteral("SAVEPOINT ") + savepointName(step));
+    bool kept = false;
+    try {
+        QScopedValueRollback running(m_running, true);
+        kept = work();
+    } catch (...) {
+        try {
+            execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(step));
+        } catch (const FbError&) {
+        }
+        m_steps.resize(size_t(step));
+        settle();
+        emit restored();
+        throw;
+    }
+    if (kept) {
+        ++m_done;
+    } else {
+        execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(step));
+        m_steps.resize(size_t(step));
+    }
+    settle();
+    emit restored();
+    return kept;
+}
+
+void CommandHistory::clear()
+{
+    if (!m_steps.empty() && valid()) {
+        // Releasing the first savepoint releases every later one; the work stays.
+        try {
+            execute(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(0));
+        } catch (const FbError&) {
+        }
+    }
+    m_steps.clear();
+    m_done = 0;
+    if (m_transaction().isActive())
+        m_serial = m_transaction().changeSerial();
+    emit changed();
+}
