@@ -1,4 +1,4 @@
-// The job editor's layout: at the design size and at the least size every value column of
+// The job editor's layout: at the standard size (1046 x 712) and at the least size every value column of
 // the operations grid is in sight; a splitter shares the height between the picture and
 // the grid, and both the grid and the sequence frame grow with the window; the "..." of an
 // operation is a button one can see and hit; the sequence frame has a key to its colours.
@@ -33,7 +33,7 @@ public:
     OperationList& operations() { return grid().operations(); }
 };
 
-TEST_F(EditorLayout, EveryValueColumnIsInSightAtTheDesignAndTheLeastSize)
+TEST_F(EditorLayout, EveryValueColumnIsInSightAtTheStandardAndTheLeastSize)
 {
     const int part = jobByPicture("lagerbock");
     for (const QSize size : {QSize(1046, 712), QSize(865, 637), QSize(1280, 1024)}) {

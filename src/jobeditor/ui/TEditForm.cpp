@@ -41,7 +41,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 constexpr int leftColumnWidth = 270;
 constexpr int leftColumnLeast = 215;
 constexpr int rightColumnWidth = 257;
-constexpr int designWidth = 1046;
+constexpr int standardWidth = 1046;
 constexpr int leastWidth = 865;
 
 } // namespace
@@ -321,12 +321,12 @@ void TEditForm::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
 }
 
-// From the design width up the left column has its full width; down to the least width
+// From the standard width (1046) up the left column has its full width; down to the least width
 // it gives up to 55 pixels to the centre.
 void TEditForm::fitColumns()
 {
-    const int spare = qBound(0, width() - leastWidth, designWidth - leastWidth);
-    const int left = leftColumnLeast + (leftColumnWidth - leftColumnLeast) * spare / (designWidth - leastWidth);
+    const int spare = qBound(0, width() - leastWidth, standardWidth - leastWidth);
+    const int left = leftColumnLeast + (leftColumnWidth - leftColumnLeast) * spare / (standardWidth - leastWidth);
     if (m_leftColumn && m_leftColumn->width() != left)
         m_leftColumn->setFixedWidth(left);
 }
