@@ -4,6 +4,7 @@
 
 #include <firebird/Interface.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,9 +16,14 @@ struct FbTxState
 {
     Firebird::ITransaction* handle = nullptr;
     std::shared_ptr<FbSession> session; // set while active
+    // A statement that writes (insert, update, delete, DDL, a procedure, a generator) ran
+    // since the transaction started or last committed or rolled back.
+    bool pendingWork = false;
+    std::function<void(bool)> pendingWorkChanged; // told when pendingWork changes
     ~FbTxState();
     // Ends the transaction without asking: rollback, else just drop the handle. Never throws.
     void abandon();
+    void setPendingWork(bool pending);
 };
 
 // A statement's view of the session: told when its transaction ends and when the

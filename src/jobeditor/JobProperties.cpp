@@ -39,7 +39,7 @@ PropertyList::Entry JobModel::propertyValue(const PropertyList::Row& row, const 
         const NumberEntry::Reading number = NumberEntry::read(value, field);
         if (!number.ok) {
             const QString refusal = row.type == PropertyInteger
-                ? QStringLiteral("invalid integer!") + QLatin1Char('\n') + number.refusal
+                ? _("invalid integer!") + QLatin1Char('\n') + number.refusal
                 : number.refusal;
             return {QString(), refusal};
         }
@@ -201,7 +201,7 @@ PropertyList::Entry JobModel::actionEntry(int row, const QString& text)
         m_frame ? m_frame->FocusedBoltAndStage() : tTighteningFrame::FocusedStep{};
     tSST* r = record(focused.bolt);
     if (!r)
-        return {QString(), QStringLiteral("No focused action! Press 'ESC' button.")};
+        return {QString(), _("No focused action! Press 'ESC' button.")};
     const PropertyList::Row& line = m_actionList.rows().at(row);
     const PropertyList::Entry entry = propertyValue(line, text);
     if (entry.refusal.isEmpty())

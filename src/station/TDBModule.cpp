@@ -49,10 +49,12 @@ TDBModule::TDBModule(const ProgramSettings& settings, const QString& programDir,
         return stored;
     });
     m_dataSets = std::make_unique<DataSets>(*this);
+    taGraficInterface().setPendingWorkListener([this](bool pending) { m_hooks->pendingChangesChanged(pending); });
 }
 
 TDBModule::~TDBModule()
 {
+    taGraficInterface().setPendingWorkListener(nullptr);
     closeDataSets();
     m_thumbnails->clear();
     m_connection.close();
@@ -66,7 +68,7 @@ std::function<FbTransaction&()> TDBModule::transactionSource()
 void TDBModule::DBChangeEvent(RowSet& dataSet)
 {
     Q_UNUSED(dataSet);
-    m_databaseModified = true;
+    setDatabaseModified(true);
 }
 
 void TDBModule::closeDataSets()
@@ -114,6 +116,16 @@ void TDBModule::setHooks(SessionHooks* hooks)
     m_hooks = hooks ? hooks : &noHooks;
 }
 
+bool TDBModule::databaseModified() const
+{
+    return m_connection.defaultTransaction().hasPendingWork();
+}
+
+void TDBModule::setDatabaseModified(bool modified)
+{
+    taGraficInterface().setPendingWork(modified);
+}
+
 void TDBModule::showError(const QString& text)
 {
     m_prompt.showError(text);
@@ -138,7 +150,7 @@ void TDBModule::OpenDatabase()
 {
     bool transactionStarted = false;
     try {
-        m_databaseModified = false;
+        setDatabaseModified(false);
         closeDataSets();
         m_thumbnails->clear();
         m_imageCache.clear();
@@ -196,7 +208,7 @@ void TDBModule::handleOpenFailure(bool transactionStarted, const QString& text)
             m_connection.close();
         m_prompt.showError(_("No connection to the database!\n") + text);
     }
-    m_databaseModified = false;
+    setDatabaseModified(false);
     m_hooks->setSaveCommandsEnabled(false);
     m_hooks->setExportCommandsEnabled(false);
 }
@@ -223,7 +235,7 @@ bool TDBModule::SaveChanges(BarcodeWarning barcodeWarning)
     if (main.isActive()) {
         try {
             main.commitRetaining();
-            m_databaseModified = false;
+            setDatabaseModified(false);
         } catch (const FbError& error) {
             m_prompt.showError(error.text());
             try {

@@ -3,6 +3,9 @@
 #include "firebird/RowSet.h"
 #include "firebird/RowSetModel.h"
 
+#include <QHash>
+#include <QTime>
+
 // The cards of one catalog level: the level query (qryPart) as a list for the card view.
 // The view shows the name column (SHORT, the only editable one); every index of a row also
 // answers the roles below, so a delegate needs no other column.
@@ -16,7 +19,8 @@ public:
         NodeRole,                    // NODE as stored (null when empty)
         IsJobRole,                   // NODE != 0; an empty NODE counts as a job
         TypRole,                     // "selectable" of the link
-        ExtendedRole                 // "total processing"
+        ExtendedRole,                // "total processing"
+        SavedRole                    // when the job was last saved in the editor (a QTime, or none)
     };
 
     explicit CardModel(RowSet* level, QObject* parent = nullptr);
@@ -29,6 +33,12 @@ public:
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+    // The job `part` was saved in the job editor at `at`: its card says so (until another
+    // database is opened).
+    void markSaved(int part, const QTime& at);
+    void forgetSaved() { m_saved.clear(); }
+
 private:
+    QHash<int, QTime> m_saved;
     int m_nameColumn = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class BarcodeTester;
 class BarcodeGrid;
 class CatalogListView;
 class FamilyContentModel;
@@ -72,4 +73,5 @@ private:
     QToolButton* m_collapse = nullptr;
     BarcodeGrid* m_barcodes = nullptr;
     CatalogListView* m_catalog = nullptr;
+    BarcodeTester* m_tester = nullptr;
 };

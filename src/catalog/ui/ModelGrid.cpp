@@ -1,4 +1,5 @@
 #include "catalog/ui/ModelGrid.h"
+#include "base/ui/GridKeys.h"
 
 #include "base/Prompt.h"
 #include "catalog/FamilyNames.h"
@@ -53,13 +54,14 @@ ModelGrid::ModelGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidget(p
     delegate->setCodec(&db.dbGraficInterface().codec());
     delegate->setEditorMenu(m_popup);
     m_view->setItemDelegate(delegate);
-    GridEditing::showRefusals(m_model, prompt);
+    GridEditing::showRefusals(m_model, m_view, prompt);
 
     m_append = new QToolButton(this);
     m_append->setObjectName(QStringLiteral("btnModelAppend"));
     m_append->setText(QStringLiteral("+"));
     m_append->setToolTip(_("new model"));
     connect(m_append, &QToolButton::clicked, this, &ModelGrid::NewModel);
+    GridKeys::plusAdds(m_view, [this] { NewModel(); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_caption, 1);
@@ -68,6 +70,7 @@ ModelGrid::ModelGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidget(p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
     layout->addWidget(m_view);
+    QWidget::setTabOrder(m_append, m_view); // the button stands above the grid
     showFamily(0, QString());
 }
 
