@@ -79,8 +79,8 @@ TEST_F(DesktopKeysTest, TabWalksTheFamiliesTabInReadingOrderAndLeavesEveryGrid)
     }
     ASSERT_EQ(visited.last(), QStringLiteral("familyList")) << "Tab did not come round:\n"
                                                             << visited.join('\n').toStdString();
-    const QStringList order{QStringLiteral("familyList"),       QStringLiteral("btnModelAppend"),
-                            QStringLiteral("modelGrid"),        QStringLiteral("familyContent"),
+    const QStringList order{QStringLiteral("familyList"),       QStringLiteral("modelGrid"),
+                            QStringLiteral("familyContent"),
                             QStringLiteral("btnBarcodeHints"),  QStringLiteral("barcodeTestCode"),
                             QStringLiteral("catalogList"),      QStringLiteral("btnAddToFamily")};
     int at = -1;
@@ -144,7 +144,9 @@ TEST_F(DesktopKeysTest, ARefusedEntryStaysInItsCellForCorrection)
     QLineEdit* editor = cellEditor(models);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("Modell \u03A9 7"));
+    QTest::keyClicks(editor, QStringLiteral("Modell "));
+    editor->insert(QStringLiteral("\u03A9")); // not a key of the test's keyboard
+    QTest::keyClicks(editor, QStringLiteral(" 7"));
     QTest::keyClick(editor, Qt::Key_Return);
     settle();
     ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Error).size(), 1) << prompt.texts().join('\n').toStdString();

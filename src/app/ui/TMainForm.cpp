@@ -306,6 +306,8 @@ void TMainForm::ShowDatabaseTitle()
         setWindowTitle(m_baseTitle + QStringLiteral(" - ") + shown + QStringLiteral("[*]"));
         m_status->showDatabase(m_db->databaseName());
     } else {
+        if (isWindowModified())
+            setWindowModified(false);
         setWindowTitle(m_baseTitle);
         m_status->showDatabase(QString());
     }
@@ -314,7 +316,9 @@ void TMainForm::ShowDatabaseTitle()
 
 void TMainForm::pendingChangesChanged(bool pending)
 {
-    setWindowModified(pending);
+    // Only a title that names a database has the place for the mark.
+    if (windowTitle().contains(QLatin1String("[*]")))
+        setWindowModified(pending);
     m_status->showPending(pending);
 }
 

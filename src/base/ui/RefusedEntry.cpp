@@ -29,6 +29,20 @@ QWidget* openEditor(QAbstractItemView* view)
     return found;
 }
 
+// The entry last given back for correction. Committed again unchanged, it is dropped
+// without another message: the planner has read why, and leaves the cell as it was.
+struct GivenBack
+{
+    QPointer<QAbstractItemView> view;
+    QPersistentModelIndex index;
+    QVariant text;
+};
+GivenBack& givenBack()
+{
+    static GivenBack last;
+    return last;
+}
+
 void later(QObject* context, std::function<void()> step)
 {
     QMetaObject::invokeMethod(context, std::move(step), Qt::QueuedConnection);
@@ -44,6 +58,12 @@ void editAgainIn(QAbstractItemView* view, QWidget* editor, std::function<void()>
     const QVariant typed = property.read(editor);
     // The editor lies over its cell.
     const QPersistentModelIndex index = view->indexAt(editor->geometry().center());
+    GivenBack& last = givenBack();
+    if (last.view == view && last.index == index && last.text == typed) {
+        last = GivenBack();
+        return;
+    }
+    last = GivenBack{view, index, typed};
     QPointer<QAbstractItemView> alive(view);
     later(view, [alive, index, typed, tell = std::move(tell)]() {
         tell();
