@@ -60,6 +60,8 @@ protected:
 TEST_F(DesktopStateTest, TitleAndStatusLineFollowThePendingChangesOfEveryPath)
 {
     start({QStringLiteral("editor"), QStringLiteral("-ferox")});
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
     EXPECT_EQ(statusText("statusDatabase"), QStringLiteral("No database open"));
     EXPECT_TRUE(statusText("statusPending").isEmpty());
     const QString path = copyOf(QStringLiteral("demo.fdb"));
