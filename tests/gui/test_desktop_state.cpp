@@ -117,6 +117,9 @@ TEST_F(DesktopStateTest, EnterOpensACardAndAJobSavedInTheEditorIsShownOnItsCardA
     start();
     openThroughMenu(copyOf(QStringLiteral("demo.fdb")));
     ASSERT_TRUE(db().isConnected());
+    // the open dialog and the demo's overlapping barcode masks (warned about at the open)
+    // are behind us: from here on no message is expected
+    prompt.clear();
     EXPECT_FALSE(action("mnuExportChanges")->isEnabled());
     auto* tabs = main().findChild<QTabWidget*>(QStringLiteral("tabs"));
     tabs->setCurrentIndex(1);

@@ -6,6 +6,7 @@
 #include "support/PoFile.h"
 
 #include "app/ui/EditorApp.h"
+#include "base/Multilanguagesupport.h"
 #include "base/Translation.h"
 #include "base/ui/MessageBoxPrompt.h"
 #include "catalog/ui/TCopyGroupForm.h"
@@ -182,18 +183,32 @@ private:
 class GermanTexts : public EditorTest
 {
 protected:
+    // The editor takes its language from the locale of its start, as a German planner's
+    // session has it (the suite runs with LC_ALL=C, which outranks LANGUAGE).
     void SetUp() override
     {
         EditorTest::SetUp();
+        m_lcAll = qgetenv("LC_ALL");
+        m_hadLcAll = qEnvironmentVariableIsSet("LC_ALL");
+        qputenv("LC_ALL", "de_DE.UTF-8");
         qputenv("LANGUAGE", "de");
     }
 
     void TearDown() override
     {
         EditorTest::TearDown();
-        Translation::clear();
+        if (m_hadLcAll)
+            qputenv("LC_ALL", m_lcAll);
+        else
+            qunsetenv("LC_ALL");
         qputenv("LANGUAGE", "en");
+        SetUpLanguage(QStringLiteral(OGE_PROGRAM_DIR)); // the toolkit's texts back in English too
+        Translation::clear();
     }
+
+private:
+    QByteArray m_lcAll;
+    bool m_hadLcAll = false;
 };
 
 // Every window of the editor with a database open, each tab shown once: what a German
