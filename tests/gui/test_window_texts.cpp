@@ -3,6 +3,7 @@
 // translation of the German catalog (its placeholders standing for anything), or one of the
 // few texts the program shows as written in every language.
 #include "EditorTestFixture.h"
+#include "SqlRows.h"
 #include "support/PoFile.h"
 
 #include "app/ui/EditorApp.h"
@@ -18,12 +19,15 @@
 #include "tools/ui/TToolsForm.h"
 #include "script/ui/TfrmBrowser.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +36,8 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
 #include <QToolButton>
 
 namespace {
@@ -44,6 +50,7 @@ const QSet<QString>& verbatim()
         QStringLiteral("ID"),      QStringLiteral("VAR1"),   QStringLiteral("Nm"),
         QStringLiteral("PRG"),     QStringLiteral("GWK"),    QStringLiteral("..."),
         QStringLiteral("process"), QStringLiteral("rework"), QStringLiteral("Operator guidance editor V"),
+        QStringLiteral("MODUS"),   QStringLiteral("SEQ"),    QStringLiteral("SUBSET"),
     };
     return texts;
 }
@@ -62,7 +69,7 @@ public:
             if (german.contains(QRegularExpression(QStringLiteral("%\\d")))) {
                 // "%1" stands for any text (a name, a number, a path).
                 QString pattern = QRegularExpression::escape(german);
-                pattern.replace(QRegularExpression(QStringLiteral("%\\d")), QStringLiteral(".*"));
+                pattern.replace(QRegularExpression(QStringLiteral("\\\\%\\d")), QStringLiteral(".*")); // escaped "%1"
                 m_patterns.append(QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
                                                      QRegularExpression::DotMatchesEverythingOption));
             }
@@ -79,6 +86,8 @@ public:
                 return true;
         return false;
     }
+
+    const QSet<QString>& texts() const { return m_texts; }
 
 private:
     QSet<QString> m_texts;
@@ -102,15 +111,60 @@ bool hasLetters(const QString& text)
     return false;
 }
 
+// A text put together by the program from pieces: German catalog texts, the planner's own
+// stored data (names, captions of stored parameters, the database's path) and the names of
+// keys (as the toolkit writes them in the language). Each piece counts only as a whole
+// word run; what is left after taking them out must hold no letters.
+class Pieces
+{
+public:
+    void add(const QString& piece)
+    {
+        const QString trimmed = piece.trimmed();
+        if (trimmed.size() >= 2 && hasLetters(trimmed))
+            m_pieces.insert(trimmed);
+    }
+
+    bool composes(const QString& text) const
+    {
+        QList<QString> pieces(m_pieces.begin(), m_pieces.end());
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        QString rest = text;
+        for (const QString& piece : std::as_const(pieces)) {
+            if (!rest.contains(piece))
+                continue;
+            rest.replace(QRegularExpression(QStringLiteral("(?<!\\w)") + QRegularExpression::escape(piece)
+                                            + QStringLiteral("(?!\\w)")),
+                         QStringLiteral(" "));
+            if (!hasLetters(rest))
+                return true;
+        }
+        if (!hasLetters(rest))
+            return true;
+        // a text cut short for its room ("Modbus-Mutternd…") is the start of a whole piece
+        if (text.endsWith(QChar(0x2026))) {
+            const QString start = text.chopped(1);
+            for (const QString& piece : std::as_const(pieces))
+                if (piece.startsWith(start))
+                    return true;
+        }
+        return false;
+    }
+
+private:
+    QSet<QString> m_pieces;
+};
+
 class ShownTexts
 {
 public:
-    explicit ShownTexts(const GermanCatalog& german) : m_german(german) {}
+    ShownTexts(const GermanCatalog& german, const Pieces& pieces) : m_german(german), m_pieces(pieces) {}
 
     void check(const QString& where, const QString& raw)
     {
         const QString text = wording(raw);
-        if (!hasLetters(text) || m_german.isGerman(text))
+        if (!hasLetters(text) || m_german.isGerman(text) || m_pieces.composes(text))
             return;
         m_lacking.insert(where + QStringLiteral(": \"") + text + QStringLiteral("\""));
     }
@@ -165,9 +219,20 @@ private:
     void checkHeaders(const QString& where, QAbstractItemView* view)
     {
         const QAbstractItemModel* model = view->model();
-        if (!model)
+        // a header is the view's own part and is read with it; a view without a visible
+        // header shows no captions
+        if (!model || qobject_cast<QHeaderView*>(view))
+            return;
+        const QHeaderView* header = nullptr;
+        if (auto* table = qobject_cast<QTableView*>(view))
+            header = table->horizontalHeader();
+        else if (auto* tree = qobject_cast<QTreeView*>(view))
+            header = tree->header();
+        if (!header || header->isHidden())
             return;
         for (int section = 0; section < model->columnCount(); ++section) {
+            if (header->isSectionHidden(section))
+                continue;
             check(where + QStringLiteral(" column"), model->headerData(section, Qt::Horizontal).toString());
             check(where + QStringLiteral(" column tooltip"),
                   model->headerData(section, Qt::Horizontal, Qt::ToolTipRole).toString());
@@ -175,6 +240,7 @@ private:
     }
 
     const GermanCatalog& m_german;
+    const Pieces& m_pieces;
     QSet<QString> m_lacking;
 };
 
@@ -221,7 +287,26 @@ TEST_F(GermanTexts, EveryWindowShowsGermanTexts)
     ASSERT_TRUE(db().isConnected());
 
     const GermanCatalog german;
-    ShownTexts shown(german);
+    Pieces pieces;
+    for (const QString& text : german.texts())
+        pieces.add(text);
+    // what the planner stored: names of tool types, families, models and catalog entries,
+    // the captions of stored tool parameters, and the database file itself
+    FbTransaction& stored = db().taGraficInterface();
+    for (const char* sql : {"select NAME from TT_TOOLTYPE", "select NAME from TT_PARAMS", "select DESCRIPTION from TT_PARAMS",
+                            "select NAME from TOTALTYP", "select SHORT from PART"})
+        for (const QString& text : sqlRows(stored, QString::fromLatin1(sql)))
+            pieces.add(text);
+    pieces.add(db().databaseName());
+    EditorApp& app = *m_app;
+    const std::initializer_list<QWidget*> windows{&main(), &app.editForm(), &app.toolPrgForm(), &app.nameDialog(),
+                                                  &app.copyGroupForm(), &app.browser()};
+    // the keys of the windows' commands, named by the toolkit in German
+    for (QWidget* window : windows)
+        for (const QAction* action : window->findChildren<QAction*>())
+            for (const QKeySequence& key : action->shortcuts())
+                pieces.add(key.toString(QKeySequence::NativeText));
+    ShownTexts shown(german, pieces);
     auto* tabs = main().findChild<QTabWidget*>(QStringLiteral("tabs"));
     ASSERT_NE(tabs, nullptr);
     for (int tab : {1, 2, 0}) {
@@ -231,7 +316,6 @@ TEST_F(GermanTexts, EveryWindowShowsGermanTexts)
         for (QAction* action : main().menuBar()->actions())
             shown.checkAction(action);
     }
-    EditorApp& app = *m_app;
     for (QWidget* window : std::initializer_list<QWidget*>{&app.editForm(), &app.toolPrgForm(), &app.nameDialog(),
                                                            &app.copyGroupForm(), &app.browser()})
         shown.checkWidget(window);
