@@ -39,7 +39,7 @@ PropertyList::Entry JobModel::propertyValue(const PropertyList::Row& row, const 
         const NumberEntry::Reading number = NumberEntry::read(value, field);
         if (!number.ok) {
             const QString refusal = row.type == PropertyInteger
-                ? _("invalid integer!") + QLatin1Char('\n') + number.refusal
+                ? QStringLiteral("invalid integer!") + QLatin1Char('\n') + number.refusal
                 : number.refusal;
             return {QString(), refusal};
         }

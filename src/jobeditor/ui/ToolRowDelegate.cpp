@@ -1,7 +1,5 @@
 #include "jobeditor/ui/ToolRowDelegate.h"
 
-#include "base/ui/RefusedEntry.h"
-
 #include "base/Prompt.h"
 #include "base/Translation.h"
 #include "firebird/FbError.h"
@@ -179,14 +177,6 @@ void ToolRowDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
-// The refusal is shown once the editor is gone; the cell is then edited again with the text
-// as typed.
-void ToolRowDelegate::refuse(QWidget* editor, const QString& text) const
-{
-    Prompt& prompt = m_prompt;
-    RefusedEntry::editAgain(editor, [&prompt, text] { prompt.showError(text); });
-}
-
 void ToolRowDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -208,7 +198,7 @@ void ToolRowDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
         } else if (ToolRowTexts::readNumber(text, 255, &value)) {
             model->setData(index, value);
         } else {
-            refuse(editor, _("invalid program number!"));
+            m_prompt.showError(_("invalid program number!"));
         }
         return;
     case OperationRow::ToolSocket:
@@ -216,9 +206,9 @@ void ToolRowDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
         if (ToolRowTexts::readNumber(text, 32, &value))
             model->setData(index, value);
         else if (index.column() == OperationRow::ToolSocket)
-            refuse(editor, _("invalid socket number(0..32)"));
+            m_prompt.showError(_("invalid socket number(0..32)"));
         else
-            refuse(editor, _("invalid station number(0..32)"));
+            m_prompt.showError(_("invalid station number(0..32)"));
         return;
     default:
         QStyledItemDelegate::setModelData(editor, model, index);
