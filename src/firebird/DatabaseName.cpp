@@ -51,6 +51,25 @@ QString withoutServerAddress(const QString& name)
     return name;
 }
 
+QString serverHost(const QString& name)
+{
+    const int colon = name.indexOf(QLatin1Char(':'));
+    if (colon < 2) // no colon, or a drive letter
+        return QString();
+    const QString host = name.left(colon);
+    if (host.startsWith(QLatin1Char('/')) || host.contains(QLatin1Char('\\')) || host.trimmed() != host)
+        return QString();
+    // "host/port": only a port number may follow a slash; "data/x" is a folder.
+    const int slash = host.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        bool port = false;
+        host.mid(slash + 1).toUInt(&port);
+        if (!port || slash == 0)
+            return QString();
+    }
+    return host;
+}
+
 QString serverPrefixFor(const QString& programDir)
 {
 #ifdef Q_OS_WIN

@@ -20,6 +20,11 @@ QString fromConfiguredValue(const QString& value, const QString& serverPrefix);
 // is dropped.
 QString withoutServerAddress(const QString& name);
 
+// The server part of a connection name ("127.0.0.1", "dbhost", "dbhost/3051"): the text
+// before the first colon when the name is "host:path". Empty for a plain path, also one
+// with a drive letter ("D:\\data\\x.fdb") or a colon further on ("/data/a:b.fdb").
+QString serverHost(const QString& name);
+
 // "127.0.0.1:" unless the client library lies in the program's directory (embedded engine).
 QString serverPrefixFor(const QString& programDir);
 

@@ -140,6 +140,11 @@ FbTransaction& FbConnection::defaultTransaction()
     return m_impl->defaultTransaction;
 }
 
+const FbTransaction& FbConnection::defaultTransaction() const
+{
+    return m_impl->defaultTransaction;
+}
+
 FbTransaction& FbConnection::auxTransaction()
 {
     return m_impl->auxTransaction;

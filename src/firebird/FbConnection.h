@@ -52,6 +52,7 @@ public:
 
     // The main transaction (started by the caller) and an auxiliary one.
     FbTransaction& defaultTransaction();
+    const FbTransaction& defaultTransaction() const;
     FbTransaction& auxTransaction();
 
     struct Impl;

@@ -6,7 +6,17 @@
 
 FbTxState::~FbTxState()
 {
+    pendingWorkChanged = nullptr; // nobody to tell any more
     abandon();
+}
+
+void FbTxState::setPendingWork(bool pending)
+{
+    if (pendingWork == pending)
+        return;
+    pendingWork = pending;
+    if (pendingWorkChanged)
+        pendingWorkChanged(pending);
 }
 
 void FbTxState::abandon()
@@ -22,6 +32,7 @@ void FbTxState::abandon()
         std::shared_ptr<FbSession> s = std::move(session);
         s->remove(this);
     }
+    setPendingWork(false);
 }
 
 void FbSession::add(FbSessionMember* member)

@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,14 @@ struct FbTxState
     // Counts what may have changed the transaction's work: its start and end, retaining
     // commits and rollbacks, and every statement run in it that is not a query.
     quint64 changeSerial = 0;
+    // A statement that writes (insert, update, delete, DDL, a procedure, a generator) ran
+    // since the transaction started or last committed or rolled back.
+    bool pendingWork = false;
+    std::function<void(bool)> pendingWorkChanged; // told when pendingWork changes
     ~FbTxState();
     // Ends the transaction without asking: rollback, else just drop the handle. Never throws.
     void abandon();
+    void setPendingWork(bool pending);
 };
 
 // A statement's view of the session: told when its transaction ends and when the

@@ -26,6 +26,7 @@ struct FbStatement::Impl final : FbSessionMember
     Firebird::IMessageMetadata* input = nullptr;
     Firebird::IResultSet* cursor = nullptr;
     bool hasCursor = false;
+    bool writes = false; // executing it changes data or metadata
     bool singletonPending = false; // EXECUTE PROCEDURE output not yet handed out by fetch()
     bool atEnd = false;
     FbParameters parameters;
@@ -64,6 +65,7 @@ struct FbStatement::Impl final : FbSessionMember
             statement = nullptr;
         }
         hasCursor = false;
+        writes = false;
         if (session) {
             session->remove(this);
             session.reset();
@@ -159,6 +161,22 @@ void FbStatement::prepare(const QString& sql)
 
     d.hasCursor = (statement->getFlags(st.get()) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
     st.check();
+    const unsigned type = statement->getType(st.get());
+    st.check();
+    switch (type) {
+    case isc_info_sql_stmt_insert:
+    case isc_info_sql_stmt_update:
+    case isc_info_sql_stmt_delete:
+    case isc_info_sql_stmt_ddl:
+    case isc_info_sql_stmt_put_segment:
+    case isc_info_sql_stmt_exec_procedure:
+    case isc_info_sql_stmt_set_generator:
+        d.writes = true;
+        break;
+    default:
+        d.writes = false;
+        break;
+    }
     d.input = statement->getInputMetadata(st.get());
     st.check();
     const unsigned inputs = d.input->getCount(st.get());
@@ -333,12 +351,16 @@ void FbStatement::execute()
         d.cursor = d.statement->openCursor(st.get(), tx, d.parameters.metadata(), d.parameters.buffer(),
                                            d.row.metadata(), 0);
         st.check();
+        if (d.writes)
+            d.transaction->setPendingWork(true);
         return;
     }
     ++d.transaction->changeSerial;
     d.statement->execute(st.get(), tx, d.parameters.metadata(), d.parameters.buffer(), d.row.metadata(),
                          d.row.buffer());
     st.check();
+    if (d.writes)
+        d.transaction->setPendingWork(true);
     if (d.row.count() > 0)
         d.singletonPending = true;
 }

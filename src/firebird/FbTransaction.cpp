@@ -93,6 +93,22 @@ void FbTransaction::begin(bool readOnly)
     state.handle = handle;
     state.session = conn->session;
     state.session->add(&state);
+    state.setPendingWork(false);
+}
+
+bool FbTransaction::hasPendingWork() const
+{
+    return m_impl->state->pendingWork;
+}
+
+void FbTransaction::setPendingWork(bool pending)
+{
+    m_impl->state->setPendingWork(pending);
+}
+
+void FbTransaction::setPendingWorkListener(std::function<void(bool)> listener)
+{
+    m_impl->state->pendingWorkChanged = std::move(listener);
 }
 
 void FbTransaction::setLockTimeout(int seconds)
@@ -117,6 +133,7 @@ void FbTransaction::commit()
     state.handle = nullptr; // released by a successful commit
     std::shared_ptr<FbSession> session = std::move(state.session);
     session->remove(&state);
+    state.setPendingWork(false);
 }
 
 void FbTransaction::rollback()
@@ -130,6 +147,7 @@ void FbTransaction::rollback()
     state.handle = nullptr;
     std::shared_ptr<FbSession> session = std::move(state.session);
     session->remove(&state);
+    state.setPendingWork(false);
 }
 
 void FbTransaction::commitRetaining()
@@ -139,6 +157,7 @@ void FbTransaction::commitRetaining()
     FbStatus st;
     state.handle->commitRetaining(st.get());
     st.check();
+    state.setPendingWork(false);
 }
 
 void FbTransaction::rollbackRetaining()
@@ -148,6 +167,7 @@ void FbTransaction::rollbackRetaining()
     FbStatus st;
     state.handle->rollbackRetaining(st.get());
     st.check();
+    state.setPendingWork(false);
 }
 
 void FbTransaction::abandon()

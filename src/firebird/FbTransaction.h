@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class FbConnection;
@@ -33,6 +34,16 @@ public:
     // Ends the transaction whatever happens: rolls it back, and when that fails too, lets go
     // of it (the engine rolls it back when the attachment ends). Never throws.
     void abandon();
+
+    // Whether work is pending: a statement that writes (insert, update, delete, DDL, a
+    // procedure, a generator) ran in the transaction since it started or was last committed
+    // or rolled back (retaining or not). A write undone by a rollback to a savepoint still
+    // counts: the flag says that changes may be pending.
+    bool hasPendingWork() const;
+    // For writes that do not go through a statement of this layer; false forgets them.
+    void setPendingWork(bool pending);
+    // Told each time hasPendingWork() changes (not when it is set to what it already is).
+    void setPendingWorkListener(std::function<void(bool)> listener);
 
     FbConnection& connection() const { return m_connection; }
 

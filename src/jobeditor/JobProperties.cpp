@@ -203,7 +203,7 @@ PropertyList::Entry JobModel::actionEntry(int row, const QString& text)
         m_frame ? m_frame->FocusedBoltAndStage() : tTighteningFrame::FocusedStep{};
     tSST* r = record(focused.bolt);
     if (!r)
-        return {QString(), QStringLiteral("No focused action! Press 'ESC' button.")};
+        return {QString(), _("No focused action! Press 'ESC' button.")};
     const PropertyList::Row& line = m_actionList.rows().at(row);
     const PropertyList::Entry entry = propertyValue(line, text);
     if (entry.refusal.isEmpty())

@@ -82,7 +82,7 @@ void TDBModule::LinkPart(int root, int part, int seq)
         ds.cancel();
         throw;
     }
-    m_databaseModified = true;
+    setDatabaseModified(true);
 }
 
 int TDBModule::CopyPart(int sourcePart, const QString& newName)
@@ -101,7 +101,7 @@ int TDBModule::CopyPart(int sourcePart, const QString& newName)
             && !FreeOperationNumbers::renumberCopiedOperations(copy, generator))
             throw FbError(_("No operation number is free: every number from 1 to 32767 is used."));
         whole.release();
-        m_databaseModified = true;
+        setDatabaseModified(true);
         if (copy != 0)
             thumbnailCache().copyPicture(sourcePart, copy);
         return copy;
@@ -124,7 +124,7 @@ bool TDBModule::CopyFamily(int templateGeneric, const QString& newName)
         st.execute();
         families.open();
         qryTotalTyp().reopen();
-        m_databaseModified = true;
+        setDatabaseModified(true);
     } catch (const FbError& error) {
         showError(error.text());
         ok = false;
@@ -146,7 +146,7 @@ bool TDBModule::ChangePartSeqInFamily(int generic, int part, int position)
         st.setInt(1, part);
         st.setInt(2, position);
         st.execute();
-        m_databaseModified = true;
+        setDatabaseModified(true);
         return true;
     } catch (const FbError& error) {
         showError(error.text());

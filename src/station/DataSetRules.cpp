@@ -53,7 +53,7 @@ void TDBModule::qrySEQPartBeforePost(RowSet& ds)
         st.setValue(1, ds.value(QStringLiteral("PART")));
         st.setValue(2, seq);
         st.execute();
-        m_databaseModified = true;
+        setDatabaseModified(true);
     } catch (const FbError& error) {
         showError(error.text());
     }
@@ -70,7 +70,7 @@ void TDBModule::qryBoltsAfterInsert(RowSet& ds)
     pos.setParam(QStringLiteral("Y"), ds.value(QStringLiteral("POS_Y")).toDouble());
     pos.setParam(QStringLiteral("RATIO"), ds.integer(QStringLiteral("V_SIZE")));
     pos.execSql();
-    m_databaseModified = true;
+    setDatabaseModified(true);
 }
 
 void TDBModule::qryBarCodeBeforeInsert(RowSet& ds)
@@ -113,7 +113,7 @@ void TDBModule::qryBarCodeAfterDelete(RowSet& ds)
     }
     ds.gotoBookmark(position);
     ds.enableControls();
-    m_databaseModified = true;
+    setDatabaseModified(true);
 }
 
 void TDBModule::qryTotalTypBeforePost(RowSet& ds)
@@ -146,7 +146,7 @@ void TDBModule::qryFamilyAfterPost(RowSet& ds)
     Q_UNUSED(ds);
     if (m_familyRemembered == 0)
         return;
-    m_databaseModified = true;
+    setDatabaseModified(true);
     m_familyRemembered = 0;
     m_hooks->rebuildFamilyFilter();
 }

@@ -132,7 +132,7 @@ int TDBModule::AddAction(int bolt, int var1, int var2, int step, const QString& 
         st.setValue(5, description.isNull() ? QVariant() : QVariant(description));
         st.execute();
         const int aktion = st.fetch() ? st.integer(0) : 0;
-        m_databaseModified = true;
+        setDatabaseModified(true);
         return aktion;
     } catch (const FbError& error) {
         showError(error.text());

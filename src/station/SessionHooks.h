@@ -26,4 +26,6 @@ public:
     // The families changed (a family was posted, deleted or copied): the tools window
     // rebuilds its family filter.
     virtual void rebuildFamilyFilter() {}
+    // Changes became pending in the main transaction, or were saved or undone.
+    virtual void pendingChangesChanged(bool pending) { Q_UNUSED(pending); }
 };

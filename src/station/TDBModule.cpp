@@ -51,10 +51,12 @@ TDBModule::TDBModule(const ProgramSettings& settings, const QString& programDir,
     });
     m_dataSets = std::make_unique<DataSets>(*this);
     m_history = std::make_unique<CommandHistory>([this]() -> FbTransaction& { return taGraficInterface(); });
+    taGraficInterface().setPendingWorkListener([this](bool pending) { m_hooks->pendingChangesChanged(pending); });
 }
 
 TDBModule::~TDBModule()
 {
+    taGraficInterface().setPendingWorkListener(nullptr);
     closeDataSets();
     m_thumbnails->clear();
     m_connection.close();
@@ -68,7 +70,7 @@ std::function<FbTransaction&()> TDBModule::transactionSource()
 void TDBModule::DBChangeEvent(RowSet& dataSet)
 {
     Q_UNUSED(dataSet);
-    m_databaseModified = true;
+    setDatabaseModified(true);
 }
 
 void TDBModule::closeDataSets()
@@ -116,6 +118,16 @@ void TDBModule::setHooks(SessionHooks* hooks)
     m_hooks = hooks ? hooks : &noHooks;
 }
 
+bool TDBModule::databaseModified() const
+{
+    return m_connection.defaultTransaction().hasPendingWork();
+}
+
+void TDBModule::setDatabaseModified(bool modified)
+{
+    taGraficInterface().setPendingWork(modified);
+}
+
 void TDBModule::showError(const QString& text)
 {
     m_prompt.showError(text);
@@ -141,7 +153,7 @@ void TDBModule::OpenDatabase()
 {
     bool transactionStarted = false;
     try {
-        m_databaseModified = false;
+        setDatabaseModified(false);
         m_history->clear();
         closeDataSets();
         m_thumbnails->clear();
@@ -200,7 +212,7 @@ void TDBModule::handleOpenFailure(bool transactionStarted, const QString& text)
             m_connection.close();
         m_prompt.showError(_("No connection to the database!\n") + text);
     }
-    m_databaseModified = false;
+    setDatabaseModified(false);
     m_hooks->setSaveCommandsEnabled(false);
     m_hooks->setExportCommandsEnabled(false);
 }
@@ -229,7 +241,7 @@ bool TDBModule::SaveChanges(BarcodeWarning barcodeWarning)
         m_history->clear();
         try {
             main.commitRetaining();
-            m_databaseModified = false;
+            setDatabaseModified(false);
         } catch (const FbError& error) {
             m_prompt.showError(error.text());
             try {

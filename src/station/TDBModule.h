@@ -69,9 +69,15 @@ public:
     void BeginTmpTransaction();
     void EndTmpTransaction(bool commit);
 
-    bool databaseModified() const { return m_databaseModified; }
-    void setDatabaseModified(bool modified = true) { m_databaseModified = modified; }
-    void DBChangeEvent() { m_databaseModified = true; }
+    // Whether changes are pending: the main transaction's own account of the statements
+    // that wrote in it since the last commit or rollback, whichever path ran them (data
+    // sets, pooled statements, the job editor, the SQL window). The hooks are told each
+    // time it changes.
+    bool databaseModified() const;
+    // For a change the transaction cannot see; false forgets the pending work (after a
+    // commit or rollback that did not go through the transaction's own calls).
+    void setDatabaseModified(bool modified = true);
+    void DBChangeEvent() { setDatabaseModified(true); }
     void DBChangeEvent(RowSet& dataSet);
 
     // Undo and redo of the catalog commands (savepoints of the main transaction); emptied
@@ -200,7 +206,6 @@ private:
     QString m_programDir;
     QString m_serverPrefix;
     FbConnection m_connection;
-    bool m_databaseModified = false;
     QString m_shownBarcodeOverlaps; // the overlaps last shown since the open
     std::unique_ptr<ThumbnailCache> m_thumbnails;
     std::unique_ptr<CommandHistory> m_history;

@@ -22,7 +22,7 @@ void TDBModule::createFirstThumbnail(int part, const QString& imageName, int nod
 
 bool TDBModule::StoreThumbnail(int part, int imageCrc)
 {
-    m_databaseModified = true;
+    setDatabaseModified(true);
     try {
         const QByteArray bytes = Bmp16::encode(thumbnailCache().picture(part));
         FbStatement st(taGraficInterface(), QStringLiteral("update part set Thumbnail = ?, IMAGE_CRC = ? where Part = ?"));

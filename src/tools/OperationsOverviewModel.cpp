@@ -294,6 +294,18 @@ QVariant OperationsOverviewModel::headerData(int section, Qt::Orientation orient
         return QAbstractItemModel::headerData(section, orientation, role);
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
+    if (role == Qt::ToolTipRole) {
+        // The words of the job editor's operations grid for the same values.
+        switch (section) {
+        case TMin: return _("lower torque limit in Nm (0: none)");
+        case Torque: return _("torque in Nm");
+        case TMax: return _("upper torque limit in Nm (0: none)");
+        case AMin: return _("lower angle limit in degrees (0: none)");
+        case Angle: return _("angle in degrees");
+        case AMax: return _("upper angle limit in degrees (0: none)");
+        default: return {};
+        }
+    }
     if (role != Qt::DisplayRole)
         return {};
     switch (section) {
@@ -301,12 +313,12 @@ QVariant OperationsOverviewModel::headerData(int section, Qt::Orientation orient
     case Operation: return _("Operation");
     case Tool: return _("Tool");
     case Prg: return _("Prg");
-    case TMin: return QStringLiteral("T(-)");
+    case TMin: return _("T(-)");
     case Torque: return _("Torque");
-    case TMax: return QStringLiteral("T(+)");
-    case AMin: return QStringLiteral("A(-)");
+    case TMax: return _("T(+)");
+    case AMin: return _("A(-)");
     case Angle: return _("Angle");
-    case AMax: return QStringLiteral("A(+)");
+    case AMax: return _("A(+)");
     case Socket: return _("Socket");
     case Check: return _("Check");
     case Type: return _("Type");

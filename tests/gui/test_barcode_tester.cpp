@@ -192,6 +192,34 @@ TEST_F(BarcodeTesterTest, ACodeOfTwoModelsIsAmbiguousAndACopiedFamilyMakesItSo)
     EXPECT_EQ(status->text(), QStringLiteral("selects model PT-7 Serie of family Pumpenträger PT-7"));
 }
 
+// The result follows the family focused on the tab: the model row of that family is the
+// current one of the list, and none is while the family has no model that selects the code.
+TEST_F(BarcodeTesterTest, TheResultFollowsTheFocusedFamily)
+{
+    ASSERT_TRUE(page->familyList()->focusFamily(3));
+    page->familyList()->CopyFamilyWithName(); // the copy's models select the same codes
+    settle();
+    scan(QStringLiteral("PT7-2024-01"));
+    ASSERT_EQ(status->text(), QStringLiteral("ambiguous: 2 models match this barcode, the station cannot decide"));
+    const auto current = [this]() -> QString {
+        const QTreeWidgetItem* item = list->currentItem();
+        return item ? item->text(1) : QString();
+    };
+    const int copy = page->familyList()->currentFamily();
+    ASSERT_NE(copy, 3);
+    EXPECT_EQ(current(), QStringLiteral("Copy(1) Pumpenträger PT-7 / PT-7 Serie"));
+    ASSERT_TRUE(page->familyList()->focusFamily(3));
+    settle();
+    EXPECT_EQ(current(), QStringLiteral("Pumpenträger PT-7 / PT-7 Serie"));
+    ASSERT_TRUE(page->familyList()->focusFamily(1));
+    settle();
+    EXPECT_EQ(current(), QString());
+    // a new code keeps following the family focused
+    ASSERT_TRUE(page->familyList()->focusFamily(copy));
+    scan(QStringLiteral("PT7-2024-02"));
+    EXPECT_EQ(current(), QStringLiteral("Copy(1) Pumpenträger PT-7 / PT-7 Serie"));
+}
+
 TEST_F(BarcodeTesterTest, EditsOfTheGridsTheContentAndTheFamilyNameShowAtOnce)
 {
     scan(QStringLiteral("AM200-1234-S"));

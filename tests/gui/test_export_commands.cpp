@@ -291,7 +291,7 @@ TEST_F(ExportCommandsTest, SaveAsReplacesAnExistingFileAndGoesOnInTheCopy)
     EXPECT_EQ(prompt.lastFilters(), QStringList{QStringLiteral("Database (*.fdb)")});
     EXPECT_EQ(prompt.lastDirectory(), QFileInfo(path).absolutePath());
     EXPECT_EQ(db().databaseName(), copy);
-    EXPECT_EQ(main().windowTitle(), main().baseTitle() + QStringLiteral(" - ") + copy);
+    EXPECT_EQ(main().windowTitle(), main().baseTitle() + QStringLiteral(" - ") + copy + QStringLiteral("[*]"));
     EXPECT_EQ(main().recentDatabases(), (QStringList{copy, path}));
     expectExportCommands(true);
     // The changes pending at the copy were saved first, at the question: both databases hold them.

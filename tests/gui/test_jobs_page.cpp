@@ -95,6 +95,10 @@ TEST_P(CreateByDepth, TheDepthRuleComesFirst)
     const int level = page->currentLevel();
     const QStringList before = links(level);
     const int parts = scalar(QStringLiteral("select count(*) from PART"));
+    // The button of a command that would be refused here cannot be pressed.
+    auto* button = page->findChild<QPushButton*>(QString::fromLatin1(c.isJob ? "btnNewJob" : "btnNewGroup"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->isEnabled(), !c.refused);
     if (!c.refused)
         answerNameDialog(QStringLiteral("Neu 1"));
     page->CreateCatalogEntry(-1, c.isJob);

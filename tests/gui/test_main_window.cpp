@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, OpenFromTheMenuEnablesCommandsAndShowsTheName)
 
     ASSERT_TRUE(db().isConnected()) << prompt.texts().join('|').toStdString();
     EXPECT_EQ(prompt.lastFilters(), QStringList{QStringLiteral("Database (*.fdb)")});
-    EXPECT_EQ(main().windowTitle(), main().baseTitle() + QStringLiteral(" - ") + path);
+    EXPECT_EQ(main().windowTitle(), main().baseTitle() + QStringLiteral(" - ") + path + QStringLiteral("[*]"));
     expect({{"mnuSaveChanges", true, true},
             {"mnuSaveAs", true, true},
             {"mnuSqlScript", true, true},

@@ -45,7 +45,7 @@ TEST_F(MainWindowKeys, EachDatabaseItemShowsItsKeyAndTheKeyRunsIt)
         {"mnuOpen", "Ctrl+O", [&] { prompt.answerOpenFile(path); },
          [&] {
              EXPECT_TRUE(db().isConnected()) << prompt.texts().join('|').toStdString();
-             EXPECT_EQ(main().windowTitle(), main().baseTitle() + QStringLiteral(" - ") + path);
+             EXPECT_EQ(main().windowTitle(), main().baseTitle() + QStringLiteral(" - ") + path + QStringLiteral("[*]"));
          }},
         {"mnuSaveChanges", "Ctrl+S", [&] { db().setDatabaseModified(true); },
          [&] {

@@ -281,14 +281,14 @@ TEST_F(SqlBrowserTest, ErrorsShowTheEngineTextInPanelAndBox)
     EXPECT_EQ(model().rowCount(), 2);
 }
 
-TEST_F(SqlBrowserTest, DmlRunsInTheMainTransactionWithoutMarkingTheDatabaseModified)
+TEST_F(SqlBrowserTest, DmlRunsInTheMainTransactionAndMarksTheDatabaseModified)
 {
     openBrowser();
     execute(QStringLiteral("insert into FT_FAMILIES (GENERIC, NAME) values (901, 'From the browser')"));
     expectReady();
     execute(QStringLiteral("update FT_FAMILIES set NAME = 'Changed' where GENERIC = 901"));
     expectReady();
-    EXPECT_FALSE(db().databaseModified());
+    EXPECT_TRUE(db().databaseModified()) << "the statements wait in the main transaction: closing must ask";
 
     execute(QStringLiteral("select NAME from FT_FAMILIES where GENERIC = 901"));
     expectReady();
@@ -424,7 +424,7 @@ TEST_F(SqlBrowserTest, ScriptRunsEveryStatementAndReportsSuccess)
     EXPECT_EQ(browser().statusText(), QStringLiteral("ready"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where GENERIC in (901, 902)")), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from FT_FAMILIES where NAME = 'one; with a semicolon'")), 1);
-    EXPECT_FALSE(db().databaseModified());
+    EXPECT_TRUE(db().databaseModified()) << "the statements wait in the main transaction: closing must ask";
 
     // No file chosen: nothing runs, nothing is shown.
     prompt.clear();

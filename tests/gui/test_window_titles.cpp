@@ -204,3 +204,53 @@ TEST_F(WindowTitles, EveryTopLevelWindowShowsExactlyItsText)
         EXPECT_EQ(shown->toStdString(), expected.at(i).toStdString());
     }
 }
+
+// The main window marks pending changes the desktop way: "*" after its title while the
+// database holds unsaved changes, gone after "save changes".
+TEST_F(WindowTitles, TheMainWindowTitleMarksPendingChanges)
+{
+    const QString database = QDir(m_home.path()).filePath(QStringLiteral("demo.fdb"));
+    ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(OGE_PROGRAM_DIR)).filePath(QStringLiteral("demo.fdb")), database));
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    const QString ini = QDir(m_home.path()).filePath(QStringLiteral("editor.ini"));
+    QFile iniFile(ini);
+    ASSERT_TRUE(iniFile.open(QIODevice::WriteOnly));
+    iniFile.write("[GLOBAL]\n");
+    iniFile.close();
+
+    XClient probe(m_server, m_home.path());
+    probe.process().start(QStringLiteral(WINDOW_PROBE), {database, ini});
+    ASSERT_TRUE(probe.process().waitForStarted(10000));
+    QByteArray out;
+    // One line of the probe: the main window's id and title.
+    const auto next = [&]() -> QStringList {
+        while (!out.contains('\n') && probe.process().waitForReadyRead(60000))
+            out += probe.process().readAllStandardOutput();
+        const int end = out.indexOf('\n');
+        if (end < 0)
+            return {};
+        const QString line = QString::fromUtf8(out.left(end));
+        out.remove(0, end + 1);
+        return line.split('\t');
+    };
+    const QStringList first = next();
+    ASSERT_EQ(first.size(), 2);
+    for (int i = 0; i < 3; ++i)
+        next(); // the other windows
+
+    const QString title = baseTitle() + QStringLiteral(" - ") + database;
+    const struct {
+        const char* command;
+        QString shown;
+    } steps[] = {{"show", title}, {"change", title + QStringLiteral("*")}, {"save", title}};
+    for (const auto& step : steps) {
+        probe.process().write(QByteArray(step.command) + '\n');
+        const QStringList line = next();
+        ASSERT_EQ(line.size(), 2) << step.command;
+        EXPECT_EQ(line.at(1).toStdString(), step.shown.toStdString()) << step.command;
+        // what a window manager reads
+        const std::optional<QString> shown = m_server.title(line.at(0));
+        ASSERT_TRUE(shown.has_value()) << step.command;
+        EXPECT_EQ(shown->toStdString(), step.shown.toStdString()) << step.command;
+    }
+}

@@ -64,6 +64,28 @@ TEST(DatabaseName, ServerAddressIsRemovedForTitleAndStamp)
     EXPECT_EQ(DatabaseName::withoutServerAddress(QStringLiteral("host:/x.fdb")), QStringLiteral("host:/x.fdb"));
 }
 
+// The status line tells a database on a server from a file by the host before the path.
+TEST(DatabaseName, ServerHostIsTheTextBeforeTheColonOfHostAndPath)
+{
+    const struct {
+        const char* name;
+        const char* host;
+    } cases[] = {
+        {"127.0.0.1:/srv/line1.fdb", "127.0.0.1"},
+        {"192.168.10.5:D:\\data\\line1.fdb", "192.168.10.5"},
+        {"dbhost:/data/line1.fdb", "dbhost"},
+        {"dbhost/3051:/data/line1.fdb", "dbhost/3051"},
+        {"/srv/line1.fdb", ""},
+        {"/srv/a:b.fdb", ""},
+        {"D:\\data\\line1.fdb", ""},
+        {"data/x:y.fdb", ""},
+        {"line1.fdb", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DatabaseName::serverHost(QString::fromUtf8(c.name)), QString::fromUtf8(c.host)) << c.name;
+}
+
 TEST(DatabaseName, ClientLibraryBesideTheProgramSelectsTheEmbeddedEngine)
 {
     QTemporaryDir dir;

@@ -1,4 +1,5 @@
 #include "app/ui/EditorApp.h"
+#include "base/ui/GridKeys.h"
 
 #include "base/ProgramSettings.h"
 #include "app/ui/StationViews.h"
@@ -17,12 +18,15 @@
 #include "tools/ui/TToolsForm.h"
 #include "tools/ui/ToolsPage.h"
 
+#include <QApplication>
 #include <QTabWidget>
 
 EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringList& arguments,
                      const QString& programIniPath)
 {
     m_mainForm = std::make_unique<TMainForm>(prompt, programDir, arguments);
+    // Tab leaves every grid of every window at its last cell.
+    qApp->installEventFilter(new GridKeys::TabLeavesGrids(m_mainForm.get()));
     m_dmDBExt = std::make_unique<TdmDBExt>();
     m_settings = std::make_unique<ProgramSettings>(ProgramSettings::read(programIniPath, programDir));
     ProgramSettings::setCurrent(*m_settings);
@@ -46,6 +50,8 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
     auto* jobs = new JobsPage(*m_dbModule, prompt, *m_nameDialog, *m_editForm);
     new JobsPageExtras(*jobs, *m_dbModule, *m_nameDialog, *m_copyGroupForm, m_mainForm.get());
     families->setEditJob([jobs](int part) { jobs->EditJob(part); });
+    QObject::connect(jobs, &JobsPage::jobSaved, m_mainForm.get(),
+                     [main = m_mainForm.get()](int, const QString& name) { main->jobSaved(name); });
     auto* toolsPage = new ToolsPage(*m_toolsForm);
     m_mainForm->setPages(families, jobs, toolsPage);
     m_toolsForm->setOpenJob([jobs](int part, int bolt) { jobs->EditJob(part, bolt); });

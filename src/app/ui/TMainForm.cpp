@@ -3,7 +3,7 @@
 #include "app/ui/StationViews.h"
 #include "app/ui/EditMenu.h"
 #include "station/CommandHistory.h"
-
+#include "app/ui/StatusLine.h"
 #include "base/Prompt.h"
 #include "base/VersionText.h"
 #include "base/ui/TabPage.h"
@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTime>
 
 namespace {
 
@@ -59,6 +60,7 @@ TMainForm::TMainForm(Prompt& prompt, const QString& programDir, const QStringLis
 
     buildMenus();
     statusBar()->setObjectName(QStringLiteral("statusLine"));
+    m_status = new StatusLine(*statusBar());
     m_recent.read();
     rebuildRecentMenu();
 
@@ -129,7 +131,7 @@ void TMainForm::buildMenus()
     m_saveChanges->setObjectName(QStringLiteral("mnuSaveChanges"));
     m_saveChanges->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_saveChanges->setEnabled(false);
-    m_saveAs = m_databaseMenu->addAction(QStringLiteral("save as"));
+    m_saveAs = m_databaseMenu->addAction(_("save as"));
     m_saveAs->setObjectName(QStringLiteral("mnuSaveAs"));
     m_saveAs->setEnabled(false);
     m_close = m_databaseMenu->addAction(_("close"));
@@ -145,14 +147,14 @@ void TMainForm::buildMenus()
     m_repository = bar->addAction(_("Repository"));
     m_repository->setObjectName(QStringLiteral("mnuRepository"));
     m_repository->setVisible(false);
-    m_sqlScript = bar->addAction(QStringLiteral("SQL Script"));
+    m_sqlScript = bar->addAction(_("SQL Script"));
     m_sqlScript->setObjectName(QStringLiteral("mnuSqlScript"));
     m_sqlScript->setEnabled(false);
     m_sqlScript->setVisible(m_serviceMode);
-    m_exportChanges = bar->addAction(QStringLiteral("Export changes (local)"));
+    m_exportChanges = bar->addAction(_("Export changes (local)"));
     m_exportChanges->setObjectName(QStringLiteral("mnuExportChanges"));
     m_exportChanges->setEnabled(false);
-    m_distributeJobs = bar->addAction(QStringLiteral("distribute jobs"));
+    m_distributeJobs = bar->addAction(_("distribute jobs"));
     m_distributeJobs->setObjectName(QStringLiteral("mnuDistributeJobs"));
     m_distributeJobs->setEnabled(false);
 
@@ -315,18 +317,41 @@ void TMainForm::ShowDatabaseTitle()
         m_tabs->setCurrentIndex(0);
     }
     enterTab(0);
-    if (m_db && m_db->isConnected())
-        setWindowTitle(m_baseTitle + QStringLiteral(" - ")
-                       + DatabaseName::withoutServerAddress(m_db->databaseName()));
-    else
+    if (m_db && m_db->isConnected()) {
+        // "[*]" is where the window shows "*" while changes are pending; one in the path
+        // itself is written twice to be shown as it is.
+        QString shown = DatabaseName::withoutServerAddress(m_db->databaseName());
+        shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+        setWindowTitle(m_baseTitle + QStringLiteral(" - ") + shown + QStringLiteral("[*]"));
+        m_status->showDatabase(m_db->databaseName());
+    } else {
+        if (isWindowModified())
+            setWindowModified(false);
         setWindowTitle(m_baseTitle);
+        m_status->showDatabase(QString());
+    }
+    pendingChangesChanged(m_db && m_db->isConnected() && m_db->databaseModified());
+}
+
+void TMainForm::pendingChangesChanged(bool pending)
+{
+    // Only a title that names a database has the place for the mark.
+    if (windowTitle().contains(QLatin1String("[*]")))
+        setWindowModified(pending);
+    m_status->showPending(pending);
+}
+
+void TMainForm::jobSaved(const QString& jobName)
+{
+    m_status->showSaved(QTime::currentTime(), jobName);
+    setExportCommandsEnabled(true);
 }
 
 void TMainForm::saveChangesClick()
 {
     PostPendingEdits();
-    if (m_db)
-        m_db->SaveChanges();
+    if (m_db && m_db->SaveChanges())
+        m_status->showSaved(QTime::currentTime());
     setExportCommandsEnabled(true);
 }
 

@@ -13,6 +13,7 @@ class Prompt;
 class QAction;
 class QMenu;
 class QTabWidget;
+class StatusLine;
 class TabPage;
 class TDBModule;
 class TfrmBrowser;
@@ -55,6 +56,13 @@ public:
     void loadCatalogLists() override;
     void setSaveCommandsEnabled(bool enabled) override;
     void setExportCommandsEnabled(bool enabled) override;
+    // The title's "*" and the status line follow the pending changes.
+    void pendingChangesChanged(bool pending) override;
+
+    // A job was saved in the job editor and committed: the status line says so, and the
+    // saved state can be exported.
+    void jobSaved(const QString& jobName);
+    StatusLine& statusLine() const { return *m_status; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +99,7 @@ private:
     RecentDatabases m_recent;
 
     QTabWidget* m_tabs = nullptr;
+    StatusLine* m_status = nullptr;
     TabPage* m_families = nullptr;
     TabPage* m_jobs = nullptr;
     TabPage* m_tools = nullptr;

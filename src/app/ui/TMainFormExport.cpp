@@ -50,7 +50,7 @@ void TMainForm::SaveDatabaseAs()
     const QString source = DatabaseName::withoutServerAddress(m_db->databaseName());
     if (!QFileInfo(source).isFile())
         return;
-    QString target = m_prompt.chooseSaveFile(QStringLiteral("save as"), QFileInfo(source).absolutePath(),
+    QString target = m_prompt.chooseSaveFile(_("save as"), QFileInfo(source).absolutePath(),
                                              {_("Database (*.fdb)")});
     if (target.isEmpty())
         return;

@@ -47,7 +47,7 @@ QString joinFilters(const QStringList& filters)
 
 QString MessageBoxPrompt::programCaption()
 {
-    return QStringLiteral("Operator guidance editor");
+    return _("Operator guidance editor");
 }
 
 void MessageBoxPrompt::applyToolkitTexts(QMessageBox& box)

@@ -1,4 +1,5 @@
 #include "catalog/ui/BarcodeGrid.h"
+#include "base/ui/GridKeys.h"
 
 #include "base/Prompt.h"
 #include "catalog/FamilyNames.h"
@@ -40,7 +41,7 @@ BarcodeGrid::BarcodeGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidg
     delegate->setLimit(0, FamilyNames::maskLength);
     delegate->setCodec(&db.dbGraficInterface().codec());
     m_view->setItemDelegate(delegate);
-    GridEditing::showRefusals(m_model, prompt);
+    GridEditing::showRefusals(m_model, m_view, prompt);
     m_model->setEditRunner([this](const QModelIndex& index, const RowSetModel::EditWork& work) {
         const QString mask = m_db.qryBarCode().valueAt(index.row(), QStringLiteral("CODE")).toString().trimmed();
         return runOnEntry(_("edit of barcode mask '%1'").arg(mask), work);
@@ -51,6 +52,7 @@ BarcodeGrid::BarcodeGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidg
     m_add->setText(QStringLiteral("+"));
     m_add->setToolTip(_("add barcode"));
     connect(m_add, &QToolButton::clicked, this, &BarcodeGrid::AddBarcode);
+    GridKeys::plusAdds(m_view, [this] { AddBarcode(); });
     m_delete = new QToolButton(this);
     m_delete->setObjectName(QStringLiteral("btnBarcodeDelete"));
     m_delete->setText(QStringLiteral("\u2212"));
@@ -58,6 +60,7 @@ BarcodeGrid::BarcodeGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidg
     connect(m_delete, &QToolButton::clicked, this, &BarcodeGrid::DeleteBarcode);
     auto* hints = new QPushButton(_("Hints to barcode mask"), this);
     hints->setObjectName(QStringLiteral("btnBarcodeHints"));
+    hints->setToolTip(_("how a barcode mask is written"));
     connect(hints, &QPushButton::clicked, this, &BarcodeGrid::ShowHints);
 
     auto* top = new QHBoxLayout;
@@ -72,12 +75,13 @@ BarcodeGrid::BarcodeGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidg
     layout->addLayout(top);
     layout->addWidget(m_view);
     layout->addLayout(bottom);
+    QWidget::setTabOrder(m_delete, m_view); // the buttons stand above the grid
     showEntry(0, 0, QString());
 }
 
 void BarcodeGrid::showEntry(int part, int family, const QString& name)
 {
-    m_caption->setText(part == 0 ? QString() : QStringLiteral("barcode: ") + name);
+    m_caption->setText(part == 0 ? QString() : _("barcode: ") + name);
     m_add->setEnabled(part != 0 && family != 0);
     m_delete->setEnabled(part != 0 && family != 0);
     // The invitation to press '+' only where '+' works.
@@ -141,7 +145,7 @@ void BarcodeGrid::DeleteBarcode()
     const QModelIndex index = m_view->currentIndex();
     if (!index.isValid())
         return;
-    if (!m_prompt.confirmOkCancel(QStringLiteral("Delete record?")))
+    if (!m_prompt.confirmOkCancel(_("Delete record?")))
         return;
     RowSet& codes = m_db.qryBarCode();
     const QStringList keys = codes.table().keyColumns;

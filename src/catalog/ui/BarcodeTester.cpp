@@ -200,6 +200,7 @@ void BarcodeTester::showResult(const QString& code, const BarcodeTestResult& res
     items << m_codeItem;
     for (const BarcodeModelMatch& model : result.models) {
         QTreeWidgetItem* item = row(RowKind::Model, model.mask, model.familyName + QStringLiteral(" / ") + model.modelName);
+        item->setData(0, FamilyRole, model.family);
         if (result.ambiguous())
             item->setForeground(1, Palette::errorText());
         items << item;
@@ -220,6 +221,7 @@ void BarcodeTester::showResult(const QString& code, const BarcodeTestResult& res
                 continue;
             QTreeWidgetItem* item = row(RowKind::Entry, entry.mask, QStringLiteral("%1  %2").arg(entry.number).arg(entry.name));
             item->setBackground(1, entry.isJob ? Palette::job() : Palette::group());
+            item->setData(0, FamilyRole, entry.family);
             items << item;
         }
     }
@@ -228,4 +230,29 @@ void BarcodeTester::showResult(const QString& code, const BarcodeTestResult& res
         section->setFirstColumnSpanned(true);
     // Every mask has the code's length: the first column fits them all.
     m_list->setColumnWidth(0, qMax(m_masks->widthFor(code), m_list->header()->sectionSizeHint(0)));
+    followFocusedFamily();
+}
+
+void BarcodeTester::setFocusedFamily(int generic)
+{
+    if (m_focusedFamily == generic)
+        return;
+    m_focusedFamily = generic;
+    followFocusedFamily();
+}
+
+void BarcodeTester::followFocusedFamily()
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        if (item->data(0, KindRole).toInt() == int(RowKind::Model) && m_focusedFamily > 0
+            && item->data(0, FamilyRole).toInt() == m_focusedFamily) {
+            m_list->setCurrentItem(item);
+            m_list->scrollToItem(item);
+            return;
+        }
+    }
+    // No model of the focused family selects the code: nothing is marked as its answer.
+    m_list->setCurrentItem(nullptr);
+    m_list->clearSelection();
 }

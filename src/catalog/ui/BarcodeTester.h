@@ -31,6 +31,8 @@ public:
     // What an item of the list is, stored in its first column (KindRole).
     enum class RowKind { Code, Model, Section, Entry, Nothing };
     static constexpr int KindRole = Qt::UserRole + 1;
+    // The family (GENERIC) of a model or entry row, stored in its first column.
+    static constexpr int FamilyRole = Qt::UserRole + 2;
 
     explicit BarcodeTester(TDBModule& db, QWidget* parent = nullptr);
 
@@ -41,6 +43,9 @@ public:
 
     // Tests the code in the field against the masks, reading first what changed.
     void retest();
+    // The family focused on the tab: the list brings the rows of that family to the front
+    // (its model row becomes the current one).
+    void setFocusedFamily(int generic);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,6 +58,7 @@ private:
     void scheduleRetest();
     void showResult(const QString& code, const BarcodeTestResult& result);
     void setStatus(const QString& text, bool warning);
+    void followFocusedFamily();
     QTreeWidgetItem* sectionItem(const QString& text, bool quiet) const;
 
     TDBModule& m_db;
@@ -64,4 +70,5 @@ private:
     QTreeWidget* m_list = nullptr;
     QTreeWidgetItem* m_codeItem = nullptr;
     BarcodeMaskDelegate* m_masks = nullptr;
+    int m_focusedFamily = 0;
 };

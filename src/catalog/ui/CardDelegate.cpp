@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
+#include <QTime>
 #include <QPainter>
 
 namespace {
@@ -90,7 +92,14 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->drawText(seq, Qt::AlignCenter, index.data(CardModel::SeqRole).toString());
 
     painter->fillRect(name, isJob ? Palette::job() : Palette::group());
-    const QRect text = name.adjusted(4, 0, -4, 0);
+    QRect text = name.adjusted(4, 0, -4, 0);
+    // A job saved in the editor in this session shows the time of its save.
+    const QTime saved = index.data(CardModel::SavedRole).toTime();
+    if (saved.isValid()) {
+        const QString mark = QStringLiteral("\u2713 ") + QLocale().toString(saved, QStringLiteral("HH:mm"));
+        painter->drawText(text, Qt::AlignVCenter | Qt::AlignRight, mark);
+        text.setRight(text.right() - option.fontMetrics.horizontalAdvance(mark) - 4);
+    }
     const QString shown = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
     painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shown);
 

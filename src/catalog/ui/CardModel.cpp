@@ -1,6 +1,9 @@
 #include "catalog/ui/CardModel.h"
 
+#include "base/Translation.h"
 #include "firebird/RowSet.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -37,8 +40,25 @@ int CardModel::rowOfPart(int part) const
     return -1;
 }
 
+void CardModel::markSaved(int part, const QTime& at)
+{
+    m_saved.insert(part, at);
+    const int row = rowOfPart(part);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 QVariant CardModel::data(const QModelIndex& index, int role) const
 {
+    if (role == Qt::ToolTipRole || role == SavedRole) {
+        const int part = data(index, PartRole).toInt();
+        if (!m_saved.contains(part))
+            return role == Qt::ToolTipRole ? RowSetModel::data(index, role) : QVariant();
+        const QTime at = m_saved.value(part);
+        if (role == SavedRole)
+            return at;
+        return _("saved %1").arg(QLocale().toString(at, QStringLiteral("HH:mm")));
+    }
     if (role < PartRole || role > ExtendedRole)
         return RowSetModel::data(index, role);
     if (!index.isValid() || index.model() != this || !rowSet() || index.row() >= rowSet()->rowCount())

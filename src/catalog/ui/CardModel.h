@@ -4,6 +4,8 @@
 #include "firebird/RowSetModel.h"
 
 #include <functional>
+#include <QHash>
+#include <QTime>
 
 // The cards of one catalog level: the level query (qryPart) as a list for the card view.
 // The view shows the name column (SHORT, the only editable one); every index of a row also
@@ -18,7 +20,8 @@ public:
         NodeRole,                    // NODE as stored (null when empty)
         IsJobRole,                   // NODE != 0; an empty NODE counts as a job
         TypRole,                     // "selectable" of the link
-        ExtendedRole                 // "total processing"
+        ExtendedRole,                // "total processing"
+        SavedRole                    // when the job was last saved in the editor (a QTime, or none)
     };
 
     explicit CardModel(RowSet* level, QObject* parent = nullptr);
@@ -36,7 +39,13 @@ public:
     void setRename(Rename rename) { m_rename = std::move(rename); }
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // The job `part` was saved in the job editor at `at`: its card says so (until another
+    // database is opened).
+    void markSaved(int part, const QTime& at);
+    void forgetSaved() { m_saved.clear(); }
+
 private:
     Rename m_rename;
+    QHash<int, QTime> m_saved;
     int m_nameColumn = 0;
 };

@@ -16,7 +16,7 @@ class QMimeData;
 // Mouse rules on a card's picture: a left press focuses the card, remembers the time and
 // the entry and prepares a card drag, which starts once the pointer has moved more than 5
 // pixels; a second left press on the same entry within 500 ms opens it instead
-// (openRequested). A press on a card whose name is being edited only ends the edit. A right
+// (openRequested); Enter on the focused card opens it too. A press on a card whose name is being edited only ends the edit. A right
 // press asks for the card popup. The name cell is edited in place (click on the focused
 // card's name, double-click on a name, or F2).
 //
@@ -57,6 +57,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Enter or Return on the focused card opens it (openRequested), as a double click does.
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

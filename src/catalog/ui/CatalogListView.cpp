@@ -37,7 +37,7 @@ CatalogListView::CatalogListView(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_up->setText(_("up"));
     m_up->setAccessibleName(_("up"));
     m_up->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_up->setToolTip(_("up"));
+    m_up->setToolTip(_("back to the group above"));
     m_up->setEnabled(false);
     connect(m_up, &QToolButton::clicked, this, &CatalogListView::ascend);
 
@@ -62,6 +62,7 @@ CatalogListView::CatalogListView(TDBModule& db, Prompt& prompt, QWidget* parent)
 
     m_add = new QPushButton(_("add to family"), this);
     m_add->setObjectName(QStringLiteral("btnAddToFamily"));
+    m_add->setToolTip(_("add the selected job or group to the focused family"));
     connect(m_add, &QPushButton::clicked, this, &CatalogListView::addRequested);
 
     auto* top = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "catalog/ui/CellEditDelegate.h"
+#include "base/ui/RefusedEntry.h"
 
 #include "base/Prompt.h"
 #include "catalog/FamilyNames.h"
@@ -42,15 +43,12 @@ void CellEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
             problem = m_checks.value(index.column())(index, line->text());
         if (!problem.isEmpty()) {
             // Shown once the editor is gone: a box opened while it still has the focus
-            // would make it commit a second time.
+            // would make it commit a second time. The typed text comes back to be mended.
             QPointer<const CellEditDelegate> self(this);
-            QMetaObject::invokeMethod(
-                const_cast<CellEditDelegate*>(this),
-                [self, problem]() {
-                    if (self)
-                        self->m_prompt.showError(problem);
-                },
-                Qt::QueuedConnection);
+            RefusedEntry::editAgain(editor, [self, problem]() {
+                if (self)
+                    self->m_prompt.showError(problem);
+            });
             return;
         }
     }

@@ -36,6 +36,7 @@ ClipboardField::ClipboardField(TDBModule& db, CatalogEntryCommands& commands, QW
     m_button = new QToolButton;
     m_button->setObjectName(QStringLiteral("btnClipboardMenu"));
     m_button->setText(QStringLiteral("..."));
+    m_button->setToolTip(_("what to do with the entry on the clipboard"));
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("pmClipboard"));

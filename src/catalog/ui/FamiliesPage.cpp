@@ -56,6 +56,10 @@ FamiliesPage::FamiliesPage(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_clear->setObjectName(QStringLiteral("btnClearFamily"));
     m_remove = new QPushButton(_("delete"), contentBox);
     m_remove->setObjectName(QStringLiteral("btnRemoveFromFamily"));
+    m_expand->setToolTip(_("show the jobs of every group in the content"));
+    m_collapse->setToolTip(_("show the groups of the content closed"));
+    m_clear->setToolTip(_("take every job and group out of the focused family"));
+    m_remove->setToolTip(_("take the focused job or group out of the family"));
     auto* contentButtons = new QHBoxLayout;
     contentButtons->addWidget(m_expand);
     contentButtons->addWidget(m_collapse);
@@ -80,7 +84,8 @@ FamiliesPage::FamiliesPage(TDBModule& db, Prompt& prompt, QWidget* parent)
     middle->setObjectName(QStringLiteral("contentSplitter"));
     middle->addWidget(contentBox);
     middle->addWidget(m_barcodes);
-    middle->addWidget(new BarcodeTester(db)); // below "Hints to barcode mask"
+    m_tester = new BarcodeTester(db);
+    middle->addWidget(m_tester); // below "Hints to barcode mask"
     middle->setStretchFactor(0, 3);
     middle->setStretchFactor(1, 2);
     auto* columns = new QSplitter(Qt::Horizontal, this);
@@ -95,6 +100,12 @@ FamiliesPage::FamiliesPage(TDBModule& db, Prompt& prompt, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(columns);
+    // Tab goes column by column, each from top to bottom, as the tab is read.
+    QWidget::setTabOrder(m_families, m_models);
+    QWidget::setTabOrder(m_models, contentBox);
+    QWidget::setTabOrder(contentBox, m_barcodes);
+    QWidget::setTabOrder(m_barcodes, m_tester);
+    QWidget::setTabOrder(m_tester, m_catalog);
 
     connect(m_families, &FamilyListView::familyChanged, this, &FamiliesPage::familyChanged);
     connect(m_families, &FamilyListView::familyRenamed, this, &FamiliesPage::setCaptions);
@@ -144,6 +155,7 @@ bool FamiliesPage::focusFamily(int generic)
 void FamiliesPage::familyChanged(int generic, const QString& name)
 {
     m_currentFamily = generic;
+    m_tester->setFocusedFamily(generic);
     setCaptions(name);
     RefreshFamilyContent(-1);
     m_models->showFamily(generic, name);

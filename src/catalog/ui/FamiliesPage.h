@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class BarcodeTester;
 class BarcodeGrid;
 class CatalogListView;
 class FamilyContentModel;
@@ -78,4 +79,5 @@ private:
     QToolButton* m_collapse = nullptr;
     BarcodeGrid* m_barcodes = nullptr;
     CatalogListView* m_catalog = nullptr;
+    BarcodeTester* m_tester = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "catalog/ui/FamilyListView.h"
+#include "base/ui/GridKeys.h"
 
 #include "station/CommandHistory.h"
 
@@ -79,7 +80,7 @@ FamilyListView::FamilyListView(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_delegate->setCodec(&db.dbGraficInterface().codec());
     m_delegate->setEditorMenu(m_popup);
     m_view->setItemDelegate(m_delegate);
-    GridEditing::showRefusals(m_model, prompt);
+    GridEditing::showRefusals(m_model, m_view, prompt);
     m_model->setEditRunner([this](const QModelIndex& index, const RowSetModel::EditWork& work) {
         const QString name = m_db.qryFamily().valueAt(index.row(), QStringLiteral("NAME")).toString();
         return m_db.history().run(_("rename of family '%1'").arg(name), work);
@@ -91,7 +92,11 @@ FamilyListView::FamilyListView(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_copyButton->setObjectName(QStringLiteral("btnCopyFamily"));
     m_deleteButton = new QPushButton(_("delete family"), this);
     m_deleteButton->setObjectName(QStringLiteral("btnDeleteFamily"));
+    m_newButton->setToolTip(_("add a new family"));
+    m_copyButton->setToolTip(_("copy the focused family with its models and content under a new name"));
+    m_deleteButton->setToolTip(_("delete the focused family"));
     connect(m_newButton, &QPushButton::clicked, this, &FamilyListView::NewFamily);
+    GridKeys::plusAdds(m_view, [this] { NewFamily(); });
     connect(m_copyButton, &QPushButton::clicked, this, &FamilyListView::CopyFamilyWithName);
     connect(m_deleteButton, &QPushButton::clicked, this, &FamilyListView::DeleteFamily);
 
@@ -104,6 +109,7 @@ FamilyListView::FamilyListView(TDBModule& db, Prompt& prompt, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(buttons);
     layout->addWidget(m_view);
+    QWidget::setTabOrder(m_deleteButton, m_view); // the buttons stand above the list
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &FamilyListView::currentChanged);
     connect(m_sorted, &QAbstractItemModel::modelReset, this, &FamilyListView::currentChanged);

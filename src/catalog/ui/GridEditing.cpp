@@ -1,4 +1,5 @@
 #include "catalog/ui/GridEditing.h"
+#include "base/ui/RefusedEntry.h"
 
 #include "base/Prompt.h"
 #include "firebird/FbError.h"
@@ -40,17 +41,12 @@ void post(RowSet& rows, Prompt& prompt)
     }
 }
 
-void showRefusals(RowSetModel* model, Prompt& prompt)
+void showRefusals(RowSetModel* model, QAbstractItemView* view, Prompt& prompt)
 {
-    QObject::connect(model, &RowSetModel::editRefused, model, [&prompt, model](const QString& text) {
+    QPointer<QAbstractItemView> shownIn(view);
+    QObject::connect(model, &RowSetModel::editRefused, model, [&prompt, shownIn](const QString& text) {
         // Shown after the editor closed, so the box does not make it commit again.
-        QPointer<RowSetModel> alive(model);
-        QMetaObject::invokeMethod(
-            model, [&prompt, text, alive]() {
-                if (alive)
-                    prompt.showError(text);
-            },
-            Qt::QueuedConnection);
+        RefusedEntry::editAgain(shownIn.data(), [&prompt, text] { prompt.showError(text); });
     });
 }
 

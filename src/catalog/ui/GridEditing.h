@@ -18,7 +18,8 @@ void post(RowSet& rows, Prompt& prompt);
 // was added.
 bool appendAndEdit(RowSet& rows, const QString& column, QAbstractItemView* view, RowSetModel* model,
                    Prompt& prompt);
-// Shows the database's text when it refuses a cell edit of `model`.
-void showRefusals(RowSetModel* model, Prompt& prompt);
+// Shows the database's text when it refuses a cell edit of `model` in `view`; the cell is
+// edited again with the text as typed.
+void showRefusals(RowSetModel* model, QAbstractItemView* view, Prompt& prompt);
 
 } // namespace GridEditing

@@ -1,6 +1,7 @@
 // The Jobs tab: layout, the focus between the cards, the level query and the property
 // card, the tab's life with the main window, the clipboard and the card popup.
 #include "catalog/ui/JobsPage.h"
+#include "base/ui/RefusedEntry.h"
 
 #include "catalog/CatalogClipboard.h"
 #include "catalog/CatalogLevels.h"
@@ -71,7 +72,9 @@ JobsPage::JobsPage(TDBModule& db, Prompt& prompt, TNameDialogForm& nameDialog, T
     m_cards->cardDelegate()->setNameCheck([this](const QModelIndex&, const QString& name) { return acceptNewName(name); });
     connect(m_cards->cardDelegate(), &CardDelegate::drawingFailed, this, &JobsPage::showDrawingFailure,
             Qt::QueuedConnection);
-    connect(m_model, &RowSetModel::editRefused, this, [this](const QString& text) { m_prompt.showError(text); });
+    connect(m_model, &RowSetModel::editRefused, this, [this](const QString& text) {
+        RefusedEntry::editAgain(m_cards, [this, text] { m_prompt.showError(text); });
+    });
     m_cards->setDropHandler([this](const QMimeData* data, int row) { return dropOnCardView(data, row); });
     connect(m_cards, &CardView::openRequested, this, [this](int) { OpenCatalogEntry(); });
     connect(m_cards, &CardView::popupRequested, this, [this](int row, const QPoint& at) {
@@ -117,6 +120,7 @@ void JobsPage::buildLayout()
     m_up->setAccessibleName(_("up"));
     m_up->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_up->setEnabled(false);
+    m_up->setToolTip(_("back to the group above"));
     m_path = new QLineEdit;
     m_path->setObjectName(QStringLiteral("TopLevelEdit"));
     m_path->setReadOnly(true);
@@ -125,15 +129,18 @@ void JobsPage::buildLayout()
     m_newGroup = new QPushButton(_("new group"));
     m_newGroup->setObjectName(QStringLiteral("btnNewGroup"));
     m_newGroup->setStyleSheet(buttonStyle(Palette::group()));
+    m_newGroup->setToolTip(_("add a new group at the end of this level (groups are made in the top level only)"));
     m_newJob = new QPushButton(_("new job"));
     m_newJob->setObjectName(QStringLiteral("btnNewJob"));
     m_newJob->setStyleSheet(buttonStyle(Palette::job()));
+    m_newJob->setToolTip(_("add a new job at the end of this level"));
     // "cut" looks like a drop-down button but has no menu: opening it cuts a job.
     m_cut = new QToolButton;
     m_cut->setObjectName(QStringLiteral("btnCut"));
     m_cut->setText(_("cut") + QStringLiteral("  \u25BE"));
     m_cut->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_cut->setMinimumHeight(m_newJob->sizeHint().height());
+    m_cut->setToolTip(_("take the focused job out of this group and onto the clipboard"));
     m_clipboardArea = new QWidget;
     m_clipboardArea->setObjectName(QStringLiteral("clipboardArea"));
     m_clipboardArea->setMinimumWidth(240);
@@ -292,6 +299,11 @@ void JobsPage::showLevel()
 {
     m_path->setText(pathText());
     m_up->setEnabled(m_db.partsLevels.size() > 1);
+    // Groups hold jobs: a group is made in the top level only, and nothing deeper than a
+    // group's jobs.
+    const size_t depth = m_db.partsLevels.size();
+    m_newGroup->setEnabled(m_db.isConnected() && depth == 1);
+    m_newJob->setEnabled(m_db.isConnected() && depth >= 1 && depth <= 2);
 }
 
 void JobsPage::reloadLevel(int focusPart)
@@ -434,6 +446,7 @@ void JobsPage::databaseClosing()
 
 void JobsPage::databaseOpened()
 {
+    m_model->forgetSaved();
     m_unreadable.clear();
     m_pictures->clear();
     m_cardKeys->clear();

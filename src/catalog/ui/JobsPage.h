@@ -138,6 +138,8 @@ signals:
     void databaseSwitching();
     void entered();      // the tab was entered (the picture panel closes)
     void levelChanged(); // another level is shown
+    // A job was saved in the job editor and committed with the checks of "save changes".
+    void jobSaved(int part, const QString& name);
 
 private:
     void buildLayout();

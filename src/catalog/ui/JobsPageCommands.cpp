@@ -2,6 +2,8 @@
 // and the property card's edits.
 #include "catalog/ui/JobsPage.h"
 
+#include <QTime>
+
 #include "base/Prompt.h"
 #include "catalog/CatalogClipboard.h"
 #include "catalog/CatalogRemoval.h"
@@ -85,8 +87,11 @@ void JobsPage::EditJob(int part, int bolt, int operationRow)
 {
     // Only a job is opened in the job editor: an entry whose NODE is neither group nor job is
     // left as it is stored.
+    QString jobName;
     try {
         txQuery q(QString::asprintf("select SHORT, NODE from PART where PART = %d", part));
+        if (!q.eof())
+            jobName = q.text(0).trimmed();
         if (!q.eof() && CatalogNode::kindOf(q.value(1)) != CatalogNode::Kind::Job) {
             m_prompt.showMessage(_("\"%1\" is neither a group nor a job (its kind NODE is %2): it cannot be edited.")
                                      .arg(q.text(0).trimmed(), CatalogNode::storedText(q.value(1))));
@@ -105,13 +110,23 @@ void JobsPage::EditJob(int part, int bolt, int operationRow)
     if (state < 0 && m_db.JobHasBolts(part))
         m_prompt.showMessage(_("The image has changed. Please check bolt positions!"));
     m_editForm.setPlaceOnOpen(bolt, operationRow);
-    bool confirmed = m_editForm.OpenJob(part, name) == 1;
+    const bool saved = m_editForm.OpenJob(part, name) == 1;
+    bool confirmed = saved;
     if (state < 0) {
         m_db.SetPartImageCrc(part, 1);
         confirmed = true;
     }
-    if (confirmed && !m_db.SaveChanges(TDBModule::BarcodeWarning::WhenChanged))
-        m_prompt.showMessage(_("Commit Error!"));
+    bool committed = false;
+    if (confirmed) {
+        committed = m_db.SaveChanges(TDBModule::BarcodeWarning::WhenChanged);
+        if (!committed)
+            m_prompt.showMessage(_("Commit Error!"));
+    }
+    // The card and the status line tell that the job went into the database.
+    if (saved && committed) {
+        m_model->markSaved(part, QTime::currentTime());
+        emit jobSaved(part, jobName);
+    }
     // Saved or rolled back, the card draws the picture the database now holds.
     pictureChanged(part);
     // The rows of the level are read again: a later post of a card must not write back
@@ -202,7 +217,7 @@ void JobsPage::CreateCatalogEntry(int position, bool isJob, const QString& pictu
 
 void JobsPage::RemoveFromLevel(bool cascade)
 {
-    if (!m_prompt.confirmOkCancel(QStringLiteral("Delete record?")))
+    if (!m_prompt.confirmOkCancel(_("Delete record?")))
         return;
     const int row = focusedRow();
     if (row < 0)

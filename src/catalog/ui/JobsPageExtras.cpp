@@ -23,6 +23,8 @@ JobsPageExtras::JobsPageExtras(JobsPage& page, TDBModule& db, TNameDialogForm& n
     copy->setObjectName(QStringLiteral("btnCopy"));
     auto* changeImage = new QPushButton(_("change image"));
     changeImage->setObjectName(QStringLiteral("btnChangeImage"));
+    copy->setToolTip(_("make a copy of the focused job or group under a new name"));
+    changeImage->setToolTip(_("choose another picture for the focused job"));
     page.addTopBarWidget(copy);
     page.addTopBarWidget(changeImage);
     connect(copy, &QPushButton::clicked, this, [this] { copyEntry(m_page.focusedPart()); });

@@ -1,4 +1,5 @@
 #include "catalog/ui/ModelGrid.h"
+#include "base/ui/GridKeys.h"
 
 #include "base/Prompt.h"
 #include "catalog/FamilyNames.h"
@@ -54,7 +55,7 @@ ModelGrid::ModelGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidget(p
     delegate->setCodec(&db.dbGraficInterface().codec());
     delegate->setEditorMenu(m_popup);
     m_view->setItemDelegate(delegate);
-    GridEditing::showRefusals(m_model, prompt);
+    GridEditing::showRefusals(m_model, m_view, prompt);
     m_model->setEditRunner([this](const QModelIndex& index, const RowSetModel::EditWork& work) {
         const QString name = m_db.qryTotalTyp().valueAt(index.row(), QStringLiteral("NAME")).toString().trimmed();
         return runOnFamily(_("edit of model '%1'").arg(name), work);
@@ -65,6 +66,7 @@ ModelGrid::ModelGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidget(p
     m_append->setText(QStringLiteral("+"));
     m_append->setToolTip(_("new model"));
     connect(m_append, &QToolButton::clicked, this, &ModelGrid::NewModel);
+    GridKeys::plusAdds(m_view, [this] { NewModel(); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_caption, 1);
@@ -73,6 +75,7 @@ ModelGrid::ModelGrid(TDBModule& db, Prompt& prompt, QWidget* parent) : QWidget(p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
     layout->addWidget(m_view);
+    QWidget::setTabOrder(m_append, m_view); // the button stands above the grid
     showFamily(0, QString());
 }
 

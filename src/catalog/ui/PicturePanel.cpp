@@ -46,6 +46,8 @@ PicturePanel::PicturePanel(TDBModule& db, QWidget* parent) : QWidget(parent), m_
     empty->setObjectName(QStringLiteral("btnEmpty"));
     auto* close = new QPushButton(_("close"));
     close->setObjectName(QStringLiteral("btnClosePanel"));
+    empty->setToolTip(_("Images: clear the list of pictures; Repository: delete every entry of the recycle bin"));
+    close->setToolTip(_("close the picture panel"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(empty);
     buttons->addStretch(1);
@@ -70,6 +72,7 @@ QWidget* PicturePanel::buildImagesPage()
     m_folder->setReadOnly(true);
     m_load = new QPushButton(_("load images"));
     m_load->setObjectName(QStringLiteral("btnLoadImages"));
+    m_load->setToolTip(_("choose a folder and show its pictures"));
     m_progress = new QProgressBar;
     m_progress->setObjectName(QStringLiteral("pbLoading"));
     m_progress->setVisible(false);

@@ -58,6 +58,8 @@ TCopyGroupForm::TCopyGroupForm(QWidget* parent) : QDialog(parent)
     m_cancel->setAutoDefault(false);
     m_create = new QPushButton(_("create copy"));
     m_create->setObjectName(QStringLiteral("btnCreateCopy"));
+    m_cancel->setToolTip(_("close without copying"));
+    m_create->setToolTip(_("copy the group with the jobs ticked"));
     m_create->setAutoDefault(false);
 
     auto* names = new QHBoxLayout;

@@ -39,6 +39,8 @@ TNameDialogForm::TNameDialogForm(QWidget* parent) : QDialog(parent)
     m_cancel->setAutoDefault(false);
     m_accept = new QPushButton(_("accept"));
     m_accept->setObjectName(QStringLiteral("btnAccept"));
+    m_cancel->setToolTip(_("close without a name"));
+    m_accept->setToolTip(_("take the name"));
     m_accept->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;

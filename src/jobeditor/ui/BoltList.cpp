@@ -1,4 +1,5 @@
 #include "jobeditor/ui/BoltList.h"
+#include "base/ui/RefusedEntry.h"
 
 #include "base/Prompt.h"
 #include "base/Translation.h"
@@ -134,7 +135,9 @@ BoltList::BoltList(JobModel& model, Prompt& prompt, bool positionSensors, QWidge
             [this](const QModelIndex& current) { currentRowChanged(current); });
     connect(&model.bolts(), &RowSet::currentChanged, this, [this] { followDataSet(); });
     connect(&model.bolts(), &RowSet::rowsReset, this, [this] { followDataSet(); });
-    connect(m_rows, &RowSetModel::editRefused, this, [this](const QString& text) { m_prompt.showError(text); });
+    connect(m_rows, &RowSetModel::editRefused, this, [this](const QString& text) {
+        RefusedEntry::editAgain(this, [this, text] { m_prompt.showError(text); });
+    });
     connect(m_rows, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& first, const QModelIndex& last) {
         for (int row = first.row(); row <= last.row(); ++row)
             m_model.BoltRowEdited(row);

@@ -1,5 +1,7 @@
 #include "jobeditor/ui/TEditForm.h"
 
+#include "jobeditor/ui/EditFormTips.h"
+
 #include "base/ProgramSettings.h"
 #include "base/Prompt.h"
 #include "base/Translation.h"
@@ -32,6 +34,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(editFormTip(name));
     b->setAutoDefault(false);
     return b;
 }
@@ -172,7 +175,7 @@ QWidget* TEditForm::buildCentre()
     auto* jobView = new PropertyView(m_model->jobProperties(), m_prompt, m_jobPanel);
     jobView->setObjectName(QStringLiteral("jobProperties"));
     jobLayout->addWidget(jobView);
-    QPushButton* close = button(QStringLiteral("Close"), "btnCloseJobProperties", m_jobPanel);
+    QPushButton* close = button(_("Close"), "btnCloseJobProperties", m_jobPanel);
     connect(close, &QPushButton::clicked, m_jobPanel, &QWidget::hide);
     jobLayout->addWidget(close, 0, Qt::AlignRight);
     m_jobPanel->hide();
@@ -262,7 +265,7 @@ QWidget* TEditForm::buildRightColumn()
     m_actionView = new PropertyView(m_model->actionProperties(), m_prompt, bottom);
     m_actionView->setObjectName(QStringLiteral("actionProperties"));
     bottomLayout->addWidget(m_actionView, 1);
-    bottomLayout->addWidget(new QLabel(QStringLiteral("Action description:"), bottom));
+    bottomLayout->addWidget(new QLabel(_("Action description:"), bottom));
     m_description = new DescriptionMemo(m_prompt, bottom);
     connect(m_description, &DescriptionMemo::textEdited, this,
             [this](const QString& text) { m_model->frame().SetFocusedDescription(text); });

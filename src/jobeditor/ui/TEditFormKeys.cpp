@@ -1,11 +1,13 @@
 // The job editor's keys: Ctrl+S saves as the "save" button does, Delete removes the
 // selected bolt after asking.
 #include "jobeditor/ui/TEditForm.h"
+#include "base/ui/GridKeys.h"
 
 #include "base/Prompt.h"
 #include "base/Translation.h"
 #include "jobeditor/JobModel.h"
 #include "jobeditor/JobRenumbering.h"
+#include "jobeditor/OperationList.h"
 #include "jobeditor/tSST.h"
 #include "jobeditor/ui/OperationsGrid.h"
 #include "sequence/ui/TAblaufForm.h"
@@ -21,7 +23,8 @@ namespace {
 // The button's tooltip names the key that does the same.
 void showKey(QPushButton* button, const QKeySequence& key)
 {
-    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), key.toString(QKeySequence::NativeText)));
+    const QString what = button->toolTip().isEmpty() ? button->text() : button->toolTip();
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(what, key.toString(QKeySequence::NativeText)));
 }
 
 bool within(const QWidget* widget, const QWidget* area)
@@ -59,6 +62,15 @@ void TEditForm::buildShortcuts()
     connect(remove, &QAction::triggered, this, &TEditForm::deleteKeyPressed);
     addAction(remove);
     showKey(m_deleteTaskButton, deleteKey);
+
+    // "+" in the operations grid adds an operation and opens its name for the entry.
+    GridKeys::plusAdds(m_operationsGrid, [this] {
+        OperationList& operations = m_model->operations();
+        const int before = operations.count();
+        newOperationClick();
+        if (operations.count() > before)
+            m_operationsGrid->setCurrentIndex(operations.index(operations.count() - 1, OperationList::NameColumn));
+    });
 }
 
 void TEditForm::saveKeyPressed()

@@ -44,6 +44,8 @@ TToolPrgForm::TToolPrgForm(Prompt& prompt, QWidget* parent) : QDialog(parent), m
     m_cancel->setAutoDefault(false);
     m_accept = new QPushButton(_("accept"), strip);
     m_accept->setObjectName(QStringLiteral("btnAccept"));
+    m_cancel->setToolTip(_("close without choosing a tool"));
+    m_accept->setToolTip(_("take the tool (and program) chosen"));
     m_accept->setAutoDefault(false);
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);

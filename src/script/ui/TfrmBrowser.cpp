@@ -29,7 +29,7 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     : QDialog(parent), m_prompt(prompt), m_db(db)
 {
     setObjectName(QStringLiteral("frmBrowser"));
-    setWindowTitle(QStringLiteral("SQL browser"));
+    setWindowTitle(_("SQL browser"));
     setModal(true);
     resize(700, 472);
 
@@ -53,6 +53,8 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     m_query->setVisible(false);
     m_script = new QPushButton(_("Script"));
     m_script->setObjectName(QStringLiteral("btnScript"));
+    m_script->setToolTip(_("Run the given text as a script of statements."));
+    m_query->setToolTip(_("Run the given query."));
     m_script->setAutoDefault(false);
     buttons->addWidget(m_execute);
     buttons->addWidget(m_query);
@@ -177,7 +179,7 @@ void TfrmBrowser::setStatus(const QString& state, const QString& detail)
 void TfrmBrowser::showException(const QString& text)
 {
     setStatus(_("error"), text);
-    m_prompt.showError(text, QStringLiteral("Exception"));
+    m_prompt.showError(text, _("Exception"));
 }
 
 void TfrmBrowser::fetchFailed(const QString& text)
@@ -190,7 +192,7 @@ void TfrmBrowser::fetchFailed(const QString& text)
     // Fetching while the grid scrolls: the box waits until the view has finished.
     setStatus(_("error"), text);
     QMetaObject::invokeMethod(
-        this, [this, text] { m_prompt.showError(text, QStringLiteral("Exception")); }, Qt::QueuedConnection);
+        this, [this, text] { m_prompt.showError(text, _("Exception")); }, Qt::QueuedConnection);
 }
 
 void TfrmBrowser::updateFilterNotice()

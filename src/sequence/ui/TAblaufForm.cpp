@@ -30,12 +30,11 @@ TAblaufForm::TAblaufForm(SequenceHost& host, Prompt& prompt, const ProgramSettin
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     m_panel->header()->installEventFilter(this);
 
-    // The frame menu keeps its words untranslated.
     m_frameMenu->setObjectName(QStringLiteral("frameMenu"));
-    QAction* create = m_frameMenu->addAction(QStringLiteral("create a parallel sequence"), m_frame,
+    QAction* create = m_frameMenu->addAction(_("create a parallel sequence"), m_frame,
                                              &tTighteningFrame::createalternativeTool1Click);
     create->setObjectName(QStringLiteral("createalternativeTool1"));
-    QAction* remove = m_frameMenu->addAction(QStringLiteral("delete right sequence"), m_frame,
+    QAction* remove = m_frameMenu->addAction(_("delete right sequence"), m_frame,
                                              &tTighteningFrame::deletealternativeAblaufClick);
     remove->setObjectName(QStringLiteral("deletealternativeAblauf"));
 

@@ -1,4 +1,6 @@
 #include "tools/ui/GwkProgramPanel.h"
+#include "base/ui/GridKeys.h"
+#include "base/ui/RefusedEntry.h"
 
 #include "base/Prompt.h"
 #include "base/Translation.h"
@@ -44,7 +46,7 @@ GwkProgramPanel::GwkProgramPanel(TDBModule& db, Prompt& prompt, QWidget* parent)
         m_view->setColumnHidden(1, true);
     });
     connect(m_model, &RowSetModel::editRefused, this, [this](const QString& text) {
-        QMetaObject::invokeMethod(this, [this, text] { m_prompt.showError(text); }, Qt::QueuedConnection);
+        RefusedEntry::editAgain(m_view, [this, text] { m_prompt.showError(text); });
     });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!m_view->isEditing())
@@ -68,6 +70,7 @@ GwkProgramPanel::GwkProgramPanel(TDBModule& db, Prompt& prompt, QWidget* parent)
 
     m_navigator = new GridNavigator(QStringLiteral("gwk"), this);
     connect(m_navigator, &GridNavigator::appendClicked, this, &GwkProgramPanel::NewProgram);
+    GridKeys::plusAdds(m_view, [this] { NewProgram(); });
     connect(m_navigator, &GridNavigator::deleteClicked, this, &GwkProgramPanel::DeleteProgram);
     connect(m_navigator, &GridNavigator::postClicked, this, &GwkProgramPanel::postPendingEdits);
     connect(m_navigator, &GridNavigator::cancelClicked, this, [this] {

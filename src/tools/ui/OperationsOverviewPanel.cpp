@@ -79,6 +79,7 @@ OperationsOverviewPanel::OperationsOverviewPanel(QWidget* parent) : QWidget(pare
     m_ungroup->setObjectName(QStringLiteral("ungroup"));
     m_ungroup->setText(_("Ungroup"));
     m_ungroup->setAutoRaise(true);
+    m_ungroup->setToolTip(_("show the operations as one list again"));
     connect(m_ungroup, &QToolButton::clicked, this, [this] { setGrouping({}); });
     auto* groupBar = new QHBoxLayout;
     groupBar->setContentsMargins(4, 2, 4, 2);

@@ -1,4 +1,6 @@
 #include "tools/ui/ParamsPanel.h"
+#include "base/ui/GridKeys.h"
+#include "base/ui/RefusedEntry.h"
 
 #include "base/Prompt.h"
 #include "base/Translation.h"
@@ -38,11 +40,12 @@ ParamsPanel::ParamsPanel(TDBModule& db, ToolsData& data, Prompt& prompt, QWidget
         m_view->setColumnWidth(c, widths[c]);
     m_view->horizontalHeader()->setSectionResizeMode(ParamsDelegate::Description, QHeaderView::Stretch);
     connect(m_model, &RowSetModel::editRefused, this, [this](const QString& text) {
-        QMetaObject::invokeMethod(this, [this, text] { m_prompt.showError(text); }, Qt::QueuedConnection);
+        RefusedEntry::editAgain(m_view, [this, text] { m_prompt.showError(text); });
     });
 
     m_navigator = new GridNavigator(QStringLiteral("params"), this);
     connect(m_navigator, &GridNavigator::appendClicked, this, &ParamsPanel::NewParameter);
+    GridKeys::plusAdds(m_view, [this] { NewParameter(); });
     connect(m_navigator, &GridNavigator::deleteClicked, this, &ParamsPanel::DeleteParameter);
     connect(m_navigator, &GridNavigator::postClicked, this, &ParamsPanel::postPendingEdits);
     connect(m_navigator, &GridNavigator::cancelClicked, this, [this] {

@@ -1,4 +1,6 @@
 #include "tools/ui/ToolTypeList.h"
+#include "base/ui/GridKeys.h"
+#include "base/ui/RefusedEntry.h"
 
 #include "base/Prompt.h"
 #include "base/Translation.h"
@@ -101,11 +103,17 @@ ToolTypeRow* ToolTypeList::addRow(int typeId, const QString& name, const QString
     connect(row->model(), &QAbstractItemModel::modelReset, delegate, [row, delegate] {
         delegate->setChannelColumn(row->model()->columnOfField(QStringLiteral("TOOL")));
     });
-    connect(row->model(), &RecordSourceModel::editRefused, this, [this](const QString& text) {
+    connect(row->model(), &RecordSourceModel::editRefused, this, [this, row](const QString& text) {
         // Shown after the editor closed, so that the box does not make it commit again.
-        QMetaObject::invokeMethod(this, [this, text] { m_prompt.showError(text); }, Qt::QueuedConnection);
+        RefusedEntry::editAgain(row->view(), [this, text] { m_prompt.showError(text); });
     });
     connect(row, &ToolTypeRow::activated, this, [this, row] { focusRow(int(m_rows.indexOf(row))); });
+    // "+" in a tool list adds a tool of that type, as the menu's "new tool" does.
+    GridKeys::plusAdds(row->view(), [this, row] {
+        focusRow(int(m_rows.indexOf(row)));
+        if (QAction* add = m_toolMenu ? m_toolMenu->findChild<QAction*>(QStringLiteral("actNewTool")) : nullptr)
+            add->trigger();
+    });
     connect(row, &ToolTypeRow::expandToggled, this, [this, row](bool expand) {
         const int index = int(m_rows.indexOf(row));
         expand ? this->expand(index) : collapse(index);

@@ -59,6 +59,7 @@ ToolTypeRow::ToolTypeRow(int typeId, QWidget* parent) : QFrame(parent), m_typeId
     m_expander->setAutoRaise(true);
     m_expander->setArrowType(Qt::RightArrow);
     m_expander->setFocusPolicy(Qt::NoFocus);
+    m_expander->setToolTip(_("show or hide the tools of this tool type"));
     connect(m_expander, &QToolButton::clicked, this, [this] { emit expandToggled(!m_expanded); });
 
     m_name = new QLabel(this);

@@ -1,0 +1,99 @@
+#include "base/ui/RefusedEntry.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMetaProperty>
+#include <QPersistentModelIndex>
+#include <QPointer>
+
+namespace {
+
+// The editor among the viewport's children: the one with the focus, else the only one shown.
+QWidget* openEditor(QAbstractItemView* view)
+{
+    QWidget* viewport = view->viewport();
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != viewport && viewport->isAncestorOf(focus)) {
+        while (focus->parentWidget() && focus->parentWidget() != viewport)
+            focus = focus->parentWidget();
+        return focus;
+    }
+    QWidget* found = nullptr;
+    for (QWidget* child : viewport->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        if (found)
+            return nullptr; // not one editor: nothing to reopen
+        found = child;
+    }
+    return found;
+}
+
+// The entry last given back for correction. Committed again unchanged, it is dropped
+// without another message: the planner has read why, and leaves the cell as it was.
+struct GivenBack
+{
+    QPointer<QAbstractItemView> view;
+    QPersistentModelIndex index;
+    QVariant text;
+};
+GivenBack& givenBack()
+{
+    static GivenBack last;
+    return last;
+}
+
+void later(QObject* context, std::function<void()> step)
+{
+    QMetaObject::invokeMethod(context, std::move(step), Qt::QueuedConnection);
+}
+
+void editAgainIn(QAbstractItemView* view, QWidget* editor, std::function<void()> tell)
+{
+    const QMetaProperty property = editor ? editor->metaObject()->userProperty() : QMetaProperty();
+    if (!view || !editor || !property.isValid()) {
+        later(view ? static_cast<QObject*>(view) : qApp, std::move(tell));
+        return;
+    }
+    const QVariant typed = property.read(editor);
+    // The editor lies over its cell.
+    const QPersistentModelIndex index = view->indexAt(editor->geometry().center());
+    GivenBack& last = givenBack();
+    if (last.view == view && last.index == index && last.text == typed) {
+        last = GivenBack();
+        return;
+    }
+    last = GivenBack{view, index, typed};
+    QPointer<QAbstractItemView> alive(view);
+    later(view, [alive, index, typed, tell = std::move(tell)]() {
+        tell();
+        if (!alive || !index.isValid() || !(index.flags() & Qt::ItemIsEditable))
+            return;
+        alive->setCurrentIndex(index);
+        alive->setFocus();
+        alive->edit(index);
+        if (QWidget* again = alive->indexWidget(index)) {
+            const QMetaProperty text = again->metaObject()->userProperty();
+            if (text.isValid())
+                text.write(again, typed);
+        }
+    });
+}
+
+} // namespace
+
+namespace RefusedEntry {
+
+void editAgain(QAbstractItemView* view, std::function<void()> tell)
+{
+    editAgainIn(view, view ? openEditor(view) : nullptr, std::move(tell));
+}
+
+void editAgain(QWidget* editor, std::function<void()> tell)
+{
+    QWidget* viewport = editor ? editor->parentWidget() : nullptr;
+    auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    editAgainIn(view, view ? editor : nullptr, std::move(tell));
+}
+
+} // namespace RefusedEntry
