@@ -106,7 +106,7 @@ bool TDBModule::runPreparedShowingErrors(const QString& statement, int value)
         FbStatement& st = prepared(statement);
         st.setInt(0, value);
         st.execute();
-        m_databaseModified = true;
+        setDatabaseModified(true);
         return true;
     } catch (const FbError& error) {
         showError(error.text());

@@ -157,6 +157,12 @@ struct UndoCase
     const char* open = "";
 };
 
+// Test names and messages show the case by its name, not as raw bytes.
+inline void PrintTo(const UndoCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CatalogUndoCommands : public CatalogUndoTest, public ::testing::WithParamInterface<UndoCase>
 {
 public:
