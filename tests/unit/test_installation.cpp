@@ -1,11 +1,11 @@
 // `cmake --install` of this build into a folder of the test's: the programs run from their
 // launchers, work in the user's own folders, and never write into the installation.
 #include "TestDatabase.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,20 +13,6 @@
 #include <QThread>
 
 namespace {
-
-QStringList listing(const QString& root)
-{
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        entries << QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size())
-                       .arg(info.lastModified().toMSecsSinceEpoch());
-    }
-    entries.sort();
-    return entries;
-}
 
 class Installation : public ::testing::Test
 {
@@ -102,7 +88,7 @@ TEST_F(Installation, FilesLieInTheStandardLayout)
 
 TEST_F(Installation, TheImportProgramExportsTheUsersDemoStationFromItsLauncher)
 {
-    const QStringList before = listing(prefix());
+    const QStringList before = treeListing(prefix());
     const QString demo = QDir(userProgram()).filePath(QStringLiteral("demo.fdb"));
     const auto runImport = [&](QString* output) {
         QProcess import;
@@ -126,12 +112,12 @@ TEST_F(Installation, TheImportProgramExportsTheUsersDemoStationFromItsLauncher)
     EXPECT_TRUE(QFileInfo(QDir(userProgram()).filePath(QStringLiteral("export/saved-by-the-planner/station.fbk"))).isFile())
         << output.toStdString();
     EXPECT_TRUE(QFileInfo(m_home.filePath(QStringLiteral(".config/operation-guide-editor/ZarnImp.ini"))).isFile());
-    EXPECT_EQ(listing(prefix()), before) << "the import program wrote into the installation";
+    EXPECT_EQ(treeListing(prefix()), before) << "the import program wrote into the installation";
 }
 
 TEST_F(Installation, TheEditorStartsFromItsMenuEntrysCommandInTheUsersFolder)
 {
-    const QStringList before = listing(prefix());
+    const QStringList before = treeListing(prefix());
     // The menu entry's command, found on the installation's PATH.
     QFile entry(QDir(prefix()).filePath(QStringLiteral("share/applications/com.torvane.OperationGuideEditor.desktop")));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
@@ -158,7 +144,7 @@ TEST_F(Installation, TheEditorStartsFromItsMenuEntrysCommandInTheUsersFolder)
     }
     EXPECT_TRUE(QFileInfo(ownIni).isFile());
     EXPECT_TRUE(QFileInfo(QDir(userProgram()).filePath(QStringLiteral("demo.fdb"))).isWritable());
-    EXPECT_EQ(listing(prefix()), before) << "the editor wrote into the installation";
+    EXPECT_EQ(treeListing(prefix()), before) << "the editor wrote into the installation";
 }
 
 } // namespace

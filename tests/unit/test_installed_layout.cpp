@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -19,21 +18,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every path under `root` with its size and modification time: what "unchanged" means here.
-QStringList listing(const QString& root)
-{
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        entries << QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size())
-                       .arg(info.lastModified().toMSecsSinceEpoch());
-    }
-    entries.sort();
-    return entries;
 }
 
 class InstalledLayoutTest : public ::testing::Test
@@ -57,7 +41,7 @@ protected:
         ASSERT_TRUE(writeTestFile(m_share + QStringLiteral("/demo.fdb"), "demo station"));
         ASSERT_TRUE(writeTestFile(m_share + QStringLiteral("/basic.fdb"), "empty station"));
         // The installation is read-only for its users, as under /usr.
-        for (const QString& file : listing(m_prefix))
+        for (const QString& file : treeListing(m_prefix))
             ::chmod(QFile::encodeName(file.section(u' ', 0, 0)).constData(), 0555);
         ASSERT_TRUE(QDir().mkpath(m_home));
     }
@@ -65,7 +49,7 @@ protected:
     void TearDown() override
     {
         // Let the temporary folder go again.
-        for (const QString& file : listing(m_prefix))
+        for (const QString& file : treeListing(m_prefix))
             ::chmod(QFile::encodeName(file.section(u' ', 0, 0)).constData(), 0755);
     }
 
@@ -131,7 +115,7 @@ TEST_F(InstalledLayoutTest, FoldersFollowTheXdgVariablesAndIgnoreRelativeOnes)
 
 TEST_F(InstalledLayoutTest, TheFirstStartGivesTheUserLinksAndWritableCopies)
 {
-    const QStringList installation = listing(m_prefix);
+    const QStringList installation = treeListing(m_prefix);
     const InstalledLayout::Folders found = folders(homeOnly());
     EXPECT_EQ(InstalledLayout::prepare(found), QStringList());
 
@@ -156,7 +140,7 @@ TEST_F(InstalledLayoutTest, TheFirstStartGivesTheUserLinksAndWritableCopies)
         EXPECT_TRUE(copy.isWritable()) << name;
     }
     EXPECT_EQ(readAll(user.filePath(QStringLiteral("demo.fdb"))), "demo station");
-    EXPECT_EQ(listing(m_prefix), installation) << "nothing is written into the installation";
+    EXPECT_EQ(treeListing(m_prefix), installation) << "nothing is written into the installation";
     // No half copies are left beside the user's files.
     EXPECT_TRUE(user.entryList({QStringLiteral("*.part-*")}, QDir::Files).isEmpty());
 }
@@ -199,7 +183,7 @@ TEST_F(InstalledLayoutTest, WhatCannotBePreparedIsSaid)
     EXPECT_FALSE(InstalledLayout::prepare(folders(QProcessEnvironment())).isEmpty());
 
     // An installation that lacks a station says which.
-    for (const QString& file : listing(m_prefix))
+    for (const QString& file : treeListing(m_prefix))
         ::chmod(QFile::encodeName(file.section(u' ', 0, 0)).constData(), 0755);
     ASSERT_TRUE(QFile::remove(QDir(m_share).filePath(QStringLiteral("basic.fdb"))));
     const QStringList lacking = InstalledLayout::prepare(folders(homeOnly()));
