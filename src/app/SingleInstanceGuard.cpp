@@ -24,3 +24,9 @@ bool SingleInstanceGuard::claim()
     m_lock->setStaleLockTime(0);
     return m_lock->tryLock(0);
 }
+
+void SingleInstanceGuard::release()
+{
+    if (m_lock)
+        m_lock->unlock();
+}

@@ -19,6 +19,8 @@ public:
     // True when this process now holds the guard, false when another copy holds it.
     bool claim();
     static QString lockPath();
+    // Gives the guard up before the process ends without its destructors.
+    void release();
 
 private:
     std::unique_ptr<QLockFile> m_lock;

@@ -10,7 +10,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
 
 namespace {
 
@@ -117,4 +121,34 @@ TEST_F(EngineShutdownTest, TheImportProgramEndsInTimeWhileAnotherProcessWorksOnT
     EXPECT_TRUE(held.inTime) << held.said.toStdString();
     EXPECT_EQ(held.exitCode, 0) << held.said.toStdString();
     EXPECT_FALSE(keptThePendingChange(database));
+}
+
+// A logout or `kill` ends the editor in order while it has a database open: the process goes
+// (the client library would otherwise shut the engine down itself and leave the window on
+// screen with a dead connection), with the exit code of a normal end; the database is whole
+// and the single-instance lock is free for the next start.
+TEST_F(EngineShutdownTest, TheEditorEndsInOrderOnATerminationSignalWithADatabaseOpen)
+{
+    const QString database = copyOf(QStringLiteral("basic.fdb"), QStringLiteral("station.fdb"));
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        QProcess editor;
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral(TERMINATION_PROBE), {database});
+        ASSERT_TRUE(editor.waitForStarted(30000));
+        while (!editor.canReadLine())
+            ASSERT_TRUE(editor.waitForReadyRead(exitBoundMs)) << editor.readAllStandardError().toStdString();
+        ASSERT_EQ(editor.readLine().trimmed(), "working");
+        ASSERT_EQ(::kill(static_cast<pid_t>(editor.processId()), signal), 0);
+        const Ended ended = waitForEnd(editor);
+        EXPECT_TRUE(ended.inTime) << "the editor stayed after the signal: " << ended.said.toStdString();
+        EXPECT_EQ(ended.exitCode, 0) << ended.said.toStdString();
+        QLockFile lock(QDir(runtime.path()).filePath(QStringLiteral("Velqon_Mutex")));
+        EXPECT_TRUE(lock.tryLock(0)) << "the single-instance lock was left held";
+    }
+    ASSERT_TRUE(open(database)) << "the database is whole after the ends";
 }

@@ -3,6 +3,7 @@
 #include "base/InstalledLayout.h"
 #include "base/ProgramSettings.h"
 #include "app/SingleInstanceGuard.h"
+#include "app/TerminationSignals.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/EditorApplication.h"
 #include "base/ui/MessageBoxPrompt.h"
@@ -17,7 +18,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +28,17 @@ SingleInstanceGuard& guard()
 {
     static SingleInstanceGuard instance;
     return instance;
+}
+
+// Ends the process at once, the engine first: its shutdown rolls back every transaction
+// still open and closes the files.
+[[noreturn]] void endNow()
+{
+    EngineShutdown::run(10000);
+    guard().release();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(0);
 }
 
 } // namespace
@@ -43,6 +57,8 @@ int StartUp::run(int argc, char** argv)
     EditorApplication app(argc, argv);
     MessageBoxPrompt prompt;
     app.setPrompt(&prompt);
+    // Before the first database call, so that the client library leaves these signals to us.
+    TerminationSignals termination([](int) { endNow(); });
 
     // An installed program works in the user's own program folder (made on the first start).
     QStringList layoutProblems;
@@ -68,8 +84,13 @@ int StartUp::run(int argc, char** argv)
         EditorApp editor(prompt, programDir, QCoreApplication::arguments(),
                          programIniPath(QDir(programDir).filePath(executable)));
         prompt.setParentWidget(&editor.mainForm());
+        termination.setHandler([&editor](int) {
+            editor.mainForm().endWithoutAsking();
+            endNow();
+        });
         editor.mainForm().show();
         app.exec();
+        termination.setHandler([](int) { endNow(); });
         prompt.setParentWidget(nullptr);
     } catch (const std::exception& error) {
         prompt.showError(QString::fromUtf8(error.what()));

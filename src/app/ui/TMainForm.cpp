@@ -419,6 +419,20 @@ void TMainForm::releasePictures()
     m_db->imageCache().clear();
 }
 
+void TMainForm::endWithoutAsking()
+{
+    if (m_db && m_db->isConnected()) {
+        try {
+            FbTransaction& main = m_db->taGraficInterface();
+            if (main.isActive())
+                main.rollback();
+        } catch (const FbError&) {
+            // The engine's shutdown that follows rolls back whatever is still open.
+        }
+    }
+    m_recent.write();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     if (m_closeRequestedByMenu)

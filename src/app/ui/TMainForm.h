@@ -51,6 +51,9 @@ public:
     void StartImportProgram(const QString& mode, const QString& databaseName);
     // "save as": a copy of the database's committed state, then work goes on in the copy.
     void SaveDatabaseAs();
+    // The end asked for from outside (SIGTERM at a logout): no question, nothing kept that
+    // "save changes" has not saved; the list of recent databases is written as on "close".
+    void endWithoutAsking();
 
     // SessionHooks
     void loadCatalogLists() override;
