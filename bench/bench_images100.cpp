@@ -119,14 +119,18 @@ bool writeVariant(const QImage& base, int i, const QString& file)
     for (int y = 0; y < h; ++y) {
         const auto* from = reinterpret_cast<const quint32*>(base.constScanLine((y + h - dy) % h));
         auto* to = reinterpret_cast<quint32*>(variant.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const quint32 p = from[(x + w - dx) % w];
+        const auto mix = [turn](quint32 p) {
             const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
             const int nr = (r * (64 - turn) + g * turn) >> 6;
             const int ng = (g * (64 - turn) + b * turn) >> 6;
             const int nb = (b * (64 - turn) + r * turn) >> 6;
-            to[x] = 0xff000000u | quint32(nr << 16) | quint32(ng << 8) | quint32(nb);
-        }
+            return 0xff000000u | quint32(nr << 16) | quint32(ng << 8) | quint32(nb);
+        };
+        // Pixel x comes from x - dx, wrapped round: two runs without a division per pixel.
+        for (int x = 0; x < dx; ++x)
+            to[x] = mix(from[x + w - dx]);
+        for (int x = dx; x < w; ++x)
+            to[x] = mix(from[x - dx]);
     }
     QImageWriter writer(file, "jpeg");
     writer.setQuality(90);
