@@ -142,3 +142,13 @@ int RawFloor::run(int statement, const std::vector<int>& parameters, bool blobs,
         *bytes = read;
     return rows;
 }
+
+int RawFloor::askCreationStamp()
+{
+    static const unsigned char items[] = {isc_info_creation_date, isc_info_end};
+    unsigned char answer[64] = {};
+    FbStatus st;
+    m_impl->attachment->getInfo(st.get(), sizeof items, items, sizeof answer, answer);
+    st.check();
+    return answer[0] == isc_info_creation_date ? int(answer[1]) : 0;
+}

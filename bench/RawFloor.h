@@ -29,6 +29,10 @@ public:
     // gets the blob bytes read.
     int run(int statement, const std::vector<int>& parameters, bool blobs = false, qint64* bytes = nullptr);
 
+    // Asks the engine for the database's creation time (what identifies the database in
+    // the keys of the card pictures kept on disk); the bytes of the answer.
+    int askCreationStamp();
+
     struct Impl;
 
 private:

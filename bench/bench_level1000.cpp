@@ -11,8 +11,8 @@
 //   through the engine's interface on an attachment of its own (statements prepared once,
 //   one transaction, rows fetched raw): the level query with all its rows, the keys of the
 //   first screen's pictures (blob ids, lengths, writing transactions: one statement; the
-//   database's creation time: one more), and the first screen's card picture files read
-//   whole;
+//   database's creation time is read once per open, not here), and the first screen's card
+//   picture files read whole;
 // - ours: JobsPage::OpenCatalogEntry on the group and painting the card view (layout,
 //   keys read, card pictures read from disk, drawn), every picture held in memory and every
 //   key known forgotten before the round, as in a new session.
@@ -120,7 +120,6 @@ struct Floor
     {
         level = raw.prepare(levelSql);
         keys = raw.prepare(CardPictureKeys::sql());
-        database = raw.prepare(CardPictureKeys::databaseSql());
     }
     CpuStopwatch::Times round(int group, const QList<int>& firstScreen, const QStringList& files)
     {
@@ -128,7 +127,6 @@ struct Floor
         const int rows = raw.run(level, {group});
         std::vector<int> parts(firstScreen.begin(), firstScreen.end());
         parts.resize(CardPictureKeys::kBatch, -1);
-        raw.run(database, {});
         const int keyed = raw.run(keys, parts);
         qint64 bytes = 0;
         for (const QString& name : files) {
@@ -144,7 +142,6 @@ struct Floor
     RawFloor raw;
     int level = 0;
     int keys = 0;
-    int database = 0;
 };
 
 } // namespace

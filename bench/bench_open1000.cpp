@@ -12,8 +12,9 @@
 //   interface (RawFloor): the attachment, one transaction, the system tables the schema
 //   check looks at (fields of the tables, procedures), every data set the open leaves open
 //   with its parameters (tools, tool types, families, models of the first family, links,
-//   the tightening overview, the top level, the recycle bin), the keys of the first
-//   screen's card pictures and their files read whole; each statement prepared once.
+//   the tightening overview, the top level, the recycle bin), the database's creation
+//   time (asked of the attachment), the keys of the first screen's card pictures and their
+//   files read whole; each statement prepared once.
 // Memory is the resident set: the peak (VmHWM) is reset before each step by writing "5" to
 // /proc/self/clear_refs, and freed heap is given back (malloc_trim) between steps.
 // The last output line is
@@ -150,7 +151,7 @@ double floorRound(const QString& path, const std::vector<Read>& reads, const QLi
             floor.run(floor.prepare(read.sql), read.parameters);
         std::vector<int> parts(firstScreen.begin(), firstScreen.end());
         parts.resize(CardPictureKeys::kBatch, -1);
-        floor.run(floor.prepare(CardPictureKeys::databaseSql()), {});
+        floor.askCreationStamp();
         floor.run(floor.prepare(CardPictureKeys::sql()), parts);
         for (const QString& name : files) {
             QFile file(name);

@@ -1,7 +1,7 @@
 // The station check and "where used" on a station of 1,000 jobs.
 //
-// Generates the station (StationGenerator: 50 groups of 20 jobs, 4 bolts each, tools,
-// families with models and members) in a temporary folder, then, seven rounds each,
+// The station (StationGenerator: 50 groups of 20 jobs, 4 bolts each, tools, families with
+// models and members) is a copy of the one kept in the bench cache; then, seven rounds each,
 // alternating, in one read-only transaction:
 // - the reference of the check: reading every row of the tables the check reads (PART,
 //   SEQPART, BOLT, BOLTS_POSITION, AKTION, ABLAUF, AKTION_01, AKTION_02, TOOL, TT_TOOLTYPE,
@@ -101,18 +101,17 @@ int main(int argc, char** argv)
     EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
     QGuiApplication app(argc, argv);
 
-    const StationArguments arguments(argc, argv, QStringLiteral("station1000.fdb"));
+    StationArguments arguments(argc, argv, QStringLiteral("station1000.fdb"));
     if (!arguments.scratch.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
     try {
-        if (!QFileInfo::exists(arguments.path)) {
-            QElapsedTimer timer;
-            timer.start();
-            const StationGenerator::Result made = StationGenerator::generate(arguments.base, arguments.path);
-            std::printf("generated %d jobs in %d groups, %.1f s\n", made.jobs, made.groups, timer.elapsed() / 1000.0);
-        }
+        // The station of bench_open1000, made once and kept in the bench cache.
+        if (!arguments.prepare(QStringLiteral("station1000"), [](const QString& from, const QString& to) {
+                StationGenerator::generate(from, to);
+            }))
+            return 1;
         FbConnection connection;
         StationGenerator::connect(connection, arguments.path);
         FbTransaction& tr = connection.defaultTransaction();

@@ -1,5 +1,6 @@
 #include "catalog/CardPictureKeys.h"
 
+#include "firebird/FbDatabaseInfo.h"
 #include "firebird/FbRow.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
@@ -71,21 +72,14 @@ QString CardPictureKeys::sql()
         .arg(marks);
 }
 
-QString CardPictureKeys::databaseSql()
-{
-    return QStringLiteral("select cast(MON$CREATION_DATE as varchar(30)) from MON$DATABASE");
-}
-
 void CardPictureKeys::readDatabase()
 {
     if (m_database != 0)
         return;
-    FbStatement st(m_db.taGraficInterface(), databaseSql());
-    st.execute();
-    ++m_statements;
-    const QString created = st.fetch() ? st.text(0) : QString();
-    st.close();
-    const QByteArray digest = QCryptographicHash::hash((m_db.databaseName() + QLatin1Char('\n') + created).toUtf8(),
+    const QByteArray created = FbDatabaseInfo::creationStamp(m_db.dbGraficInterface()).toHex();
+    if (created.isEmpty())
+        return; // no identity, no picture kept on disk
+    const QByteArray digest = QCryptographicHash::hash((m_db.databaseName() + QLatin1Char('\n')).toUtf8() + created,
                                                        QCryptographicHash::Sha1);
     std::memcpy(&m_database, digest.constData(), sizeof m_database);
     if (m_database == 0)

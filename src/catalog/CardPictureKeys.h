@@ -66,10 +66,9 @@ public:
     // not the session's own pending change.
     std::optional<CardPictureKey> key(int part, const QSize& size) const;
 
-    // The statement that reads kBatch entries' states, and the one that reads what the
-    // database is (once per session).
+    // The statement that reads kBatch entries' states. What the database is (its name and
+    // creation time) is asked of the connection, which reads it once per open.
     static QString sql();
-    static QString databaseSql();
 
     // Statements sent by refresh() so far (for measurements).
     int statements() const { return m_statements; }

@@ -8,7 +8,9 @@
 #include "datasource/TBookmarkExp.h"
 #include "datasource/ToolTypeRows.h"
 #include "firebird/FbError.h"
+#include "firebird/FbConnection.h"
 #include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 #include "firebird/RowSet.h"
 
 #include <QHash>
@@ -106,12 +108,15 @@ void TPolymorphDataSource::BuildParameterColumns(QStringList& errors)
     // Only this type's definitions are read, afresh, in their order; the parameter grid's
     // data set (which holds those of every type) stays as it is.
     try {
-        FbStatement params(m_paramData.transaction(), ToolTypeRows::definitionsOfTypeSql());
+        // Prepared once per connection: every expanded type reads it again.
+        FbTransaction& transaction = m_paramData.transaction();
+        FbStatement& params = transaction.connection().prepared(transaction, ToolTypeRows::definitionsOfTypeSql());
         params.setInt(0, m_toolTypeId);
         params.execute();
         while (params.fetch())
             addColumn(params.value(0), params.value(1), params.value(2), params.value(3), params.value(4),
                       params.value(5));
+        params.close();
     } catch (const std::exception& error) {
         errors << errorText(error);
     }

@@ -1,8 +1,14 @@
 #include "exporter/StationFindings.h"
 
+#include "exporter/StationRows.h"
+
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
 #include "station/CatalogNode.h"
+
+#include <QHash>
+#include <algorithm>
+#include <iterator>
 
 #include <QPair>
 #include <QSet>
@@ -10,78 +16,37 @@
 namespace {
 
 using Kind = StationFindings::Kind;
-
 using Found = QList<StationFindings::Finding>;
-// A check that reads whole tables and compares them here: the columns it compares have no
-// index, so that a statement would read one table once per row of the other.
-using Computed = void (*)(FbTransaction& transaction, const char* message, Found& found);
+using Rows = StationRows;
 
-void jobsWithoutSteps(FbTransaction& transaction, const char* message, Found& found);
-void operationsWithoutTool(FbTransaction& transaction, const char* message, Found& found);
-void toolRowsOfNoAction(FbTransaction& transaction, const char* message, Found& found);
-
+// The checks that still ask the engine: their tables are small (models, masks, members,
+// tools, the save stamp) and their statements use the tables' keys.
 struct Check
 {
     Kind kind;
-    const char* sql;     // its rows are the findings (none: `computed` finds them)
+    const char* sql;     // its rows are the findings
     const char* message; // %1, %2 ... the row's columns (at most nine)
-    // Columns that hold the job, the bolt and the family the finding is in (-1: none).
-    int part = -1;
-    int bolt = -1;
-    int family = -1;
-    Computed computed = nullptr;
+    int family = -1;     // the column that holds the family the finding is in (-1: none)
 };
 
 // Only fixed statements: nothing from the rows is ever formatted into them.
-const Check checks[] = {
-    // A job in the recycle bin is no station's work.
-    {Kind::JobWithoutSteps, nullptr, "job %1 \"%2\" has no tightening step", 0, -1, -1, jobsWithoutSteps},
-    {Kind::PointsAtNothing, "select B.BOLT, trim(B.NAME), B.PART from BOLT B where not exists "
-     "(select 1 from PART P where P.PART = B.PART and P.NODE = 1) order by B.BOLT",
-     "bolt %1 \"%2\" belongs to entry %3, which is no job", -1, 0, -1},
-    {Kind::Marker, "select B.BOLT, trim(B.NAME), B.PART from BOLT B where not exists "
-     "(select 1 from BOLTS_POSITION M where M.BOLT = B.BOLT) order by B.BOLT",
-     "bolt %1 \"%2\" of job %3 has no marker", 2, 0, -1},
-    {Kind::Marker, "select M.BOLT, M.POS_X, M.POS_Y, B.PART from BOLTS_POSITION M left join BOLT B on B.BOLT = M.BOLT "
-     "where M.POS_X is null or M.POS_Y is null "
-     "or M.POS_X < 0 or M.POS_X > 1 or M.POS_Y < 0 or M.POS_Y > 1 order by M.BOLT",
-     "the marker of bolt %1 lies outside the picture (x %2, y %3)", 3, 0, -1},
-    {Kind::Marker, "select M.BOLT, M.RATIO, B.PART from BOLTS_POSITION M left join BOLT B on B.BOLT = M.BOLT "
-     "where M.RATIO is null or M.RATIO < 1 order by M.BOLT",
-     "the marker of bolt %1 has no usable size (size divisor %2)", 2, 0, -1},
-    {Kind::PointsAtNothing, "select M.BOLT from BOLTS_POSITION M where not exists (select 1 from BOLT B where B.BOLT = M.BOLT) order by M.BOLT",
-     "a marker belongs to bolt %1, which does not exist", -1, -1, -1},
-    {Kind::PointsAtNothing, "select A.AKTION, A.BOLT from AKTION A where not exists (select 1 from BOLT B where B.BOLT = A.BOLT) order by A.AKTION",
-     "action %1 belongs to bolt %2, which does not exist", -1, -1, -1},
-    {Kind::PointsAtNothing, "select A.AKTION, A.VAR1, A.BOLT, B.PART from AKTION A left join BOLT B on B.BOLT = A.BOLT "
-     "where A.VAR1 is null or (A.VAR1 <> 0 and not exists "
-     "(select 1 from AKTION_01 O where O.VAR1 = A.VAR1)) order by A.AKTION",
-     "action %1 of bolt %3 uses operation %2, which does not exist", 3, 2, -1},
-    {Kind::OperationWithoutTool, nullptr, "operation %1 of job %2 has no tightening tool", 1, -1, -1, operationsWithoutTool},
-    {Kind::PointsAtNothing, "select S.ABLAUF, S.AKTION from ABLAUF S where S.AKTION is null or not exists "
-     "(select 1 from AKTION A where A.AKTION = S.AKTION) order by S.ABLAUF, S.AKTION",
-     "sequence step %1 points at action %2, which does not exist", -1, -1, -1},
-    {Kind::PointsAtNothing, "select T.VAR2, T.SEQ, T.TOOL from AKTION_02 T where T.TOOL is not null and T.TOOL <> 0 and not exists "
-     "(select 1 from TOOL W where W.TOOL = T.TOOL) order by T.VAR2, T.SEQ",
-     "tool row %1/%2 names tool %3, which does not exist", -1, -1, -1},
-    {Kind::PointsAtNothing, nullptr, "tool row %1/%2 belongs to no action", -1, -1, -1, toolRowsOfNoAction},
+const Check modelChecks[] = {
     {Kind::PointsAtNothing, "select M.TOTALTYP, trim(M.NAME), M.GENERIC from TOTALTYP M where not exists "
      "(select 1 from FT_FAMILIES F where F.GENERIC = M.GENERIC) order by M.TOTALTYP",
-     "model %1 \"%2\" belongs to family %3, which does not exist", -1, -1, -1},
+     "model %1 \"%2\" belongs to family %3, which does not exist"},
     {Kind::PointsAtNothing, "select C.GENERIC, C.PART, C.SEQ, C.CODE from PARTCODE C where not exists "
      "(select 1 from PARTGROUP G where G.GENERIC = C.GENERIC and G.PART = C.PART) order by C.GENERIC, C.PART, C.SEQ",
-     "barcode mask %3 \"%4\" of family %1 belongs to entry %2, which is no member of that family", -1, -1, 0},
+     "barcode mask %3 \"%4\" of family %1 belongs to entry %2, which is no member of that family", 0},
     {Kind::PointsAtNothing, "select G.GENERIC, G.PART from PARTGROUP G where not exists (select 1 from FT_FAMILIES F where F.GENERIC = G.GENERIC) "
      "or not exists (select 1 from PART P where P.PART = G.PART) order by G.GENERIC, G.PART",
-     "member %2 of family %1: the family or the entry does not exist", -1, -1, -1},
-    {Kind::PointsAtNothing, "select S.ROOT, S.PART from SEQPART S where not exists (select 1 from PART P where P.PART = S.PART) "
-     "or (S.ROOT <> 0 and not exists (select 1 from PART P where P.PART = S.ROOT)) order by S.ROOT, S.PART",
-     "the listing of entry %2 in group %1 points at an entry that does not exist", -1, -1, -1},
+     "member %2 of family %1: the family or the entry does not exist"},
+};
+const Check toolChecks[] = {
     // The save's own rule: tool names are unique, regardless of case and outer blanks.
     {Kind::ToolNameTwice, "select min(trim(NAME)), count(*) from TOOL group by lower(trim(coalesce(NAME, ''))) having count(*) > 1 "
      "order by 1",
-     "the tool name \"%1\" is used by %2 tools", -1, -1, -1},
-    {Kind::StampRows, "select count(*) from IDENT having count(*) <> 1", "table IDENT holds %1 rows instead of the one row of the save stamp", -1, -1, -1},
+     "the tool name \"%1\" is used by %2 tools"},
+    {Kind::StampRows, "select count(*) from IDENT having count(*) <> 1", "table IDENT holds %1 rows instead of the one row of the save stamp"},
 };
 
 QString cell(const FbStatement& row, int column)
@@ -89,10 +54,241 @@ QString cell(const FbStatement& row, int column)
     return row.isNull(column) ? QStringLiteral("empty") : row.text(column).trimmed();
 }
 
-int id(const FbStatement& row, int column)
+// A value as a finding shows it: "empty" for a null.
+QString cell(const std::optional<int>& value)
 {
-    return column >= 0 && column < row.columnCount() && !row.isNull(column) ? row.integer(column) : 0;
+    return value ? QString::number(*value) : QStringLiteral("empty");
 }
+
+QString cell(int value)
+{
+    return QString::number(value);
+}
+
+// A stored text as a finding shows it (null: "empty").
+QString cell(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("empty") : text.trimmed();
+}
+
+void runChecks(FbTransaction& transaction, const Check* begin, const Check* end, Found& found)
+{
+    for (const Check* c = begin; c != end; ++c) {
+        FbStatement st(transaction, QString::fromLatin1(c->sql));
+        st.execute();
+        while (st.fetch()) {
+            StationFindings::Finding finding{c->kind, c->message, {}};
+            for (int column = 0; column < st.columnCount() && column < 9; ++column)
+                finding.cells.append(cell(st, column));
+            if (c->family >= 0 && !st.isNull(c->family))
+                finding.family = st.integer(c->family);
+            found.append(finding);
+        }
+    }
+}
+
+// Ascending as the engine sorts: nulls first.
+bool nullsFirstLess(const std::optional<int>& a, const std::optional<int>& b)
+{
+    if (!a || !b)
+        return !a && b;
+    return *a < *b;
+}
+
+// The checks of the rows read once, in the order and with the texts of the checks that
+// asked the engine one statement each.
+struct RowChecks
+{
+    const Rows& rows;
+    Found& found;
+    QHash<int, const Rows::Entry*> entry;
+    QHash<int, const Rows::Bolt*> bolt;
+    QList<const Rows::Bolt*> boltsById;
+
+    RowChecks(const Rows& r, Found& f) : rows(r), found(f)
+    {
+        entry.reserve(rows.entries.size());
+        for (const Rows::Entry& e : rows.entries)
+            entry.insert(e.part, &e);
+        bolt.reserve(rows.bolts.size());
+        for (const Rows::Bolt& b : rows.bolts) {
+            bolt.insert(b.bolt, &b);
+            boltsById.append(&b);
+        }
+        std::sort(boltsById.begin(), boltsById.end(), [](const Rows::Bolt* a, const Rows::Bolt* b) { return a->bolt < b->bolt; });
+    }
+
+    bool isJob(const std::optional<int>& part) const
+    {
+        if (!part)
+            return false;
+        const Rows::Entry* e = entry.value(*part);
+        return e && !e->node.isNull() && e->node.toInt() == 1;
+    }
+    std::optional<int> partOfBolt(const std::optional<int>& id) const
+    {
+        if (!id)
+            return std::nullopt;
+        const Rows::Bolt* b = bolt.value(*id);
+        return b ? b->part : std::nullopt;
+    }
+    void add(Kind kind, const char* message, QStringList cells, int part = 0, int boltId = 0)
+    {
+        StationFindings::Finding finding{kind, message, std::move(cells)};
+        finding.part = part;
+        finding.bolt = boltId;
+        found.append(finding);
+    }
+
+    // A job in the recycle bin is no station's work.
+    void jobsWithoutSteps()
+    {
+        QSet<int> boltsWithActions;
+        for (const Rows::Action& a : rows.actions)
+            if (a.bolt)
+                boltsWithActions.insert(*a.bolt);
+        QSet<int> withSteps;
+        for (const Rows::Bolt& b : rows.bolts)
+            if (boltsWithActions.contains(b.bolt) && b.part)
+                withSteps.insert(*b.part);
+        QSet<int> listed;
+        for (const Rows::Listing& l : rows.listings)
+            listed.insert(l.part);
+        for (const Rows::Entry& e : rows.entries)
+            if (isJob(e.part) && listed.contains(e.part) && !withSteps.contains(e.part))
+                add(Kind::JobWithoutSteps, "job %1 \"%2\" has no tightening step", {cell(e.part), cell(StationRows::trimmed(e.shortName))},
+                    e.part);
+    }
+
+    void bolts()
+    {
+        for (const Rows::Bolt* b : boltsById)
+            if (!isJob(b->part))
+                add(Kind::PointsAtNothing, "bolt %1 \"%2\" belongs to entry %3, which is no job",
+                    {cell(b->bolt), cell(StationRows::trimmed(b->name)), cell(b->part)}, 0, b->bolt);
+        QSet<int> marked;
+        for (const Rows::Marker& m : rows.markers)
+            marked.insert(m.bolt);
+        for (const Rows::Bolt* b : boltsById)
+            if (!marked.contains(b->bolt))
+                add(Kind::Marker, "bolt %1 \"%2\" of job %3 has no marker", {cell(b->bolt), cell(StationRows::trimmed(b->name)), cell(b->part)},
+                    b->part.value_or(0), b->bolt);
+    }
+
+    void markers()
+    {
+        for (const Rows::Marker& m : rows.markers)
+            if (m.outside) {
+                const std::optional<int> part = partOfBolt(m.bolt);
+                add(Kind::Marker, "the marker of bolt %1 lies outside the picture (x %2, y %3)",
+                    {cell(m.bolt), cell(m.x), cell(m.y), cell(part)}, part.value_or(0), m.bolt);
+            }
+        for (const Rows::Marker& m : rows.markers)
+            if (m.noSize) {
+                const std::optional<int> part = partOfBolt(m.bolt);
+                add(Kind::Marker, "the marker of bolt %1 has no usable size (size divisor %2)",
+                    {cell(m.bolt), cell(m.ratio), cell(part)}, part.value_or(0), m.bolt);
+            }
+        for (const Rows::Marker& m : rows.markers)
+            if (!bolt.contains(m.bolt))
+                add(Kind::PointsAtNothing, "a marker belongs to bolt %1, which does not exist", {cell(m.bolt)});
+    }
+
+    void actions()
+    {
+        for (const Rows::Action& a : rows.actions)
+            if (!a.bolt || !bolt.contains(*a.bolt))
+                add(Kind::PointsAtNothing, "action %1 belongs to bolt %2, which does not exist", {cell(a.action), cell(a.bolt)});
+        QSet<int> operations;
+        for (const Rows::Operation& o : rows.operations)
+            operations.insert(o.operation);
+        for (const Rows::Action& a : rows.actions)
+            if (!a.operation || (*a.operation != 0 && !operations.contains(*a.operation))) {
+                const std::optional<int> part = partOfBolt(a.bolt);
+                add(Kind::PointsAtNothing, "action %1 of bolt %3 uses operation %2, which does not exist",
+                    {cell(a.action), cell(a.operation), cell(a.bolt), cell(part)}, part.value_or(0), a.bolt.value_or(0));
+            }
+    }
+
+    void operationsWithoutTool()
+    {
+        QSet<int> withTool;
+        for (const Rows::ToolRow& t : rows.toolRows)
+            if (t.seq == 1 && t.tool && *t.tool != 0)
+                withTool.insert(t.toolRows);
+        struct Use
+        {
+            std::optional<int> part;
+            int operation;
+            std::optional<int> toolRows;
+        };
+        QList<Use> uses;
+        for (const Rows::Action& a : rows.actions) {
+            if (!a.operation || *a.operation == 0 || !a.bolt)
+                continue;
+            const Rows::Bolt* b = bolt.value(*a.bolt);
+            if (b)
+                uses.append({b->part, *a.operation, a.toolRows});
+        }
+        std::stable_sort(uses.begin(), uses.end(), [](const Use& x, const Use& y) {
+            if (x.part != y.part)
+                return nullsFirstLess(x.part, y.part);
+            return x.operation < y.operation;
+        });
+        QSet<QPair<int, int>> told;
+        for (const Use& u : uses) {
+            const QPair<int, int> key{u.part.value_or(0), u.operation};
+            if ((u.toolRows && withTool.contains(*u.toolRows)) || told.contains(key))
+                continue;
+            told.insert(key);
+            add(Kind::OperationWithoutTool, "operation %1 of job %2 has no tightening tool", {cell(u.operation), cell(u.part)},
+                u.part.value_or(0));
+        }
+    }
+
+    void steps()
+    {
+        QSet<int> actions;
+        for (const Rows::Action& a : rows.actions)
+            actions.insert(a.action);
+        for (const Rows::Step& s : rows.steps)
+            if (!s.action || !actions.contains(*s.action))
+                add(Kind::PointsAtNothing, "sequence step %1 points at action %2, which does not exist",
+                    {cell(s.number), cell(s.action)});
+    }
+
+    void toolRows(const QSet<int>& tools)
+    {
+        for (const Rows::ToolRow& t : rows.toolRows)
+            if (t.tool && *t.tool != 0 && !tools.contains(*t.tool))
+                add(Kind::PointsAtNothing, "tool row %1/%2 names tool %3, which does not exist",
+                    {cell(t.toolRows), cell(t.seq), cell(t.tool)});
+        QSet<int> used;
+        for (const Rows::Action& a : rows.actions)
+            if (a.toolRows)
+                used.insert(*a.toolRows);
+        for (const Rows::ToolRow& t : rows.toolRows)
+            if (!used.contains(t.toolRows))
+                add(Kind::PointsAtNothing, "tool row %1/%2 belongs to no action", {cell(t.toolRows), cell(t.seq)});
+    }
+
+    void listings()
+    {
+        struct Bad
+        {
+            int root, part;
+        };
+        QList<Bad> bad;
+        for (const Rows::Listing& l : rows.listings)
+            if (!entry.contains(l.part) || (l.root != 0 && !entry.contains(l.root)))
+                bad.append({l.root, l.part});
+        std::sort(bad.begin(), bad.end(),
+                  [](const Bad& x, const Bad& y) { return x.root != y.root ? x.root < y.root : x.part < y.part; });
+        for (const Bad& b : bad)
+            add(Kind::PointsAtNothing, "the listing of entry %2 in group %1 points at an entry that does not exist",
+                {cell(b.root), cell(b.part)});
+    }
+};
 
 QSet<int> integers(FbTransaction& transaction, const QString& sql)
 {
@@ -103,52 +299,6 @@ QSet<int> integers(FbTransaction& transaction, const QString& sql)
         if (!st.isNull(0))
             values.insert(st.integer(0));
     return values;
-}
-
-// A job in the recycle bin is no station's work.
-void jobsWithoutSteps(FbTransaction& transaction, const char* message, Found& found)
-{
-    QSet<int> withSteps;
-    {
-        const QSet<int> boltsWithActions = integers(transaction, QStringLiteral("select distinct BOLT from AKTION"));
-        FbStatement st(transaction, QStringLiteral("select BOLT, PART from BOLT"));
-        st.execute();
-        while (st.fetch())
-            if (boltsWithActions.contains(st.integer(0)) && !st.isNull(1))
-                withSteps.insert(st.integer(1));
-    }
-    FbStatement st(transaction, QStringLiteral("select P.PART, trim(P.SHORT) from PART P where P.NODE = 1 and exists "
-                                               "(select 1 from SEQPART S where S.PART = P.PART) order by P.PART"));
-    st.execute();
-    while (st.fetch())
-        if (!withSteps.contains(st.integer(0)))
-            found.append({Kind::JobWithoutSteps, message, {cell(st, 0), cell(st, 1)}, st.integer(0)});
-}
-
-void operationsWithoutTool(FbTransaction& transaction, const char* message, Found& found)
-{
-    const QSet<int> withTool = integers(
-        transaction, QStringLiteral("select VAR2 from AKTION_02 where SEQ = 1 and TOOL is not null and TOOL <> 0"));
-    QSet<QPair<int, int>> told;
-    FbStatement st(transaction, QStringLiteral("select A.VAR1, B.PART, A.VAR2 from AKTION A join BOLT B on B.BOLT = A.BOLT "
-                                               "where A.VAR1 <> 0 order by B.PART, A.VAR1"));
-    st.execute();
-    while (st.fetch()) {
-        if ((!st.isNull(2) && withTool.contains(st.integer(2))) || told.contains({st.integer(1), st.integer(0)}))
-            continue;
-        told.insert({st.integer(1), st.integer(0)});
-        found.append({Kind::OperationWithoutTool, message, {cell(st, 0), cell(st, 1)}, st.integer(1)});
-    }
-}
-
-void toolRowsOfNoAction(FbTransaction& transaction, const char* message, Found& found)
-{
-    const QSet<int> used = integers(transaction, QStringLiteral("select distinct VAR2 from AKTION"));
-    FbStatement st(transaction, QStringLiteral("select T.VAR2, T.SEQ from AKTION_02 T order by T.VAR2, T.SEQ"));
-    st.execute();
-    while (st.fetch())
-        if (st.isNull(0) || !used.contains(st.integer(0)))
-            found.append({Kind::PointsAtNothing, message, {cell(st, 0), cell(st, 1)}});
 }
 
 } // namespace
@@ -173,33 +323,28 @@ QString Finding::fill(const QString& pattern, const QStringList& cells)
 
 QList<Finding> findings(FbTransaction& transaction)
 {
+    return findings(transaction, StationRows::read(transaction));
+}
+
+QList<Finding> findings(FbTransaction& transaction, const StationRows& rows)
+{
     QList<Finding> found;
-    {
-        // The catalog's kinds, by the rule the editor reads them with.
-        FbStatement st(transaction, QStringLiteral("select PART, trim(SHORT), NODE from PART order by PART"));
-        st.execute();
-        while (st.fetch())
-            if (CatalogNode::kindOf(st.value(2)) == CatalogNode::Kind::Unknown)
-                found.append({Kind::UnknownEntry, "entry %1 \"%2\" is neither a group nor a job (NODE %3)",
-                              {QString::number(st.integer(0)), st.text(1), CatalogNode::storedText(st.value(2))}});
-    }
-    for (const Check& c : checks) {
-        if (c.computed) {
-            c.computed(transaction, c.message, found);
-            continue;
-        }
-        FbStatement st(transaction, QString::fromLatin1(c.sql));
-        st.execute();
-        while (st.fetch()) {
-            Finding finding{c.kind, c.message, {}};
-            for (int column = 0; column < st.columnCount() && column < 9; ++column)
-                finding.cells.append(cell(st, column));
-            finding.part = id(st, c.part);
-            finding.bolt = id(st, c.bolt);
-            finding.family = id(st, c.family);
-            found.append(finding);
-        }
-    }
+    // The catalog's kinds, by the rule the editor reads them with.
+    for (const StationRows::Entry& e : rows.entries)
+        if (CatalogNode::kindOf(e.node) == CatalogNode::Kind::Unknown)
+            found.append({Kind::UnknownEntry, "entry %1 \"%2\" is neither a group nor a job (NODE %3)",
+                          {QString::number(e.part), StationRows::trimmed(e.shortName), CatalogNode::storedText(e.node)}});
+    RowChecks checks(rows, found);
+    checks.jobsWithoutSteps();
+    checks.bolts();
+    checks.markers();
+    checks.actions();
+    checks.operationsWithoutTool();
+    checks.steps();
+    checks.toolRows(integers(transaction, QStringLiteral("select TOOL from TOOL")));
+    runChecks(transaction, std::begin(modelChecks), std::end(modelChecks), found);
+    checks.listings();
+    runChecks(transaction, std::begin(toolChecks), std::end(toolChecks), found);
     return found;
 }
 

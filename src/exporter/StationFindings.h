@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class FbTransaction;
+struct StationRows;
 
 // What is wrong in a station's rows, as far as the rows tell: jobs of the catalog (not of the
 // recycle bin) without a tightening step, operations without a tightening tool, rows that point at nothing (bolts, actions, sequence
@@ -43,6 +44,8 @@ struct Finding
 
 // Every finding, in the order of the checks, each check's findings ordered by its rows.
 QList<Finding> findings(FbTransaction& transaction);
+// The same on the station's rows read before (the small tables are read here).
+QList<Finding> findings(FbTransaction& transaction, const StationRows& rows);
 
 // One line per finding, in the order of the checks, each check's lines ordered by its rows.
 QStringList check(FbTransaction& transaction);

@@ -28,4 +28,7 @@ struct FbConnection::Impl
     FbTransaction auxTransaction;
     // Statements prepared once per connection (prepared()), by their text.
     QHash<QString, std::shared_ptr<FbStatement>> prepared;
+    // FbDatabaseInfo::creationStamp() of the session it was asked on.
+    std::weak_ptr<FbSession> stampedSession;
+    QByteArray creationStamp;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Translation.h"
 #include "exporter/StationFindings.h"
+#include "exporter/StationRows.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
 #include "jobeditor/JobChecks.h"
@@ -51,65 +52,55 @@ struct Job
 // job: its operations are those its actions use (by number), each with its tool rows in
 // their order; an operation without tool rows is left out and its steps have none; the
 // saved sequence is the job's actions that have a sequence row, by step number.
-void checkJobs(FbTransaction& transaction, const QList<Job>& jobs, QList<Item>& items)
+void checkJobs(const StationRows& rows, const QList<Job>& jobs, QList<Item>& items)
 {
     QHash<int, QList<StoredBolt>> boltsOfJob; // in the order of the bolt list
     QHash<int, int> jobOfBolt;
-    {
-        FbStatement st(transaction, QStringLiteral("select BOLT, PART, NAME, SEQ from BOLT order by PART, SEQ, BOLT"));
-        st.execute();
-        while (st.fetch()) {
-            boltsOfJob[st.integer(1)].append({st.integer(0), st.value(3), st.text(2)});
-            jobOfBolt.insert(st.integer(0), st.integer(1));
-        }
+    for (const StationRows::Bolt& b : rows.bolts) {
+        boltsOfJob[b.part.value_or(0)].append({b.bolt, b.seq, b.name});
+        jobOfBolt.insert(b.bolt, b.part.value_or(0));
     }
     QHash<int, QList<StoredAction>> actionsOfJob;
     QHash<int, StoredAction> actions;
-    {
-        FbStatement st(transaction, QStringLiteral("select AKTION, BOLT, STEP, VAR1 from AKTION"));
-        st.execute();
-        while (st.fetch()) {
-            const StoredAction a{st.integer(0), st.integer(1), st.integer(2), st.integer(3)};
-            actions.insert(a.action, a);
-            if (jobOfBolt.contains(a.bolt))
-                actionsOfJob[jobOfBolt.value(a.bolt)].append(a);
-        }
+    for (const StationRows::Action& row : rows.actions) {
+        const StoredAction a{row.action, row.bolt.value_or(0), row.step.value_or(0), row.operation.value_or(0)};
+        actions.insert(a.action, a);
+        if (jobOfBolt.contains(a.bolt))
+            actionsOfJob[jobOfBolt.value(a.bolt)].append(a);
     }
     QHash<int, QList<SequenceRow>> sequenceOfJob;
     {
-        FbStatement st(transaction, QStringLiteral("select distinct ABLAUF, AKTION from ABLAUF where AKTION is not null"));
-        st.execute();
-        while (st.fetch()) {
-            const auto a = actions.constFind(st.integer(1));
+        // Each distinct sequence row once (they arrive sorted, so repeats are neighbours).
+        const StationRows::Step* previous = nullptr;
+        for (const StationRows::Step& step : rows.steps) {
+            if (!step.action)
+                continue;
+            const bool repeated = previous && previous->number == step.number && previous->action == step.action;
+            previous = &step;
+            if (repeated)
+                continue;
+            const auto a = actions.constFind(*step.action);
             if (a != actions.constEnd() && jobOfBolt.contains(a->bolt))
-                sequenceOfJob[jobOfBolt.value(a->bolt)].append({st.integer(0), a->action});
+                sequenceOfJob[jobOfBolt.value(a->bolt)].append({step.number.value_or(0), a->action});
         }
     }
     QHash<int, JobChecks::Operation> operations;
-    {
-        FbStatement st(transaction, QStringLiteral("select VAR1, NAME, T, T_MIN, T_MAX, A, A_MIN, A_MAX from AKTION_01"));
-        st.execute();
-        while (st.fetch()) {
-            JobChecks::Operation op;
-            op.name = st.text(1);
-            op.t = OperationRow::roundedTarget(st.value(2));
-            op.tMin = OperationRow::roundedTarget(st.value(3));
-            op.tMax = OperationRow::roundedTarget(st.value(4));
-            op.a = OperationRow::roundedTarget(st.value(5));
-            op.aMin = OperationRow::roundedTarget(st.value(6));
-            op.aMax = OperationRow::roundedTarget(st.value(7));
-            operations.insert(st.integer(0), op);
-        }
+    for (const StationRows::Operation& row : rows.operations) {
+        JobChecks::Operation op;
+        op.name = row.name;
+        op.t = OperationRow::roundedTarget(row.t);
+        op.tMin = OperationRow::roundedTarget(row.tMin);
+        op.tMax = OperationRow::roundedTarget(row.tMax);
+        op.a = OperationRow::roundedTarget(row.a);
+        op.aMin = OperationRow::roundedTarget(row.aMin);
+        op.aMax = OperationRow::roundedTarget(row.aMax);
+        operations.insert(row.operation, op);
     }
-    {
-        // The tool rows of an operation carry its number as VAR2; the process row first.
-        FbStatement st(transaction, QStringLiteral("select VAR2, TOOL from AKTION_02 order by VAR2, SEQ"));
-        st.execute();
-        while (st.fetch()) {
-            const auto op = operations.find(st.integer(0));
-            if (op != operations.end())
-                op->tools.append(st.integer(1));
-        }
+    // The tool rows of an operation carry its number as VAR2; the process row first.
+    for (const StationRows::ToolRow& row : rows.toolRows) {
+        const auto op = operations.find(row.toolRows);
+        if (op != operations.end())
+            op->tools.append(row.tool.value_or(0));
     }
 
     for (const Job& job : jobs) {
@@ -201,29 +192,26 @@ QList<Item> StationCheck::run(FbTransaction& transaction)
 {
     QList<Item> items;
     QList<Job> jobs;
-    {
-        FbStatement st(transaction, QStringLiteral("select PART, trim(SHORT), NODE, "
-                                                   "case when THUMBNAIL is null then 1 else 0 end from PART order by PART"));
-        st.execute();
-        while (st.fetch()) {
-            const CatalogNode::Kind kind = CatalogNode::kindOf(st.value(2));
-            if (kind == CatalogNode::Kind::Job)
-                jobs.append({st.integer(0), st.text(1)});
-            if (kind != CatalogNode::Kind::Unknown && st.integer(3) == 1) {
-                Item item;
-                item.kind = Kind::EntryWithoutPicture;
-                item.text = (kind == CatalogNode::Kind::Job ? _("job %1 \"%2\" has no picture")
-                                                            : _("group %1 \"%2\" has no picture"))
-                                .arg(st.integer(0))
-                                .arg(st.text(1));
-                item.part = kind == CatalogNode::Kind::Job ? st.integer(0) : 0;
-                items.append(item);
-            }
+    const StationRows rows = StationRows::read(transaction);
+    for (const StationRows::Entry& entry : rows.entries) {
+        const CatalogNode::Kind kind = CatalogNode::kindOf(entry.node);
+        const QString name = StationRows::trimmed(entry.shortName);
+        if (kind == CatalogNode::Kind::Job)
+            jobs.append({entry.part, name});
+        if (kind != CatalogNode::Kind::Unknown && !entry.hasPicture) {
+            Item item;
+            item.kind = Kind::EntryWithoutPicture;
+            item.text = (kind == CatalogNode::Kind::Job ? _("job %1 \"%2\" has no picture")
+                                                        : _("group %1 \"%2\" has no picture"))
+                            .arg(entry.part)
+                            .arg(name);
+            item.part = kind == CatalogNode::Kind::Job ? entry.part : 0;
+            items.append(item);
         }
     }
-    checkJobs(transaction, jobs, items);
+    checkJobs(rows, jobs, items);
 
-    for (const StationFindings::Finding& finding : StationFindings::findings(transaction)) {
+    for (const StationFindings::Finding& finding : StationFindings::findings(transaction, rows)) {
         Item item;
         item.kind = kindOf(finding.kind);
         item.text = StationFindings::Finding::fill(_(finding.pattern), finding.cells);

@@ -58,17 +58,22 @@ QImage LoadPictureFile(const QString& path, QString* error)
             *error = path + reader.errorString();
         return {};
     }
+    const QRect placed = pictureTargetRect(size.isValid() ? size.width() : source.width(),
+                                           size.isValid() ? size.height() : source.height());
+    if (error)
+        error->clear();
+    // An opaque picture read at exactly the standard size fills the whole canvas: drawing it
+    // would copy every pixel unchanged.
+    if (source.format() == QImage::Format_RGB32 && source.size() == QSize(StandardPictureWidth, StandardPictureHeight)
+        && placed == QRect(0, 0, StandardPictureWidth, StandardPictureHeight))
+        return source.convertToFormat(QImage::Format_RGB16);
     QImage canvas(StandardPictureWidth, StandardPictureHeight, QImage::Format_RGB32);
     canvas.fill(QColor(128, 128, 128));
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // The size read may differ from the header's (no size known before reading).
-    painter.drawImage(pictureTargetRect(size.isValid() ? size.width() : source.width(),
-                                        size.isValid() ? size.height() : source.height()),
-                      source);
+    painter.drawImage(placed, source);
     painter.end();
-    if (error)
-        error->clear();
     return canvas.convertToFormat(QImage::Format_RGB16);
 }
 

@@ -52,6 +52,8 @@ DataSets::DataSets(TDBModule& db)
     qryPart.setTable(table("PART", {QS("PART")}, {QS("IMAGE_CRC"), QS("NAME"), QS("NODE"), QS("SHORT"), QS("EXTENDED")},
                            "GEN_PART_ID", "PART"));
     qryPart.on(E::AfterPost, changed);
+    // Every level entered reads it again: it stays prepared.
+    qryPart.setKeepPrepared(true);
 
     // The statement comes from OpenGroupList.
     qryOberGruppe.setTable(table("PART", {QS("PART")}, {QS("IMAGE_CRC"), QS("NAME"), QS("SHORT"), QS("NODE")},

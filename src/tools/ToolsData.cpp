@@ -40,6 +40,8 @@ ToolsData::ToolsData(TDBModule& db)
                                    "v.PARAMID = p.FID where p.TOOLTYPE_ID = :TOOLTYPE and v.PARAMID is not null"));
     m_values.setTable({QStringLiteral("TT_VALUES"), {QStringLiteral("PARAMID"), QStringLiteral("TOOL_ID")},
                        {QStringLiteral("PARAMID"), QStringLiteral("TOOL_ID"), QStringLiteral("VAL")}, {}, {}});
+    // Expanding a tool type reads its values again: the statement stays prepared.
+    m_values.setKeepPrepared(true);
     // Values and tool types are changed here too: closing asks about them like any change.
     m_values.on(E::AfterPost, [&db](RowSet&) { db.DBChangeEvent(); });
     db.qryToolType().on(E::AfterPost, [&db](RowSet&) { db.DBChangeEvent(); });

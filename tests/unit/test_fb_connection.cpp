@@ -1,5 +1,10 @@
 #include "FbFixture.h"
+#include "firebird/FbDatabaseInfo.h"
 #include "firebird/TextCodec.h"
+
+#include <QDateTime>
+#include <QThread>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -318,4 +323,71 @@ TEST(TestDatabase, CreatesRunsStatementsAndCopies)
     EXPECT_EQ(count(path), 2);
     EXPECT_EQ(count(copy), 0);
     EXPECT_THROW(TestDatabase::execute(path, {QStringLiteral("insert into NOPE values (1)")}), FbError);
+}
+
+namespace {
+
+// The creation time the monitoring table tells for the open database, and the one the
+// stamp holds (the engine's days since 17 November 1858 and ten-thousandths of a second).
+QDateTime monitoredCreation(FbConnection& conn)
+{
+    FbTransaction tr(conn);
+    tr.start();
+    FbStatement st(tr, QStringLiteral("select MON$CREATION_DATE from MON$DATABASE"));
+    st.execute();
+    const QDateTime created = st.fetch() ? st.value(0).toDateTime() : QDateTime();
+    st.close();
+    tr.commit();
+    return created;
+}
+
+QDateTime stampTime(const QByteArray& stamp)
+{
+    if (stamp.size() != 8)
+        return {};
+    qint32 days = 0;
+    quint32 ticks = 0;
+    std::memcpy(&days, stamp.constData(), 4);
+    std::memcpy(&ticks, stamp.constData() + 4, 4);
+    return QDateTime(QDate(1858, 11, 17).addDays(days), QTime(0, 0).addMSecs(int(ticks / 10)));
+}
+
+} // namespace
+
+TEST(FbConnection, TheCreationStampIsTheDatabasesOwnAndReadAgainForEveryOpen)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.fdb"));
+    const QString second = dir.filePath(QStringLiteral("second.fdb"));
+    const QString copy = dir.filePath(QStringLiteral("copy.fdb"));
+    auto conn = unopened(first);
+    conn->create();
+    conn->close();
+    conn->open();
+    const QByteArray stamp = FbDatabaseInfo::creationStamp(*conn);
+    ASSERT_EQ(stamp.size(), 8);
+    const QDateTime created = monitoredCreation(*conn);
+    ASSERT_TRUE(created.isValid());
+    EXPECT_EQ(stampTime(stamp), created);
+    EXPECT_EQ(FbDatabaseInfo::creationStamp(*conn), stamp);
+    conn->close();
+    EXPECT_THROW(FbDatabaseInfo::creationStamp(*conn), FbError);
+
+    // A copy of the file is the same database; one created anew is another, also when the
+    // same connection object opens it.
+    ASSERT_TRUE(QFile::copy(first, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    conn->setDatabaseName(copy);
+    conn->open();
+    EXPECT_EQ(FbDatabaseInfo::creationStamp(*conn), stamp);
+    conn->close();
+    QThread::msleep(5);
+    conn->setDatabaseName(second);
+    conn->create();
+    conn->close();
+    conn->open();
+    const QByteArray other = FbDatabaseInfo::creationStamp(*conn);
+    EXPECT_NE(other, stamp);
+    EXPECT_EQ(stampTime(other), monitoredCreation(*conn));
+    conn->close();
 }

@@ -2,6 +2,7 @@
 #include "pictures/Placeholders.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -115,6 +116,31 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadPicture,
                                            FileCase{300, 900, ".jpg", "JPEG"},
                                            FileCase{3000, 100, ".JPG", "JPEG"},
                                            FileCase{200, 120, ".jpeg", "JPEG"}));
+
+// A picture of exactly the standard size is the canvas itself: every pixel as drawn onto the
+// grey canvas, also where it is partly transparent (then blended with the grey).
+TEST(LoadPictureFile, APictureOfTheStandardSizeGivesThePixelsItWouldBeDrawnWith)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(int(format));
+        QImage source(800, 600, format);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                source.setPixel(x, y, qRgba((x * 7 + y) & 0xff, (x * 3 ^ y) & 0xff, (y * 5) & 0xff, format == QImage::Format_ARGB32 ? (x + y) & 0xff : 0xff));
+        const QString path = dir.filePath(QStringLiteral("standard%1.png").arg(int(format)));
+        ASSERT_TRUE(source.save(path, "PNG"));
+
+        QImage expected(800, 600, QImage::Format_RGB32);
+        expected.fill(QColor(128, 128, 128));
+        QPainter painter(&expected);
+        painter.drawImage(QRect(0, 0, 800, 600), QImage(path));
+        painter.end();
+        const QImage picture = LoadPictureFile(path, nullptr);
+        EXPECT_EQ(picture, expected.convertToFormat(QImage::Format_RGB16));
+    }
+}
 
 TEST(LoadPictureFile, UnreadableFilesGiveNothingAndAnErrorStartingWithThePath)
 {
