@@ -142,6 +142,10 @@ DataSets::DataSets(TDBModule& db)
                          "from AKTION_01 A1, AKTION_02 A2, AKTION A where A.VAR1 = A1.VAR1 and A.VAR2 = A2.VAR2 "
                          "order by 2"));
 
+    // The Families tab reads these again for every family and entry focused: they stay prepared.
+    for (RowSet* familySet : {&qryFamGroup, &qryTotalTyp, &qryBarCode})
+        familySet->setKeepPrepared(true);
+
     InfoForBild.setSql(QS("select p.Part,Node,SEQ from Part p, SEQPART s  where s.Root = :root and s.Part = p.Part "
                           "order by SEQ"));
 }
