@@ -68,17 +68,19 @@ protected:
     // proxy with `delayMs` each way.
     void openThroughProxy(int delayMs)
     {
+        // The job is made in the file before the server gets it.
+        const QString path = copyOf(QStringLiteral("demo.fdb"), QStringLiteral("slow.fdb"));
+        ASSERT_TRUE(open(path));
+        createLargeJob(db->taGraficInterface(), largeJob, 60);
+        db->taGraficInterface().commitRetaining();
+        db->closeConnection();
+        ASSERT_TRUE(FirebirdServer::giveToServer(path));
         proxy = std::make_unique<DelayProxy>(server->port(), delayMs);
         ASSERT_TRUE(proxy->failure().isEmpty()) << proxy->failure().toStdString();
-        const QString path = copyOf(QStringLiteral("demo.fdb"), QStringLiteral("slow.fdb"));
-        ASSERT_TRUE(FirebirdServer::giveToServer(path));
-        db->closeConnection();
         db->setDatabaseName(proxy->databaseName(path));
         db->OpenDatabase();
         ASSERT_TRUE(db->isConnected()) << prompt.texts().join('|').toStdString();
         prompt.clear();
-        createLargeJob(db->taGraficInterface(), largeJob, 60);
-        db->taGraficInterface().commitRetaining();
     }
 
     // Loads the job while `watched` looks on; answers the job's fingerprint and how long it took.
