@@ -10,6 +10,12 @@
 
 class StartDatabaseTest : public EditorTest
 {
+protected:
+    // The window title without the place of the pending-changes mark.
+    QString title() const { return main().windowTitle().remove(QStringLiteral("[*]")); }
+    // What was said about a database that could not be opened (the demo's own notice about
+    // its identical model barcodes comes with every open).
+    QStringList refusals() const { return prompt.texts().filter(QStringLiteral("connection"), Qt::CaseInsensitive); }
 };
 
 TEST_F(StartDatabaseTest, ALocalFileNamedOnTheCommandLineIsOpenAtStart)
@@ -20,8 +26,8 @@ TEST_F(StartDatabaseTest, ALocalFileNamedOnTheCommandLineIsOpenAtStart)
     EXPECT_TRUE(main().serviceMode());
     EXPECT_EQ(db().databaseName(), db().serverPrefix() + path);
     EXPECT_EQ(main().recentDatabases(), QStringList{path});
-    EXPECT_TRUE(main().windowTitle().endsWith(QStringLiteral(" - ") + path)) << main().windowTitle().toStdString();
-    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('|').toStdString();
+    EXPECT_TRUE(title().endsWith(QStringLiteral(" - ") + path)) << title().toStdString();
+    EXPECT_TRUE(refusals().isEmpty()) << refusals().join('|').toStdString();
 }
 
 TEST_F(StartDatabaseTest, AServerDatabaseNamedWithItsAddressOpensThroughTheServerAndAgainFromTheRecentList)
@@ -38,7 +44,7 @@ TEST_F(StartDatabaseTest, AServerDatabaseNamedWithItsAddressOpensThroughTheServe
     EXPECT_EQ(db().databaseName(), name);
     EXPECT_EQ(main().recentDatabases(), QStringList{name});
     // The title shows the path on the server.
-    EXPECT_TRUE(main().windowTitle().endsWith(QStringLiteral(" - ") + path)) << main().windowTitle().toStdString();
+    EXPECT_TRUE(title().endsWith(QStringLiteral(" - ") + path)) << title().toStdString();
 
     // Another database, then the server's one again from the recent list.
     openThroughMenu(copyOf(QStringLiteral("basic.fdb")));
@@ -47,6 +53,6 @@ TEST_F(StartDatabaseTest, AServerDatabaseNamedWithItsAddressOpensThroughTheServe
     main().findChild<QAction*>(QStringLiteral("mnuRecent2"))->trigger();
     ASSERT_TRUE(db().isConnected()) << prompt.texts().join('|').toStdString();
     EXPECT_EQ(db().databaseName(), name);
-    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('|').toStdString();
+    EXPECT_TRUE(refusals().isEmpty()) << refusals().join('|').toStdString();
     m_app.reset(); // the connection ends before the server does
 }
