@@ -46,12 +46,13 @@ using namespace BenchTiming;
 
 namespace {
 
-constexpr int part = 5000;
+// Numbers above those of the generated station's entries, bolts and operations.
+constexpr int part = 95000;
 constexpr int bolts = 200;
 constexpr int operations = 20;
 constexpr int rounds = 5;
-constexpr int firstBolt = 10001;
-constexpr int firstOperation = 101;
+constexpr int firstBolt = 900001;
+constexpr int firstOperation = 30001;
 
 void run(FbTransaction& tr, const QString& sql, const QVariantList& params = {})
 {

@@ -1,4 +1,5 @@
 #include "firebird/FbStatement.h"
+#include "base/LongRead.h"
 #include "firebird/FbStatementCount.h"
 
 #include <atomic>
@@ -341,6 +342,7 @@ quint64 fbStatementExecutions()
 void FbStatement::execute()
 {
     ++g_executions;
+    LongRead::tick();
     Impl& d = *m_impl;
     d.closeCursor();
     Firebird::ITransaction* tx = d.activeTransaction();
@@ -381,6 +383,7 @@ bool FbStatement::fetch()
     if (!d.cursor)
         throw FbError(QStringLiteral("Cannot fetch: the statement has no open cursor (execute it first)."));
     Firebird::ITransaction* tx = d.activeTransaction();
+    LongRead::tick();
     FbStatus st;
     const int rc = d.cursor->fetchNext(st.get(), d.row.buffer());
     st.check();

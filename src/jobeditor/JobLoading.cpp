@@ -1,6 +1,7 @@
 // Reading a job into the model, and ending its editing.
 #include "jobeditor/JobModel.h"
 
+#include "base/LongRead.h"
 #include "base/Translation.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
@@ -29,6 +30,7 @@ void require(bool done)
 
 void JobModel::LoadJob(int part)
 {
+    const LongRead reading(_("Reading the job …"));
     m_jobPart = part;
     m_imageChanged = false;
     m_droppedOperations.clear();

@@ -1,6 +1,7 @@
 // Positioning in and reading through the catalog data sets.
 #include "station/TDBModule.h"
 
+#include "base/LongRead.h"
 #include "base/Prompt.h"
 #include "station/DataSets.h"
 #include "firebird/FbError.h"
@@ -111,6 +112,7 @@ int TDBModule::OpenCurrentLevel()
     if (partsLevels.empty())
         return 0;
     RowSet& ds = qryPart();
+    const LongRead reading(_("Reading the catalog level …"));
     try {
         ds.close();
         ds.setParam(QStringLiteral("PARENT"), partsLevels.front().part);

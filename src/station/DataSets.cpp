@@ -91,9 +91,11 @@ DataSets::DataSets(TDBModule& db)
                                  QS("VORSCHRIFT"), QS("NAME")},
                                 "GEN_AKTION_01_ID", "VAR1"));
 
-    // The tool rows of the job's operations (an operation's rows carry its VAR1 as VAR2).
-    qryToolPrg.setSql(QS("select * from AKTION_02 where VAR2 in "
-                         "(select A.VAR1 from AKTION A, BOLT B where B.PART = :PART and A.BOLT = B.BOLT)"));
+    // The tool rows of the job's operations (an operation's rows carry its VAR1 as VAR2). The
+    // job's numbers are gathered once and joined: AKTION_02 has no index, and a subquery per
+    // tool row read every action of the station for each of them.
+    qryToolPrg.setSql(QS("select T.* from (select distinct A.VAR1 from AKTION A join BOLT B on B.BOLT = A.BOLT "
+                         "where B.PART = :PART) N join AKTION_02 T on T.VAR2 = N.VAR1"));
 
     qryBarCode.setSql(QS("select  *  from PARTCODE where PART = :PART and GENERIC = :GENERIC order by SEQ"));
     qryBarCode.setTable(table("PARTCODE", {QS("PART"), QS("SEQ"), QS("GENERIC")}));
@@ -143,6 +145,11 @@ DataSets::DataSets(TDBModule& db)
                          "A1.A_MIN, A1.A_MAX, A2.BIT, A1.VORSCHRIFT as PARAM, A2.SEQ "
                          "from AKTION_01 A1, AKTION_02 A2, AKTION A where A.VAR1 = A1.VAR1 and A.VAR2 = A2.VAR2 "
                          "order by 2"));
+
+    // The Families tab reads these again for every family and entry focused, the Jobs tab the
+    // level for every level entered: they stay prepared.
+    for (RowSet* rereadSet : {&qryFamGroup, &qryTotalTyp, &qryBarCode, &qryPart})
+        rereadSet->setKeepPrepared(true);
 
     InfoForBild.setSql(QS("select p.Part,Node,SEQ from Part p, SEQPART s  where s.Root = :root and s.Part = p.Part "
                           "order by SEQ"));

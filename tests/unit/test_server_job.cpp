@@ -207,3 +207,54 @@ TEST_F(ServerJob, AFamilysContentWithItsGroupsIsReadInAFewRoundTrips)
     EXPECT_EQ(rows.last().members.last().number, 30);
     EXPECT_LE(trips, 8);
 }
+
+// The models grid follows the focused family and the masks grid the focused entry: each new
+// family or entry is one reading of a statement that stays prepared (its execution and its
+// rows: two round trips; preparing it anew each time made three), with the same rows as a
+// plain query.
+TEST_F(ServerJob, TheModelsAndMasksGridsOpenInTwoRoundTripsEachForEveryFamilyAndEntry)
+{
+    ASSERT_TRUE(openThroughProxy(serverCopy(QStringLiteral("grids.fdb"))));
+    const auto codes = [this](const char* sql, const QVariantList& params) {
+        QStringList lines;
+        FbStatement st(db->taGraficInterface(), QString::fromLatin1(sql));
+        for (int i = 0; i < params.size(); ++i)
+            st.setValue(i, params.at(i));
+        st.execute();
+        while (st.fetch())
+            lines << st.text(0).trimmed();
+        return lines;
+    };
+    const auto shown = [](RowSet& rows, const char* column) {
+        rows.fetchAll();
+        QStringList lines;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            lines << rows.valueAt(row, QLatin1String(column)).toString().trimmed();
+        return lines;
+    };
+    // The tab has shown a family and an entry once since the open.
+    ASSERT_TRUE(db->OpenModels(1));
+    ASSERT_TRUE(db->OpenBarcodes(1012, 1));
+
+    struct Focus
+    {
+        int family;
+        int part;
+    };
+    for (const Focus focus : {Focus{2, 200}, Focus{3, 1008}, Focus{1, 100}, Focus{1, 1012}, Focus{2, 1009}}) {
+        proxy->reset();
+        ASSERT_TRUE(db->OpenModels(focus.family));
+        const qint64 modelTrips = proxy->counts().roundTrips;
+        proxy->reset();
+        ASSERT_TRUE(db->OpenBarcodes(focus.part, focus.family));
+        const qint64 maskTrips = proxy->counts().roundTrips;
+        EXPECT_LE(modelTrips, 2) << focus.family;
+        EXPECT_LE(maskTrips, 2) << focus.family << " " << focus.part;
+        EXPECT_EQ(shown(db->qryTotalTyp(), "NAME"),
+                  codes("select NAME from TOTALTYP where GENERIC = ?", {focus.family}));
+        EXPECT_EQ(shown(db->qryBarCode(), "CODE"),
+                  codes("select CODE from PARTCODE where PART = ? and GENERIC = ? order by SEQ",
+                        {focus.part, focus.family}));
+    }
+    EXPECT_EQ(shown(db->qryBarCode(), "CODE"), QStringList{QStringLiteral("DN50-PN16-?")});
+}

@@ -70,6 +70,7 @@ EditorApp::EditorApp(Prompt& prompt, const QString& programDir, const QStringLis
             tools->FocusTool(item.tool);
         }
     });
+    m_mainForm->openStartDatabase();
 }
 
 EditorApp::~EditorApp()

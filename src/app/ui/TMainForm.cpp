@@ -6,6 +6,7 @@
 #include "app/ui/StatusLine.h"
 #include "base/Prompt.h"
 #include "base/VersionText.h"
+#include "base/ui/ReadProgressDialog.h"
 #include "base/ui/TabPage.h"
 #include "pictures/ThumbnailCache.h"
 #include "firebird/DatabaseName.h"
@@ -47,9 +48,12 @@ TMainForm::TMainForm(Prompt& prompt, const QString& programDir, const QStringLis
     m_baseTitle = _("Operator guidance editor V") + GetVersionText();
     setWindowTitle(m_baseTitle);
 
-    for (const QString& argument : arguments.mid(1))
+    for (const QString& argument : arguments.mid(1)) {
         if (argument.toLower().contains(QStringLiteral("ferox")))
             m_serviceMode = true;
+        else if (!argument.startsWith(QLatin1Char('-')) && m_startDatabase.isEmpty())
+            m_startDatabase = argument;
+    }
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
@@ -61,6 +65,7 @@ TMainForm::TMainForm(Prompt& prompt, const QString& programDir, const QStringLis
     buildMenus();
     statusBar()->setObjectName(QStringLiteral("statusLine"));
     m_status = new StatusLine(*statusBar());
+    m_readProgress = std::make_unique<ReadProgressDialog>(this);
     m_recent.read();
     rebuildRecentMenu();
 
@@ -295,13 +300,21 @@ bool TMainForm::switchDatabase(const QString& path)
     if (!m_db)
         return false;
     m_db->closeConnection();
-    m_db->setDatabaseName(m_db->serverPrefix() + path);
+    // A name that begins with a server's address (from the command line or the recent list)
+    // is used as it stands, as the program INI's DATABASE is.
+    m_db->setDatabaseName(DatabaseName::fromConfiguredValue(path, m_db->serverPrefix()));
     m_db->OpenDatabase();
     if (!m_db->isConnected())
         return false;
     m_tabs->setEnabled(true);
     m_sqlScript->setEnabled(true);
     return true;
+}
+
+void TMainForm::openStartDatabase()
+{
+    if (!m_startDatabase.isEmpty())
+        OpenChosenDatabase(m_startDatabase, false);
 }
 
 void TMainForm::AddRecentDatabase(const QString& path)

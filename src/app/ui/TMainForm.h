@@ -7,12 +7,14 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 
 class EditMenu;
 class Prompt;
 class QAction;
 class QMenu;
 class QTabWidget;
+class ReadProgressDialog;
 class StatusLine;
 class TabPage;
 class TDBModule;
@@ -40,6 +42,12 @@ public:
     int activeTab() const { return m_activeTab; }
     const QString& baseTitle() const { return m_baseTitle; }
     QStringList recentDatabases() const { return m_recent.items(); }
+
+    // The database named on the command line (its path, or a server's address and the path
+    // there, "192.168.10.5:/data/line1.fdb"); empty when none was named.
+    const QString& startDatabase() const { return m_startDatabase; }
+    // Opens it as the "open" command opens a chosen database (nothing when none was named).
+    void openStartDatabase();
 
     void PostPendingEdits();
     void OpenChosenDatabase(const QString& path, bool fromRecentList, int recentIndex = -1);
@@ -96,6 +104,7 @@ private:
     TDBModule* m_db = nullptr;
     TfrmBrowser* m_browser = nullptr;
     bool m_serviceMode = false;
+    QString m_startDatabase;
     int m_activeTab = FamiliesTab;
     bool m_closeRequestedByMenu = false;
     QString m_baseTitle;
@@ -103,6 +112,8 @@ private:
 
     QTabWidget* m_tabs = nullptr;
     StatusLine* m_status = nullptr;
+    // Long reads (a big job or level through a slow server) show a busy window over this one.
+    std::unique_ptr<ReadProgressDialog> m_readProgress;
     TabPage* m_families = nullptr;
     TabPage* m_jobs = nullptr;
     TabPage* m_tools = nullptr;
