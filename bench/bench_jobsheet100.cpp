@@ -22,6 +22,7 @@
 
 #include "firebird/EngineRoot.h"
 #include "firebird/FbError.h"
+#include "firebird/FbStatement.h"
 #include "jobeditor/JobError.h"
 #include "jobeditor/JobSheetReading.h"
 #include "jobeditor/JobSheetWriter.h"
@@ -83,11 +84,14 @@ int main(int argc, char** argv)
         };
         int pages = 0;
         qint64 bytes = 0;
+        double readingMs = 0;
         const auto sheets = [&] {
+            CpuStopwatch reading;
             const QDateTime now = QDateTime::currentDateTime();
             QList<JobSheet> read;
             for (int part : jobs)
                 read.append(JobSheetReading::readJob(db, session.settings, part, now));
+            readingMs = reading.cpuMs();
             const QString path = out.filePath(QStringLiteral("group.pdf"));
             {
                 QPdfWriter writer(path);
@@ -102,15 +106,17 @@ int main(int argc, char** argv)
         std::printf("group \"%s\": %d jobs, %d pages, %.1f MB\n", qPrintable(title), int(jobs.size()), pages,
                     bytes / 1048576.0);
 
+        const int rounds = qEnvironmentVariableIntValue("OGE_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("OGE_BENCH_ROUNDS") : 5;
         std::vector<double> png, pdf;
-        for (int round = 1; round <= 5; ++round) {
+        for (int round = 1; round <= rounds; ++round) {
             CpuStopwatch watch;
             pngFiles();
             png.push_back(watch.cpuMs());
             watch.restart();
             sheets();
             pdf.push_back(watch.cpuMs());
-            std::printf("round %d: PNG files %.0f ms, job sheets %.0f ms\n", round, png.back(), pdf.back());
+            std::printf("round %d: PNG files %.0f ms, job sheets %.0f ms (reading the jobs %.0f ms)\n", round, png.back(),
+                        pdf.back(), readingMs);
         }
         const double p = median(png), s = median(pdf);
         std::printf("medians: PNG files %.0f ms, job sheets %.0f ms\n", p, s);

@@ -108,6 +108,10 @@ struct Table
     QStringList columns;
     QList<double> weights; // relative widths
     QList<QStringList> rows;
+    // Columns whose lines ("\n"-separated parts) stand beside the parts of column `alignTo`
+    // (the socket and station of each tool row beside that tool row, however it wraps).
+    QList<int> aligned;
+    int alignTo = -1;
 };
 
 // A table: its heading, a header row, the rows; a row that does not fit begins a new page,
@@ -127,13 +131,40 @@ void flowTable(Flow& flow, const Table& table, const QString& jobName)
     for (double w : table.weights)
         x.append(x.last() + flow.width() * w / total);
 
+    // Each part of an aligned cell is followed by as many empty lines as the part of the
+    // leading cell beside it needs beyond its first.
+    const auto alignedCells = [&](QStringList cells, const QFont& f) {
+        if (table.alignTo < 0 || table.alignTo >= cells.size())
+            return cells;
+        const double width = x[table.alignTo + 1] - x[table.alignTo] - 2 * pad;
+        const double line = QFontMetricsF(f, &flow.device()).lineSpacing();
+        QList<int> extra;
+        for (const QString& part : cells[table.alignTo].split(QLatin1Char('\n')))
+            extra << qMax(0, int(std::lround(flow.textHeight(f, width, part) / line)) - 1);
+        for (int c : table.aligned) {
+            if (c >= cells.size())
+                continue;
+            const QStringList parts = cells[c].split(QLatin1Char('\n'));
+            QString text;
+            for (int i = 0; i < parts.size(); ++i) {
+                if (i > 0)
+                    text += QLatin1Char('\n');
+                text += parts[i];
+                if (i + 1 < parts.size())
+                    text += QString(extra.value(i), QLatin1Char('\n'));
+            }
+            cells[c] = text;
+        }
+        return cells;
+    };
     const auto rowHeight = [&](const QStringList& cells, const QFont& f) {
         double h = 0;
         for (int c = 0; c < cells.size() && c + 1 < x.size(); ++c)
             h = qMax(h, flow.textHeight(f, x[c + 1] - x[c] - 2 * pad, cells[c]));
         return h + 2 * pad;
     };
-    const auto placeRow = [&](const QStringList& cells, const QFont& f, bool isHead) {
+    const auto placeRow = [&](const QStringList& given, const QFont& f, bool isHead) {
+        const QStringList cells = isHead ? given : alignedCells(given, f);
         const double h = rowHeight(cells, f);
         const double top = flow.y();
         const QList<double> edges = x;
@@ -156,13 +187,13 @@ void flowTable(Flow& flow, const Table& table, const QString& jobName)
     const double headingHeight = flow.textHeight(heading, flow.width(), table.heading) + flow.mm(1);
 
     flow.advance(flow.mm(3));
-    if (flow.left() < headingHeight + headHeight + rowHeight(table.rows.first(), body))
+    if (flow.left() < headingHeight + headHeight + rowHeight(alignedCells(table.rows.first(), body), body))
         flow.newPage(jobName);
     flow.paragraph(heading, table.heading);
     flow.advance(flow.mm(1));
     placeRow(table.columns, head, true);
     for (const QStringList& row : table.rows) {
-        if (flow.left() < rowHeight(row, body) && flow.y() > headingHeight + headHeight) {
+        if (flow.left() < rowHeight(alignedCells(row, body), body) && flow.y() > headingHeight + headHeight) {
             flow.newPage(jobName);
             flow.paragraph(heading, table.heading + QStringLiteral(" ") + _("(continued)"));
             flow.advance(flow.mm(1));
@@ -278,7 +309,8 @@ void flowSheet(Flow& flow, const JobSheet& sheet, std::shared_ptr<MarkerPainter>
         flow.advance(height);
     }
 
-    Table steps{_("Sequence"), JobSheetWriter::stepColumns(), {14, 17, 19, 25, 12, 12, 12, 12, 12, 12, 46, 12, 14, 54}, {}};
+    Table steps{_("Sequence"), JobSheetWriter::stepColumns(), {14, 17, 19, 25, 13, 13, 13, 13, 13, 13, 46, 12, 14, 48},
+                {}, {11, 12}, 10};
     for (const JobSheet::Step& s : sheet.steps)
         steps.rows << QStringList{QString::number(s.step), s.bolt,  ToolUsage::stageName(s.stage),
                                   s.operation, s.tMin, s.t, s.tMax, s.aMin, s.a, s.aMax, s.tools.join(QLatin1Char('\n')),

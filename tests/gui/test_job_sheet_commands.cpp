@@ -5,8 +5,10 @@
 #include "PdfPages.h"
 
 #include "jobeditor/ui/JobSheetCommand.h"
+#include "station/CommandHistory.h"
 
 #include <QMenu>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -56,7 +58,13 @@ TEST_F(JobSheetEditorTest, SheetOfTheEditedJobToFileAndPrinter)
     ASSERT_TRUE(pdf.isValid());
     const QString first = pdf.text(0).simplified();
     EXPECT_TRUE(first.contains(QStringLiteral("Changes not saved")));
-    EXPECT_TRUE(first.contains(added->name + QLatin1Char(' ')) || first.endsWith(added->name));
+    // The new bolt's step is the last row of the table.
+    QString all;
+    for (int page = 0; page < pdf.count(); ++page)
+        all += pdf.text(page) + QLatin1Char('\n');
+    const int last = left().records().last().step;
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("\\b%1\\s+%2\\b").arg(last).arg(added->name))))
+        << added->name.toStdString();
 
     const QString printed = dirPath(QStringLiteral("printed.pdf"));
     {

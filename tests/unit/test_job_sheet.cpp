@@ -123,11 +123,13 @@ TEST_P(JobSheetLanguageTest, DemoJobsTableMatchesTheStoredSteps)
             EXPECT_EQ(cells[13], expected[12]);
         }
         if (part == jobs.first()) {
-            QStringList limits;
-            for (const JobSheetPdf::TableRow& row : table)
+            QStringList limits, descriptions;
+            for (const JobSheetPdf::TableRow& row : table) {
                 limits << row.cells[4];
+                descriptions << row.cells[13];
+            }
             EXPECT_TRUE(limits.contains(QString::fromUtf8(language.changedLimit)));
-            EXPECT_TRUE(pdf.text(0).simplified().contains(text("Über Kreuz anziehen, Mutter prüfen")));
+            EXPECT_TRUE(descriptions.contains(text("Über Kreuz anziehen, Mutter prüfen")));
         }
     }
 }
