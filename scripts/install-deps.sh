@@ -19,6 +19,7 @@ if [ "${1:-}" = "--tests" ]; then
     libgtest-dev libgmock-dev
     firebird3.0-server
     imagemagick python3-pil
+    libpoppler-qt6-dev poppler-utils
     xvfb x11-apps x11-utils
   )
 fi

@@ -42,12 +42,25 @@ QList<Use> steps(FbTransaction& transaction, const QString& condition, const QLi
     return uses;
 }
 
-// The families that select each job of the uses: a family selects its members and what
-// is listed below a member group.
 void addFamilies(FbTransaction& transaction, QList<Use>& uses)
 {
     if (uses.isEmpty())
         return;
+    QList<int> parts;
+    for (const Use& use : uses)
+        parts.append(use.part);
+    const QHash<int, QStringList> selecting = selectingFamilies(transaction, parts);
+    for (Use& use : uses)
+        use.families = selecting.value(use.part);
+}
+
+} // namespace
+
+QHash<int, QStringList> selectingFamilies(FbTransaction& transaction, const QList<int>& parts)
+{
+    QHash<int, QStringList> selecting;
+    if (parts.isEmpty())
+        return selecting;
     QHash<int, QList<int>> familiesOfMember;
     QMap<int, QString> familyNames;
     {
@@ -60,7 +73,7 @@ void addFamilies(FbTransaction& transaction, QList<Use>& uses)
         }
     }
     if (familiesOfMember.isEmpty())
-        return;
+        return selecting;
     QHash<int, QList<int>> parents;
     {
         FbStatement st(transaction, QStringLiteral("select PART, ROOT from SEQPART where ROOT <> 0"));
@@ -75,33 +88,30 @@ void addFamilies(FbTransaction& transaction, QList<Use>& uses)
         while (st.fetch())
             models[st.integer(0)].append(st.text(1));
     }
-    QHash<int, QStringList> selecting;
-    for (Use& use : uses) {
-        if (!selecting.contains(use.part)) {
-            // The job and every group above it (a damaged catalog's cycle ends at a group seen).
-            QSet<int> seen;
-            QList<int> open{use.part};
-            QSet<int> families;
-            while (!open.isEmpty()) {
-                const int entry = open.takeLast();
-                if (seen.contains(entry))
-                    continue;
-                seen.insert(entry);
-                for (int family : familiesOfMember.value(entry))
-                    families.insert(family);
-                open.append(parents.value(entry));
-            }
-            QStringList lines;
-            for (auto it = familyNames.cbegin(); it != familyNames.cend(); ++it)
-                if (families.contains(it.key()))
-                    lines << it.value() + QStringLiteral(": ") + models.value(it.key()).join(QStringLiteral(", "));
-            selecting.insert(use.part, lines);
+    for (int part : parts) {
+        if (selecting.contains(part))
+            continue;
+        // The job and every group above it (a damaged catalog's cycle ends at a group seen).
+        QSet<int> seen;
+        QList<int> open{part};
+        QSet<int> families;
+        while (!open.isEmpty()) {
+            const int entry = open.takeLast();
+            if (seen.contains(entry))
+                continue;
+            seen.insert(entry);
+            for (int family : familiesOfMember.value(entry))
+                families.insert(family);
+            open.append(parents.value(entry));
         }
-        use.families = selecting.value(use.part);
+        QStringList lines;
+        for (auto it = familyNames.cbegin(); it != familyNames.cend(); ++it)
+            if (families.contains(it.key()))
+                lines << it.value() + QStringLiteral(": ") + models.value(it.key()).join(QStringLiteral(", "));
+        selecting.insert(part, lines);
     }
+    return selecting;
 }
-
-} // namespace
 
 QList<Use> ofTool(FbTransaction& transaction, int tool)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,10 @@ struct Use
 QList<Use> ofTool(FbTransaction& transaction, int tool);
 // The uses of the program (its key in table GWK) of the tool.
 QList<Use> ofProgram(FbTransaction& transaction, int tool, int program);
+
+// The families (with their models) that select each of the entries: "family: model, model",
+// by family id.
+QHash<int, QStringList> selectingFamilies(FbTransaction& transaction, const QList<int>& parts);
 
 // The translated name of a stage.
 QString stageName(int stage);

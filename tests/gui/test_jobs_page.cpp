@@ -257,7 +257,7 @@ TEST_F(JobsPageTest, CardPopupOffersChangeImageOnlyForJobs)
     for (QAction* a : menu->actions())
         if (a->isVisible())
             visible << a->text();
-    EXPECT_EQ(visible, (QStringList{"copy to clipboard", "copy", "cut"}));
+    EXPECT_EQ(visible, (QStringList{"copy to clipboard", "copy", "cut", "", "job sheet…"}));
     page->prepareCardPopup(rowOf(QStringLiteral("Abdeckplatte")));
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("popChangeImage"))->isVisible());
 

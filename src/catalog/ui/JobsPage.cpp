@@ -18,6 +18,7 @@
 #include "catalog/ui/PropertyCard.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
+#include "jobeditor/ui/JobSheetCommand.h"
 #include "station/CommandHistory.h"
 #include "station/TDBModule.h"
 #include "base/Translation.h"
@@ -189,6 +190,20 @@ void JobsPage::buildPopup()
     m_popChangeImage->setObjectName(QStringLiteral("popChangeImage"));
     m_popCut = m_popup->addAction(_("cut"));
     m_popCut->setObjectName(QStringLiteral("popCut"));
+    // A job's sheet, or one file of the sheets of every job of a group.
+    QMenu* sheets = JobSheetCommand::makeMenu(
+        m_popup,
+        [this] {
+            if (m_popupPart != 0)
+                JobSheetCommand(m_db, m_prompt, m_db.settings(), this).saveEntry(m_popupPart);
+        },
+        [this] {
+            if (m_popupPart != 0)
+                JobSheetCommand(m_db, m_prompt, m_db.settings(), this).printEntry(m_popupPart);
+        });
+    sheets->setTitle(_("job sheet…"));
+    m_popup->addSeparator();
+    m_popup->addMenu(sheets)->setObjectName(QStringLiteral("popJobSheet"));
 
     connect(m_popCopyToClipboard, &QAction::triggered, this, [this] {
         if (m_popupPart == 0)

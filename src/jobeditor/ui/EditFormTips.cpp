@@ -21,6 +21,7 @@ QString editFormTip(const char* buttonName)
         {"btnChangeImage", _("choose another picture for the job")},
         {"btnCancel", _("close the job without saving")},
         {"btnSave", _("check the job and save it")},
+        {"btnJobSheet", _("write the job's sheet as a PDF file or print it")},
     };
     for (const auto& t : tips)
         if (std::strcmp(t.name, buttonName) == 0)

@@ -10,6 +10,7 @@
 #include "jobeditor/ui/BoltList.h"
 #include "jobeditor/ui/DescriptionMemo.h"
 #include "jobeditor/ui/ImagePanel.h"
+#include "jobeditor/ui/JobSheetCommand.h"
 #include "jobeditor/ui/OperationsGrid.h"
 #include "jobeditor/ui/PropertyView.h"
 #include "sequence/tStaffel.h"
@@ -276,6 +277,13 @@ QWidget* TEditForm::buildRightColumn()
     jobRow->addWidget(change);
     jobRow->addWidget(findChild<QPushButton*>(QStringLiteral("btnEditJobProperties")));
     bottomLayout->addLayout(jobRow);
+    // "job sheet…": the job as the editor holds it, to a PDF file or the printer.
+    QPushButton* sheet = button(_("job sheet…"), "btnJobSheet", bottom);
+    sheet->setMenu(JobSheetCommand::makeMenu(
+        sheet,
+        [this] { JobSheetCommand(m_db, m_prompt, m_settings, this).saveEditedJob(*m_model, jobChanged()); },
+        [this] { JobSheetCommand(m_db, m_prompt, m_settings, this).printEditedJob(*m_model, jobChanged()); }));
+    bottomLayout->addWidget(sheet);
     auto* closing = new QHBoxLayout;
     QPushButton* cancel = button(_("cancel"), "btnCancel", bottom);
     connect(cancel, &QPushButton::clicked, this, &TEditForm::cancelClick);
