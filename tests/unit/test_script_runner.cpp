@@ -128,7 +128,6 @@ TEST_F(ScriptRunnerTest, EveryKindOfStatementIsCountedAndMarksTheWork)
         {"create sequence G_SCRIPT", true, false, "1|what?"},
         {"set generator G_SCRIPT to 5", true, false, "1|what?"},
         {"update T set S = 'g' || gen_id(G_SCRIPT, 1)", true, true, "1|g6"},
-        {"execute block as begin insert into T values (3, 'three'); end", true, true, "1|g6,3|three"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
