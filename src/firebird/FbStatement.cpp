@@ -339,6 +339,11 @@ quint64 fbStatementExecutions()
     return g_executions.load();
 }
 
+void countFbStatementExecution()
+{
+    ++g_executions;
+}
+
 void FbStatement::execute()
 {
     ++g_executions;

@@ -1,6 +1,7 @@
 #include "script/ScriptRunner.h"
 
 #include "firebird/FbError.h"
+#include "firebird/FbImmediate.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
 #include "base/Translation.h"
@@ -125,6 +126,9 @@ bool ScriptRunner::readScriptFile(const QString& path, QString& text, QString& e
 
 void ScriptRunner::execute(const QString& sql)
 {
+    // Most statements of a script change data or definitions: they run at once.
+    if (FbImmediate::runPlain(m_transaction, sql))
+        return;
     FbStatement statement(m_transaction, sql);
     // A COMMIT or ROLLBACK that ScriptCommand did not recognise by its words (a comment
     // inside it) still keeps the transaction open; SET TRANSACTION is refused.

@@ -33,9 +33,37 @@ int tStaffel::insertAt(int position, const SequenceStep& row)
 {
     beginInsertRows(QModelIndex(), position, position);
     m_rows.append(row);
+    m_steps.append(row.step);
+    m_bolts.append(row.bolt);
+    m_stages.append(row.stage);
     m_orderValid = false;
     endInsertRows();
-    return int(m_rows.size()) - 1;
+    return int(m_steps.size()) - 1;
+}
+
+const SequenceStep& tStaffel::record(int record) const
+{
+    SequenceStep& row = m_rows[record];
+    row.step = m_steps.at(record);
+    return row;
+}
+
+const QVector<SequenceStep>& tStaffel::records() const
+{
+    if (m_rowStepsStale) {
+        for (int r = 0; r < m_rows.size(); ++r)
+            m_rows[r].step = m_steps[r];
+        m_rowStepsStale = false;
+    }
+    return m_rows;
+}
+
+void tStaffel::removeRecordAt(int record)
+{
+    m_rows.removeAt(record);
+    m_steps.removeAt(record);
+    m_bolts.removeAt(record);
+    m_stages.removeAt(record);
 }
 
 int tStaffel::append(int step, int n, int bolt, int operation, int stage, const QByteArray& description)
@@ -54,7 +82,7 @@ void tStaffel::remove(int record)
 {
     const int position = positionOf(record);
     beginRemoveRows(QModelIndex(), position, position);
-    m_rows.removeAt(record);
+    removeRecordAt(record);
     m_orderValid = false;
     endRemoveRows();
 }
@@ -63,6 +91,10 @@ void tStaffel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_steps.clear();
+    m_bolts.clear();
+    m_stages.clear();
+    m_rowStepsStale = false;
     m_orderValid = false;
     endResetModel();
 }
@@ -82,6 +114,7 @@ void tStaffel::setDescription(int record, const QByteArray& description)
 void tStaffel::setStepNumber(int record, int step)
 {
     const Remembered remembered = beginStepChange();
+    m_steps[record] = step;
     m_rows[record].step = step;
     endStepChange(remembered);
 }
@@ -90,8 +123,10 @@ void tStaffel::swapContents(int a, int b)
 {
     if (a == b)
         return;
-    std::swap(m_rows[a].step, m_rows[b].step);
     std::swap(m_rows[a], m_rows[b]);
+    std::swap(m_rows[a].step, m_rows[b].step);
+    std::swap(m_bolts[a], m_bolts[b]);
+    std::swap(m_stages[a], m_stages[b]);
     // Same step numbers at the same records: the displayed order stands, the texts change.
     const int first = std::min(positionOf(a), positionOf(b));
     const int last = std::max(positionOf(a), positionOf(b));
@@ -108,16 +143,25 @@ void tStaffel::rowChanged(int record, int column)
 
 int tStaffel::highestStep() const
 {
+    const int* steps = m_steps.constData();
+    const int count = int(m_steps.size());
     int highest = 0;
-    for (const SequenceStep& row : m_rows)
-        highest = std::max(highest, row.step);
+    for (int r = 0; r < count; ++r)
+        highest = std::max(highest, steps[r]);
     return highest;
 }
 
 int tStaffel::findRecord(int bolt, int stage) const
 {
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (m_rows[r].bolt == bolt && (stage == Stage::Any || m_rows[r].stage == stage))
+    const int* bolts = m_bolts.constData();
+    const int count = int(m_bolts.size());
+    if (stage == Stage::Any) {
+        const int* found = std::find(bolts, bolts + count, bolt);
+        return found == bolts + count ? -1 : int(found - bolts);
+    }
+    const int* stages = m_stages.constData();
+    for (int r = 0; r < count; ++r) {
+        if (bolts[r] == bolt && stages[r] == stage)
             return r;
     }
     return -1;
@@ -125,21 +169,22 @@ int tStaffel::findRecord(int bolt, int stage) const
 
 bool tStaffel::hasPartner(int record) const
 {
-    const int step = m_rows.at(record).step;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (r != record && m_rows[r].step == step)
-            return true;
-    }
-    return false;
+    const int step = m_steps.at(record);
+    const int* steps = m_steps.constData();
+    const int count = int(m_steps.size());
+    int same = 0; // the record itself among them
+    for (int r = 0; r < count; ++r)
+        same += int(steps[r] == step);
+    return same > 1;
 }
 
 int tStaffel::GroupLeader(int record) const
 {
     // Rows of one step number are displayed in record order: the lowest record stands highest.
-    const int step = m_rows.at(record).step;
+    const int step = m_steps.at(record);
     int leader = -1;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (r != record && m_rows[r].step == step) {
+    for (int r = 0; r < m_steps.size(); ++r) {
+        if (r != record && m_steps[r] == step) {
             leader = std::min(r, record);
             break;
         }
@@ -149,7 +194,7 @@ int tStaffel::GroupLeader(int record) const
 
 void tStaffel::MoveStep(int record, int newStep)
 {
-    const int from = m_rows.at(record).step;
+    const int from = m_steps.at(record);
     if (from == newStep)
         return;
     const Remembered remembered = beginStepChange();
@@ -159,34 +204,39 @@ void tStaffel::MoveStep(int record, int newStep)
     const int low = upward ? newStep : from + 1;   // the numbers that move: low .. high
     const int high = upward ? from - 1 : newStep;
     const int shift = upward ? 1 : -1;
-    for (SequenceStep& row : m_rows) {
-        const int step = row.step;
-        const int moved = step == from ? newStep : step + shift * int((step >= low) & (step <= high));
-        row.step = moved;
+    int* steps = m_steps.data();
+    const int count = int(m_steps.size());
+    for (int r = 0; r < count; ++r) {
+        const int step = steps[r];
+        steps[r] = step == from ? newStep : step + shift * int((step >= low) & (step <= high));
     }
+    m_rowStepsStale = true;
     endStepChange(remembered);
 }
 
 void tStaffel::raiseStepsFrom(int step)
 {
-    for (SequenceStep& row : m_rows) {
-        if (row.step >= step)
-            ++row.step;
-    }
+    int* steps = m_steps.data();
+    const int count = int(m_steps.size());
+    for (int r = 0; r < count; ++r)
+        steps[r] += int(steps[r] >= step);
     stepColumnChanged(); // the order among the rows stands
 }
 
 void tStaffel::lowerStepsAbove(int step)
 {
-    for (SequenceStep& row : m_rows)
-        row.step -= int(row.step > step);
+    int* steps = m_steps.data();
+    const int count = int(m_steps.size());
+    for (int r = 0; r < count; ++r)
+        steps[r] -= int(steps[r] > step);
     stepColumnChanged();
 }
 
 void tStaffel::stepColumnChanged()
 {
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, StepColumn), index(int(m_rows.size()) - 1, StepColumn));
+    m_rowStepsStale = true;
+    if (!m_steps.isEmpty())
+        emit dataChanged(index(0, StepColumn), index(int(m_steps.size()) - 1, StepColumn));
 }
 
 tStaffel::Remembered tStaffel::beginStepChange()
@@ -224,13 +274,13 @@ void tStaffel::endStepChange(const Remembered& remembered)
 
 void tStaffel::ensureOrder() const
 {
-    if (m_orderValid && m_order.size() == m_rows.size())
+    if (m_orderValid && m_order.size() == m_steps.size())
         return;
-    m_order.resize(m_rows.size());
+    m_order.resize(m_steps.size());
     std::iota(m_order.begin(), m_order.end(), 0);
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [this](int a, int b) { return m_rows[a].step < m_rows[b].step; });
-    m_position.resize(m_rows.size());
+    const int* steps = m_steps.constData();
+    std::stable_sort(m_order.begin(), m_order.end(), [steps](int a, int b) { return steps[a] < steps[b]; });
+    m_position.resize(m_steps.size());
     for (int p = 0; p < m_order.size(); ++p)
         m_position[m_order[p]] = p;
     m_orderValid = true;
@@ -238,16 +288,15 @@ void tStaffel::ensureOrder() const
 
 int tStaffel::positionOf(int record) const
 {
-    if (m_orderValid && m_position.size() == m_rows.size())
+    if (m_orderValid && m_position.size() == m_steps.size())
         return m_position.at(record);
     // Without the order at hand, counting is cheaper than sorting.
-    const int step = m_rows.at(record).step;
+    const int step = m_steps.at(record);
+    const int* steps = m_steps.constData();
+    const int count = int(m_steps.size());
     int position = 0;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const int other = m_rows[r].step;
-        if (other < step || (other == step && r < record))
-            ++position;
-    }
+    for (int r = 0; r < count; ++r)
+        position += int(steps[r] < step) | (int(steps[r] == step) & int(r < record));
     return position;
 }
 
@@ -259,20 +308,20 @@ int tStaffel::recordAt(int position) const
 
 int tStaffel::insertPosition(int step) const
 {
+    const int* steps = m_steps.constData();
+    const int count = int(m_steps.size());
     int position = 0;
-    for (const SequenceStep& row : m_rows) {
-        if (row.step <= step)
-            ++position;
-    }
+    for (int r = 0; r < count; ++r)
+        position += int(steps[r] <= step);
     return position;
 }
 
 bool tStaffel::partnerAtPosition(int position) const
 {
     ensureOrder();
-    const int step = m_rows[m_order[position]].step;
-    return (position > 0 && m_rows[m_order[position - 1]].step == step)
-        || (position + 1 < m_order.size() && m_rows[m_order[position + 1]].step == step);
+    const int step = m_steps[m_order[position]];
+    return (position > 0 && m_steps[m_order[position - 1]] == step)
+        || (position + 1 < m_order.size() && m_steps[m_order[position + 1]] == step);
 }
 
 // --- focus and selection
@@ -285,7 +334,7 @@ int tStaffel::focusedRecord() const
 
 QList<int> tStaffel::selectedRecords() const
 {
-    QVector<bool> marked(m_rows.size(), false);
+    QVector<bool> marked(m_steps.size(), false);
     for (const QItemSelectionRange& range : m_selection->selection()) {
         for (int p = std::max(range.top(), 0); p <= range.bottom() && p < marked.size(); ++p)
             marked[p] = true;
@@ -324,7 +373,7 @@ void tStaffel::removeFocus()
 
 int tStaffel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_steps.size());
 }
 
 int tStaffel::columnCount(const QModelIndex& parent) const
@@ -334,9 +383,9 @@ int tStaffel::columnCount(const QModelIndex& parent) const
 
 QVariant tStaffel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_steps.size())
         return {};
-    const SequenceStep& row = m_rows[recordAt(index.row())];
+    const SequenceStep& row = record(recordAt(index.row()));
     switch (role) {
     case Qt::DisplayRole:
         return text(row, index.column());

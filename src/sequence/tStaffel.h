@@ -32,9 +32,11 @@ public:
     int slot() const { return m_slot; }
 
     // --- rows in record order
-    int recordCount() const { return int(m_rows.size()); }
-    const SequenceStep& record(int record) const { return m_rows.at(record); }
-    const QVector<SequenceStep>& records() const { return m_rows; }
+    int recordCount() const { return int(m_steps.size()); }
+    const SequenceStep& record(int record) const;
+    const QVector<SequenceStep>& records() const;
+    // The record's step number (what record(record).step says, without the row).
+    int stepOf(int record) const { return m_steps.at(record); }
     // Appends the row as it stands and answers its record index (loading a job uses it).
     // Throws OperationNumberError when the row's operation number does not fit.
     int append(const SequenceStep& row);
@@ -107,9 +109,18 @@ private:
     void rowChanged(int record, int column);
     void stepColumnChanged();
 
+    void removeRecordAt(int record);
+
     tTighteningFrame& m_owner;
     int m_slot;
-    QVector<SequenceStep> m_rows;
+    // The rows in record order. Step numbers, bolts and stages are also kept packed, each in
+    // an array of its own, for the commands that walk every row; the step numbers live
+    // there, and a row's `step` is brought up to date when the row is asked for.
+    mutable QVector<SequenceStep> m_rows;
+    QVector<int> m_steps;
+    QVector<int> m_bolts;
+    QVector<int> m_stages;
+    mutable bool m_rowStepsStale = false;
     QItemSelectionModel* m_selection;
     // Displayed order, rebuilt when asked after a change: position -> record, record -> position.
     mutable QVector<int> m_order;

@@ -87,7 +87,7 @@ void tTighteningFrame::RemoveBoltSteps(int bolt, int stage)
             const int record = column->findRecord(bolt, stage);
             if (record < 0)
                 break;
-            const int step = column->record(record).step;
+            const int step = column->stepOf(record);
             const bool grouped = column->hasPartner(record);
             column->remove(record);
             if (!grouped)

@@ -109,6 +109,52 @@ TEST_F(EditorMarkers, ADragMovesTheMarkerOnlyBeyondThreePixelsAndOnlyInsideThePi
 // the view (every bolt in the view of all steps), the grey one otherwise, their selected
 // forms for the selected bolt, and the label centred on a box of the spot's colour - the
 // name, or in a stage view the one-digit step number on a narrower box.
+// The panel draws the markers: every opaque pixel of a placed marker's bitmap stands on
+// its square, also after a drag and in another stage view.
+TEST_F(EditorMarkers, ThePanelDrawsEveryMarkerOnItsSquare)
+{
+    openJob(jobByPicture("halter_links"));
+    const auto drawnOnItsSquare = [this](const QImage& shot, const tSST& r) {
+        const QImage bitmap = marker(r).picture().convertToFormat(QImage::Format_ARGB32);
+        const QPoint at = marker(r).pos();
+        int opaque = 0, wrong = 0;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x) {
+                if (qAlpha(bitmap.pixel(x, y)) != 255)
+                    continue;
+                ++opaque;
+                wrong += shot.pixel(at + QPoint(x, y)) != bitmap.pixel(x, y) ? 1 : 0;
+            }
+        return opaque > 0 && wrong == 0;
+    };
+    const auto everyMarkerDrawn = [&] {
+        const QImage shot = panel().grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (const auto& [bolt, record] : model().boltMarkers())
+            if (record->placed && !drawnOnItsSquare(shot, *record))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(everyMarkerDrawn());
+
+    // Dragged forty pixels to the right: drawn at its new square.
+    tSST& r = recordAt(1);
+    MarkerControl& m = marker(r);
+    const QRect before = m.geometry();
+    const QPoint c = m.rect().center();
+    QTest::mousePress(&m, Qt::LeftButton, {}, c);
+    QTest::mouseMove(&m, c + QPoint(5, 0));
+    QTest::mouseMove(&m, c + QPoint(40, 0));
+    QTest::mouseRelease(&m, Qt::LeftButton, {}, c + QPoint(40, 0));
+    ASSERT_NE(m.geometry(), before);
+    EXPECT_TRUE(everyMarkerDrawn());
+
+    // Another stage view changes every bitmap.
+    QComboBox* stages = editor->stageSelector();
+    stages->setCurrentIndex(stages->count() - 1);
+    emit stages->activated(stages->count() - 1);
+    EXPECT_TRUE(everyMarkerDrawn());
+}
+
 TEST_F(EditorMarkers, StageViewsLabelAndColourEveryMarker)
 {
     using MarkerPixels::Spot;

@@ -1,6 +1,7 @@
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
+#include "firebird/FbStatementCount.h"
 #include "firebird/FbTransaction.h"
 #include "script/ScriptRunner.h"
 #include "support/TestDatabase.h"
@@ -105,6 +106,45 @@ TEST_F(ScriptRunnerTest, RunsStatementsInTheMainTransaction)
               QStringList({QStringLiteral("1|a;b"), QStringLiteral("2|it's")}));
     EXPECT_TRUE(committedRows().isEmpty()); // nothing committed on its own
     EXPECT_TRUE(result.message().isEmpty());
+}
+
+// Whichever way a statement runs (data changes and definitions at once, the others
+// prepared with their parameters and rows), it is counted, marks the transaction's work
+// (a definition is committed on its own) and changes what it should.
+TEST_F(ScriptRunnerTest, EveryKindOfStatementIsCountedAndMarksTheWork)
+{
+    const struct
+    {
+        const char* statement;
+        bool changes;
+        bool pending; // afterwards
+        const char* rows; // of T afterwards
+    } cases[] = {
+        {"insert into T values (1, 'one')", true, true, "1|one"},
+        {"update T set S = 'what?' where A = 1", true, true, "1|what?"},
+        {"insert into T values (2, 'two') returning A", true, true, "1|what?,2|two"},
+        {"delete from T where A = 2", true, true, "1|what?"},
+        {"select A from T", false, false, "1|what?"},
+        {"create sequence G_SCRIPT", true, false, "1|what?"},
+        {"set generator G_SCRIPT to 5", true, false, "1|what?"},
+        {"update T set S = 'g' || gen_id(G_SCRIPT, 1)", true, true, "1|g6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        tr().commitRetaining();
+        ASSERT_FALSE(tr().hasPendingWork());
+        const quint64 serial = tr().changeSerial();
+        const quint64 executions = fbStatementExecutions();
+        ScriptRunner runner(tr());
+        const ScriptResult result = runner.run(QString::fromLatin1(c.statement) + QStringLiteral(";"));
+        ASSERT_TRUE(result.ok) << result.message().toStdString();
+        EXPECT_EQ(result.executed, 1);
+        EXPECT_EQ(tr().hasPendingWork(), c.pending);
+        EXPECT_EQ(fbStatementExecutions(), executions + 1);
+        EXPECT_EQ(tr().changeSerial() > serial, c.changes);
+        EXPECT_EQ(rows(tr(), QStringLiteral("select A, S from T order by A")).join(QLatin1Char(',')),
+                  QLatin1String(c.rows));
+    }
 }
 
 TEST_F(ScriptRunnerTest, CommitAndRollbackActOnTheMainTransactionAndKeepItOpen)

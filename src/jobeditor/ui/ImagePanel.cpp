@@ -101,28 +101,45 @@ void ImagePanel::paintMarker(tSST& record, bool selected)
     auto* marker = qobject_cast<MarkerControl*>(record.image.get());
     if (!marker)
         return;
+    // The panel draws the markers: where one was and where it is now is drawn anew.
+    const QRect before = marker->isHidden() ? QRect() : marker->geometry();
     // A bolt that is not placed has no marker until the planner clicks on the picture.
     marker->setVisible(record.placed);
-    if (!record.placed)
+    if (!record.placed) {
+        update(before);
         return;
+    }
     const QRect square = MarkerGeometry::markerRect(size(), record.posX, record.posY, record.sizeDivisor);
-    marker->setGeometry(square);
+    if (square != before) {
+        marker->setGeometry(square);
+        update(before.united(square));
+    }
     MarkerLook look = MarkerPainter::look(record, m_model.stageView(), selected);
     // While renumbering, a bolt not clicked yet shows its name on the grey spot.
     if (m_renumbering && m_renumbering->waiting(record.bolt))
         look = MarkerPainter::look(record, MarkerPainter::WithoutStep, selected);
     marker->setPicture(m_painter.paint(look, square.width()));
-    if (selected)
+    if (selected && children().constLast() != marker) {
         marker->raise();
+        update(square);
+    }
 }
 
-void ImagePanel::paintEvent(QPaintEvent*)
+void ImagePanel::paintEvent(QPaintEvent* event)
 {
-    if (m_jobImage.isNull())
-        return;
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), m_jobImage);
+    if (!m_jobImage.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), m_jobImage);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
+    // Every marker's bitmap in the order the controls are stacked, the last one on top.
+    const QRect area = event->rect();
+    for (const QObject* child : children()) {
+        const auto* marker = qobject_cast<const MarkerControl*>(child);
+        if (marker && !marker->isHidden() && marker->geometry().intersects(area))
+            p.drawImage(marker->pos(), marker->picture());
+    }
 }
 
 // ------------------------------------------------------------------ the mouse

@@ -3,13 +3,15 @@
 #include "jobeditor/ui/ImagePanel.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 
 MarkerControl::MarkerControl(ImagePanel* panel, int bolt) : QWidget(panel), m_panel(panel), m_bolt(bolt)
 {
     setObjectName(QStringLiteral("marker%1").arg(bolt));
     setGeometry(0, 0, 50, 50);
     setAttribute(Qt::WA_NoSystemBackground);
+    // The panel draws the bitmap: a control painting itself would cost a paint of its own
+    // per marker.
+    setUpdatesEnabled(false);
     show();
 }
 
@@ -18,13 +20,8 @@ void MarkerControl::setPicture(const QImage& picture)
     if (m_picture.cacheKey() == picture.cacheKey())
         return;
     m_picture = picture;
-    update();
-}
-
-void MarkerControl::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.drawImage(0, 0, m_picture);
+    if (!isHidden())
+        m_panel->update(geometry());
 }
 
 void MarkerControl::mousePressEvent(QMouseEvent* event)

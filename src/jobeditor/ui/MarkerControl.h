@@ -5,9 +5,10 @@
 
 class ImagePanel;
 
-// The control that shows one bolt's marker on the picture panel: its bitmap, nothing
-// else (transparent around the spot). Presses, moves and releases go to the panel, in the
-// panel's coordinates.
+// The control of one bolt's marker on the picture panel: it takes the presses, moves and
+// releases on the marker's square and hands them to the panel, in the panel's coordinates.
+// Its bitmap (transparent around the spot) is drawn by the panel, with every other marker
+// in one paint, in the order the controls are stacked.
 class MarkerControl : public QWidget
 {
     Q_OBJECT
@@ -19,7 +20,6 @@ public:
     const QImage& picture() const { return m_picture; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

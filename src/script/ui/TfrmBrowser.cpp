@@ -86,6 +86,8 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     m_grid->setAlternatingRowColors(true);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    // Columns are sized to the rows on the screen, not to every row fetched so far.
+    m_grid->horizontalHeader()->setResizeContentsPrecision(0);
     bottomLayout->addWidget(m_grid, 1);
 
     auto* splitter = new QSplitter(Qt::Vertical);
@@ -220,7 +222,8 @@ void TfrmBrowser::btnExecuteClick()
     // The query of the last run closes; its columns stay until a different query runs.
     m_model->close();
     setStatus(_("running..."), QString());
-    repaint();
+    // The state shows at once; the rest of the window is painted by the events below.
+    m_panel1->parentWidget()->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     const QString text = typedStatement(m_input->toPlainText());
@@ -270,7 +273,7 @@ void TfrmBrowser::runAsQuery(const QString& text, std::unique_ptr<FbStatement> q
         return;
     }
     if (!keptColumns) {
-        // New columns: sized to the first rows, none wider than 300 pixels.
+        // New columns: sized to the rows on the first screen, none wider than 300 pixels.
         m_grid->resizeColumnsToContents();
         for (int c = 0; c < m_model->columnCount(); ++c)
             m_grid->setColumnWidth(c, qMin(m_grid->columnWidth(c), 300));
