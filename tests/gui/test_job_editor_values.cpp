@@ -454,12 +454,12 @@ TEST_F(EditorValues, ADescriptionBeginningWithItsOwnMarkKeepsIt)
         << "one mark in front of the text's own";
 }
 
-// A refused entry stays in its cell with the text as typed, in each grid of the job editor:
+// A refused entry stays in its cell with the text as typed, in the operations grid and the
+// tool rows of the job editor:
 // the message, then the cell open again for correction; Esc gives it up and leaves the value
 // as it was; mended, it is taken.
 TEST_F(EditorValues, ARefusedEntryStaysInItsCellForCorrection)
 {
-    settings.taskPropertyNames.insert(QStringLiteral("anzahl"), 3);
     settings.SOCKETS_IN_USE = true;
     remakeEditor();
     openJob(1003);
@@ -473,10 +473,6 @@ TEST_F(EditorValues, ARefusedEntryStaysInItsCellForCorrection)
     ASSERT_NE(grid()->toolView(endanzug), nullptr);
     // the tool rows' grid is made anew when the operations change
     const auto tools = [&] { return grid()->toolView(endanzug); };
-    const tSST& r = recordAt(0);
-    focusBolt(r);
-    PropertyView* tasks = propertyView("taskProperties");
-    ASSERT_NE(tasks, nullptr);
     struct Place
     {
         const char* what;
@@ -494,8 +490,6 @@ TEST_F(EditorValues, ARefusedEntryStaysInItsCellForCorrection)
          [&] { return ops().row(endanzug).name; }, "M8 Endanzug 2"},
         {"tool socket", tools, [&] { return tools()->model()->index(0, OperationRow::ToolSocket); }, "33", "3",
          [&] { return tools()->model()->index(0, OperationRow::ToolSocket).data(Qt::EditRole).toString(); }, "3"},
-        {"task property", [&] { return tasks; }, [&] { return valueCell(tasks, QStringLiteral("anzahl")); }, "4,2", "42",
-         [&] { return r.taskProperties.value(QStringLiteral("anzahl")); }, "42"},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.what);

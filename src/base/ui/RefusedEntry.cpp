@@ -93,7 +93,11 @@ namespace RefusedEntry {
 
 void editAgain(QAbstractItemView* view, std::function<void()> tell)
 {
-    editAgainIn(view, view ? openEditor(view) : nullptr, std::move(tell));
+    // The cell given back for correction, still open, is the one that commits (also when
+    // the focus has already gone elsewhere and the grid shows other widgets in its rows).
+    const GivenBack& last = givenBack();
+    QWidget* editor = last.view == view && last.editor && last.editor->isVisible() ? last.editor.data() : nullptr;
+    editAgainIn(view, editor ? editor : view ? openEditor(view) : nullptr, std::move(tell));
 }
 
 void editAgain(QWidget* editor, std::function<void()> tell)

@@ -1,5 +1,4 @@
 #include "jobeditor/ui/PropertyView.h"
-#include "base/ui/RefusedEntry.h"
 
 #include "base/Prompt.h"
 #include "jobeditor/PropertyList.h"
@@ -71,8 +70,7 @@ PropertyView::PropertyView(PropertyList& list, Prompt& prompt, QWidget* parent) 
     horizontalHeader()->setSectionResizeMode(PropertyList::PropertyColumn, QHeaderView::Interactive);
     setColumnWidth(PropertyList::PropertyColumn, 135);
     // Shown once the cell's editor is gone (a box opened while it has the focus would make it
-    // commit a second time); the cell is then edited again with the text as typed.
-    connect(&list, &PropertyList::entryRefused, this, [this, &prompt](const QString& message) {
-        RefusedEntry::editAgain(this, [&prompt, message] { prompt.showError(message); });
-    });
+    // commit a second time).
+    connect(&list, &PropertyList::entryRefused, this, [&prompt](const QString& message) { prompt.showError(message); },
+            Qt::QueuedConnection);
 }
