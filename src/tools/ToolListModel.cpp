@@ -33,8 +33,21 @@ bool ToolListModel::fitsItsColumn(const QModelIndex& index) const
                                                RecordSourceModel::data(index, ValueTypeRole).toString());
 }
 
+QString ToolListModel::booleanText(const QString& stored)
+{
+    if (stored.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return _("True");
+    if (stored.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return _("False");
+    return stored;
+}
+
 QVariant ToolListModel::data(const QModelIndex& index, int role) const
 {
+    // a yes/no parameter is stored as "True" or "False" and read in the planner's language
+    if (role == Qt::DisplayRole && index.isValid()
+        && RecordSourceModel::data(index, ValueTypeRole).toString() == QLatin1String("Boolean"))
+        return booleanText(RecordSourceModel::data(index, role).toString());
     if (role != NotFittingRole && role != Qt::ToolTipRole)
         return RecordSourceModel::data(index, role);
     if (!index.isValid() || fitsItsColumn(index))

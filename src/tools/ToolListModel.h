@@ -20,4 +20,6 @@ public:
     enum { NotFittingRole = Qt::UserRole + 40 };
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool fitsItsColumn(const QModelIndex& index) const;
+    // The shown word of a stored yes/no value ("True", "False"); any other text as stored.
+    static QString booleanText(const QString& stored);
 };

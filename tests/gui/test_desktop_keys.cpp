@@ -3,10 +3,13 @@
 // rule refuses stays in its cell for correction.
 #include "EditorTestFixture.h"
 
+#include <algorithm>
+
 #include "catalog/ui/FamiliesPage.h"
 #include "catalog/ui/FamilyListView.h"
 
 #include <QAbstractItemView>
+#include <QSet>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -168,4 +171,60 @@ TEST_F(DesktopKeysTest, ARefusedEntryStaysInItsCellForCorrection)
     for (int row = 0; row < models->model()->rowCount(); ++row)
         names << models->model()->index(row, 0).data().toString().trimmed();
     EXPECT_TRUE(names.contains(QStringLiteral("Modell 7"))) << names.join('\n').toStdString();
+}
+
+// Tab on the Tools tab goes down the tool types' lists in the order they are shown, then to
+// the panel on the right and the parameters below, and comes back round: the lists made
+// when the tab is filled do not come after everything else.
+TEST_F(DesktopKeysTest, TabWalksTheToolsTabInReadingOrderAndLeavesEveryGrid)
+{
+    auto* tabs = child<QTabWidget>("tabs");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(2);
+    settle();
+    // the shown tool lists, top to bottom
+    QList<QWidget*> lists;
+    for (QWidget* view : main().findChildren<QWidget*>(QStringLiteral("AllView")))
+        if (view->isVisible())
+            lists << view;
+    ASSERT_GE(lists.size(), 2) << "the demo shows tools of at least two types";
+    std::sort(lists.begin(), lists.end(), [](QWidget* a, QWidget* b) {
+        return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+    });
+    QWidget* start = lists.first();
+    start->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), start);
+
+    // the widgets the focus stops in, each grid once
+    QList<QWidget*> visited{start};
+    QStringList names{focusName()};
+    for (int press = 0; press < 400; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        while (now && !now->objectName().isEmpty() && now->objectName().startsWith(QLatin1String("qt_")))
+            now = now->parentWidget();
+        if (now != visited.last()) {
+            visited << now;
+            names << focusName();
+        }
+        if (now == start && visited.size() > 1)
+            break;
+    }
+    ASSERT_EQ(visited.last(), start) << "Tab did not come round:\n" << names.join('\n').toStdString();
+    // every list in the order shown, then the overview, then the parameters
+    int at = -1;
+    for (QWidget* list : std::as_const(lists)) {
+        const int found = visited.indexOf(list, at + 1);
+        EXPECT_GT(found, at) << "a tool list out of order in:\n" << names.join('\n').toStdString();
+        at = std::max(at, found);
+    }
+    for (const char* name : {"tvTighten", "ParamsView"}) {
+        if (!main().findChild<QWidget*>(QString::fromLatin1(name))->isVisible())
+            continue; // the parameters show in the expert level only
+        const int found = names.indexOf(QString::fromLatin1(name), at + 1);
+        EXPECT_GT(found, at) << name << " out of order in:\n" << names.join('\n').toStdString();
+        at = std::max(at, found);
+    }
+    QList<QWidget*> round = visited.mid(0, visited.size() - 1);
+    EXPECT_EQ(QSet<QWidget*>(round.begin(), round.end()).size(), round.size()) << names.join('\n').toStdString();
 }

@@ -36,7 +36,11 @@ public:
 TEST_F(EditorLayout, EveryValueColumnIsInSightAtTheStandardAndTheLeastSize)
 {
     const int part = jobByPicture("lagerbock");
-    for (const QSize size : {QSize(1046, 712), QSize(865, 637), QSize(1280, 1024)}) {
+    // the least size leaves the operation names their least room: wider in a language whose
+    // value captions are wider
+    EXPECT_GE(editor->minimumWidth(), 865);
+    EXPECT_EQ(editor->minimumHeight(), 637);
+    for (const QSize size : {QSize(1046, 712), editor->minimumSize(), QSize(1280, 1024)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         showAt(part, size);
         ASSERT_GT(operations().count(), 0);

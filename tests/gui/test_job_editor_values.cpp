@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -451,4 +452,75 @@ TEST_F(EditorValues, ADescriptionBeginningWithItsOwnMarkKeepsIt)
     openJob(part);
     EXPECT_EQ(left().record(left().findRecord(bolt, 0)).description, QByteArray("\xEF\xBB\xBF") + text.toUtf8())
         << "one mark in front of the text's own";
+}
+
+// A refused entry stays in its cell with the text as typed, in the operations grid and the
+// tool rows of the job editor:
+// the message, then the cell open again for correction; Esc gives it up and leaves the value
+// as it was; mended, it is taken.
+TEST_F(EditorValues, ARefusedEntryStaysInItsCellForCorrection)
+{
+    settings.SOCKETS_IN_USE = true;
+    remakeEditor();
+    openJob(1003);
+    int endanzug = -1;
+    for (int row = 0; row < ops().count(); ++row)
+        if (ops().row(row).name == QLatin1String("M8 Endanzug"))
+            endanzug = row;
+    ASSERT_GE(endanzug, 0);
+    ops().setExpanded(endanzug, true);
+    QApplication::processEvents();
+    ASSERT_NE(grid()->toolView(endanzug), nullptr);
+    // the tool rows' grid is made anew when the operations change
+    const auto tools = [&] { return grid()->toolView(endanzug); };
+    struct Place
+    {
+        const char* what;
+        std::function<QAbstractItemView*()> view;
+        std::function<QModelIndex()> cell;
+        const char* typed;
+        const char* mended;
+        std::function<QString()> held;
+        const char* taken; // held once the mended entry is taken
+    };
+    const Place places[] = {
+        {"operation torque", [&] { return grid(); }, [&] { return ops().index(endanzug, OperationList::TColumn); }, "12,5,0", "12,5",
+         [&] { return NumberEntry::shown(ops().row(endanzug).t); }, "12.5"},
+        {"operation name", [&] { return grid(); }, [&] { return ops().index(endanzug, OperationList::NameColumn); }, "", "M8 Endanzug 2",
+         [&] { return ops().row(endanzug).name; }, "M8 Endanzug 2"},
+        {"tool socket", tools, [&] { return tools()->model()->index(0, OperationRow::ToolSocket); }, "33", "3",
+         [&] { return tools()->model()->index(0, OperationRow::ToolSocket).data(Qt::EditRole).toString(); }, "3"},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        const QString before = place.held();
+        const QString typed = QString::fromUtf8(place.typed);
+        prompt.clear();
+        ASSERT_TRUE(typeInto(place.view(), place.cell(), typed));
+        ASSERT_EQ(shownErrors().size(), 1) << shownErrors().join('\n').toStdString();
+        auto* line = qobject_cast<QLineEdit*>(place.view()->indexWidget(place.cell()));
+        ASSERT_NE(line, nullptr) << "the cell is not open again";
+        EXPECT_EQ(line->text(), typed);
+        EXPECT_EQ(place.held(), before) << "nothing refused is taken";
+
+        // Esc gives the entry up: the value as it was, no second message
+        QTest::keyClick(line, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(place.view()->indexWidget(place.cell()), nullptr);
+        EXPECT_EQ(place.held(), before);
+        EXPECT_EQ(shownErrors().size(), 1);
+
+        // refused again, then mended in the cell that stayed open
+        ASSERT_TRUE(typeInto(place.view(), place.cell(), typed));
+        line = qobject_cast<QLineEdit*>(place.view()->indexWidget(place.cell()));
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        typeText(line, QString::fromUtf8(place.mended));
+        QTest::keyClick(line, Qt::Key_Return);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(shownErrors().size(), 2) << shownErrors().join('\n').toStdString();
+        EXPECT_EQ(place.held(), QString::fromUtf8(place.taken));
+        EXPECT_EQ(place.view()->indexWidget(place.cell()), nullptr);
+    }
 }

@@ -32,7 +32,10 @@ public:
 TEST_F(EditorWindow, TheWindowHasItsSizesColumnsAndA4To3Picture)
 {
     EXPECT_EQ(editor->size(), QSize(1046, 712));
-    EXPECT_EQ(editor->minimumSize(), QSize(865, 637));
+    // at least 865 wide: wider where the operation names need it beside the value columns
+    EXPECT_GE(editor->minimumWidth(), 865);
+    EXPECT_LE(editor->minimumWidth(), 1046);
+    EXPECT_EQ(editor->minimumHeight(), 637);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Tightening job editor"));
     const int part = jobByPicture("lagerbock");
     ASSERT_TRUE(editor->PrepareJob(part, QStringLiteral("Lagerbock")));
@@ -45,7 +48,7 @@ TEST_F(EditorWindow, TheWindowHasItsSizesColumnsAndA4To3Picture)
     EXPECT_EQ(panel().geometry(), MarkerGeometry::imagePanelRect(area->width(), area->height()));
     EXPECT_LE(qAbs(panel().width() * 3 - panel().height() * 4), 4);
     EXPECT_TRUE(editor->boltList()->isColumnHidden(2)) << "PS only with position encoders";
-    editor->resize(865, 637);
+    editor->resize(editor->minimumSize());
     QApplication::processEvents();
     EXPECT_EQ(panel().geometry(), MarkerGeometry::imagePanelRect(area->width(), area->height()));
     // The markers follow the panel.

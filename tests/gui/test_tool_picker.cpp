@@ -117,6 +117,9 @@ protected:
         if (!line->isReadOnly())
             line->setText(text);
         view.endEdit();
+        // a refusal is shown once the editor has closed
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
         return true;
     }
     // The overview row of the picker whose operation has that name, focused.

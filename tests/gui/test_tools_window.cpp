@@ -1,4 +1,5 @@
 #include "ToolsWindowFixture.h"
+#include "ProgramLanguage.h"
 
 #include "firebird/RowSet.h"
 #include "tools/OperationsOverviewModel.h"
@@ -308,4 +309,32 @@ TEST_F(ToolsWindowTest, OpeningAnotherDatabaseShowsItsToolsOnly)
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(sql(QStringLiteral("select TOOL, TYP, NAME from TOOL")), QStringList{QStringLiteral("1|9|unbekannt")});
     EXPECT_EQ(tools->focusedTool(), 1);
+}
+
+// A yes/no parameter reads in the planner's language and is stored as the stations read it.
+TEST_F(ToolsWindowTest, AYesNoParameterIsShownInTheLanguageAndStoredAsTheStationsReadIt)
+{
+    ProgramLanguage german(QStringLiteral("de"));
+    showToolsTab();
+    ToolListModel* model = typeRow(1)->model();
+    auto* view = typeRow(1)->view();
+    const QModelIndex active = model->index(1, 7); // "Aktiv" of GWK-2
+    EXPECT_EQ(active.data().toString(), QStringLiteral("ja"));
+    EXPECT_EQ(active.data(Qt::EditRole).toString(), QStringLiteral("True"));
+
+    view->setCurrentIndex(active);
+    view->edit(active);
+    auto* combo = view->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    EXPECT_EQ(items, (QStringList{QString(), QStringLiteral("ja"), QStringLiteral("nein")}));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("ja"));
+    combo->setCurrentIndex(2);
+    view->setCurrentIndex(model->index(1, 4)); // leaving the cell takes the choice
+    settle();
+    EXPECT_EQ(active.data(Qt::EditRole).toString(), QStringLiteral("False"));
+    EXPECT_EQ(active.data().toString(), QStringLiteral("nein"));
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
 }

@@ -20,7 +20,8 @@ QWidget* openEditor(QAbstractItemView* view)
     }
     QWidget* found = nullptr;
     for (QWidget* child : viewport->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isVisible())
+        // a grid shown in a row (an operation's tool rows) is not a cell's editor
+        if (!child->isVisible() || qobject_cast<QAbstractItemView*>(child))
             continue;
         if (found)
             return nullptr; // not one editor: nothing to reopen
@@ -29,13 +30,16 @@ QWidget* openEditor(QAbstractItemView* view)
     return found;
 }
 
-// The entry last given back for correction. Committed again unchanged, it is dropped
-// without another message: the planner has read why, and leaves the cell as it was.
+// The entry last given back for correction. Committed again unchanged from the editor it
+// was given back in, it is dropped without another message: the planner has read why, and
+// leaves the cell as it was. Once that editor is gone (Esc), the same text typed anew is
+// refused anew.
 struct GivenBack
 {
     QPointer<QAbstractItemView> view;
     QPersistentModelIndex index;
     QVariant text;
+    QPointer<QWidget> editor;
 };
 GivenBack& givenBack()
 {
@@ -59,7 +63,7 @@ void editAgainIn(QAbstractItemView* view, QWidget* editor, std::function<void()>
     // The editor lies over its cell.
     const QPersistentModelIndex index = view->indexAt(editor->geometry().center());
     GivenBack& last = givenBack();
-    if (last.view == view && last.index == index && last.text == typed) {
+    if (last.view == view && last.editor == editor && last.index == index && last.text == typed) {
         last = GivenBack();
         return;
     }
@@ -76,6 +80,9 @@ void editAgainIn(QAbstractItemView* view, QWidget* editor, std::function<void()>
             const QMetaProperty text = again->metaObject()->userProperty();
             if (text.isValid())
                 text.write(again, typed);
+            GivenBack& last = givenBack();
+            if (last.view == alive && last.index == index)
+                last.editor = again;
         }
     });
 }
@@ -86,7 +93,11 @@ namespace RefusedEntry {
 
 void editAgain(QAbstractItemView* view, std::function<void()> tell)
 {
-    editAgainIn(view, view ? openEditor(view) : nullptr, std::move(tell));
+    // The cell given back for correction, still open, is the one that commits (also when
+    // the focus has already gone elsewhere and the grid shows other widgets in its rows).
+    const GivenBack& last = givenBack();
+    QWidget* editor = last.view == view && last.editor && last.editor->isVisible() ? last.editor.data() : nullptr;
+    editAgainIn(view, editor ? editor : view ? openEditor(view) : nullptr, std::move(tell));
 }
 
 void editAgain(QWidget* editor, std::function<void()> tell)

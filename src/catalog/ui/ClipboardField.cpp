@@ -32,6 +32,8 @@ ClipboardField::ClipboardField(TDBModule& db, CatalogEntryCommands& commands, QW
     m_field->setReadOnly(true);
     m_field->setToolTip(_("clipboard"));
     m_field->setAcceptDrops(false);
+    // room for the name of the entry on the clipboard also in the narrowest window
+    m_field->setMinimumWidth(m_field->fontMetrics().averageCharWidth() * 16);
     label->setBuddy(m_field);
     m_button = new QToolButton;
     m_button->setObjectName(QStringLiteral("btnClipboardMenu"));

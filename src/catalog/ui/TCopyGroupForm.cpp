@@ -75,6 +75,7 @@ TCopyGroupForm::TCopyGroupForm(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
     resize(640, 420);
+    setMinimumSize(600, 260); // both names and every column of the members
 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_create, &QPushButton::clicked, this, &TCopyGroupForm::createCopyClick);

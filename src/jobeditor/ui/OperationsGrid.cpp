@@ -1,4 +1,5 @@
 #include "jobeditor/ui/OperationsGrid.h"
+#include "base/ui/RefusedEntry.h"
 
 #include "base/ProgramSettings.h"
 #include "base/Prompt.h"
@@ -127,9 +128,11 @@ OperationsGrid::OperationsGrid(OperationList& operations, Prompt& prompt, const 
     applyColumns();
 
     // A refusal is shown once the cell's editor is gone: a box opened while the editor still
-    // has the focus would make it commit (and be refused) a second time.
-    connect(&operations, &OperationList::entryRefused, this, [this](const QString& text) { m_prompt.showError(text); },
-            Qt::QueuedConnection);
+    // has the focus would make it commit (and be refused) a second time. The cell is then
+    // edited again with the text as typed.
+    connect(&operations, &OperationList::entryRefused, this, [this](const QString& text) {
+        RefusedEntry::editAgain(this, [this, text] { m_prompt.showError(text); });
+    });
     connect(&operations, &OperationList::expansionChanged, this, &OperationsGrid::syncExpansion);
     connect(&operations, &QAbstractItemModel::modelReset, this, [this] {
         m_texts.clear();
@@ -282,9 +285,12 @@ QTableView* OperationsGrid::makeToolView(int row)
     for (int c = 0; c < op.tools().columnCount(); ++c)
         view->setColumnWidth(c, op.tools().column(c).width);
     OperationRow* operation = &op;
+    connect(view, &ToolRowsView::neededHeightChanged, this, [this] { scheduleDelayedItemsLayout(); });
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
             [operation](const QModelIndex& current) { operation->focusedTool = current.row(); });
-    connect(model, &RecordSourceModel::editRefused, this, [this](const QString& text) { m_prompt.showError(text); });
+    connect(model, &RecordSourceModel::editRefused, this, [this, view](const QString& text) {
+        RefusedEntry::editAgain(view, [this, text] { m_prompt.showError(text); });
+    });
     connect(view, &QAbstractItemView::clicked, this, [this, operation, view](const QModelIndex& index) {
         const int at = m_operations.rowOfNumber(operation->number);
         if (at < 0)

@@ -30,6 +30,7 @@ StationCheckWindow::StationCheckWindow(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_summary);
     layout->addWidget(m_list, 1);
     resize(820, 480);
+    setMinimumSize(520, 240); // the summary on one line and a few findings
 }
 
 void StationCheckWindow::showItems(const QList<StationCheck::Item>& items)

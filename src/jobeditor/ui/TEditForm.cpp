@@ -73,6 +73,11 @@ TEditForm::TEditForm(TDBModule& db, Prompt& prompt, const ProgramSettings& setti
     m_waitWhileRenumbering = {m_boltList, m_taskView, m_stageSelector, m_deleteTaskButton,
                               findChild<QPushButton*>(QStringLiteral("btnDeleteAll")), m_taskPrefix, m_strip,
                               m_actionView->parentWidget(), m_jobPanel};
+    // The least width leaves the operation names their least room beside the value columns,
+    // whose captions are wider in some languages.
+    const int centreLeast = m_operationsGrid->sizeHint().width();
+    setMinimumWidth(qMax(leastWidth, leftColumnLeast + centreLeast + rightColumnWidth + 4 * layout->spacing()
+                                         + layout->contentsMargins().left() + layout->contentsMargins().right()));
     fitColumns();
 
     connect(m_model.get(), &JobModel::actionDescriptionShown, m_description, &DescriptionMemo::showText);
@@ -336,8 +341,9 @@ void TEditForm::resizeEvent(QResizeEvent* event)
 // it gives up to 55 pixels to the centre.
 void TEditForm::fitColumns()
 {
-    const int spare = qBound(0, width() - leastWidth, standardWidth - leastWidth);
-    const int left = leftColumnLeast + (leftColumnWidth - leftColumnLeast) * spare / (standardWidth - leastWidth);
+    const int least = qMin(minimumWidth(), standardWidth - 1);
+    const int spare = qBound(0, width() - least, standardWidth - least);
+    const int left = leftColumnLeast + (leftColumnWidth - leftColumnLeast) * spare / (standardWidth - least);
     if (m_leftColumn && m_leftColumn->width() != left)
         m_leftColumn->setFixedWidth(left);
 }

@@ -1,5 +1,7 @@
 #include "jobeditor/ui/ToolRowDelegate.h"
 
+#include "base/ui/RefusedEntry.h"
+
 #include "base/Prompt.h"
 #include "base/Translation.h"
 #include "firebird/FbError.h"
@@ -177,6 +179,14 @@ void ToolRowDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
+// The refusal is shown once the editor is gone; the cell is then edited again with the text
+// as typed.
+void ToolRowDelegate::refuse(QWidget* editor, const QString& text) const
+{
+    Prompt& prompt = m_prompt;
+    RefusedEntry::editAgain(editor, [&prompt, text] { prompt.showError(text); });
+}
+
 void ToolRowDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -198,7 +208,7 @@ void ToolRowDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
         } else if (ToolRowTexts::readNumber(text, 255, &value)) {
             model->setData(index, value);
         } else {
-            m_prompt.showError(_("invalid program number!"));
+            refuse(editor, _("invalid program number!"));
         }
         return;
     case OperationRow::ToolSocket:
@@ -206,9 +216,9 @@ void ToolRowDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
         if (ToolRowTexts::readNumber(text, 32, &value))
             model->setData(index, value);
         else if (index.column() == OperationRow::ToolSocket)
-            m_prompt.showError(_("invalid socket number(0..32)"));
+            refuse(editor, _("invalid socket number(0..32)"));
         else
-            m_prompt.showError(_("invalid station number(0..32)"));
+            refuse(editor, _("invalid station number(0..32)"));
         return;
     default:
         QStyledItemDelegate::setModelData(editor, model, index);

@@ -29,6 +29,7 @@ public:
 
 private:
     QWidget* createProgramEditor(QWidget* parent, const QModelIndex& index) const;
+    void refuse(QWidget* editor, const QString& text) const;
 
     ToolRowTexts& m_texts;
     Prompt& m_prompt;

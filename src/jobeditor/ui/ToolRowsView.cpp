@@ -17,8 +17,19 @@ ToolRowsView::ToolRowsView(QWidget* parent) : QTableView(parent)
 
 int ToolRowsView::heightFor(int rows) const
 {
-    const int scrollBar = horizontalHeader()->length() > viewport()->width() ? horizontalScrollBar()->sizeHint().height() : 0;
+    // the columns against the room inside the frame (the viewport's width may lag behind)
+    const int columns = horizontalHeader()->length();
+    const int scrollBar = columns > width() - 2 * frameWidth() ? horizontalScrollBar()->sizeHint().height() : 0;
     return horizontalHeader()->height() + rowHeight * qMax(rows, 1) + 2 * frameWidth() + scrollBar;
+}
+
+void ToolRowsView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    // a width that needs the scroll bar (or no longer needs it) needs another height: the
+    // scroll bar must not lie over the rows
+    if (height() != heightFor(model() ? model()->rowCount() : 1))
+        emit neededHeightChanged();
 }
 
 QSize ToolRowsView::sizeHint() const

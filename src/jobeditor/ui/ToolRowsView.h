@@ -20,4 +20,11 @@ public:
     // Ends a cell edit in progress, keeping what the editor holds.
     void endEdit();
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
+signals:
+    // The view's width asks for another height than it has (see heightFor).
+    void neededHeightChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };

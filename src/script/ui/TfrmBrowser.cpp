@@ -32,6 +32,7 @@ TfrmBrowser::TfrmBrowser(Prompt& prompt, TDBModule* db, QWidget* parent)
     setWindowTitle(_("SQL browser"));
     setModal(true);
     resize(700, 472);
+    setMinimumSize(480, 320); // the statement, its buttons and a few result rows
 
     auto* top = new QWidget;
     auto* topLayout = new QHBoxLayout(top);

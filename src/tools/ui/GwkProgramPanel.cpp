@@ -1,5 +1,6 @@
 #include "tools/ui/GwkProgramPanel.h"
 #include "base/ui/GridKeys.h"
+#include "base/ui/HeaderWidths.h"
 #include "base/ui/RefusedEntry.h"
 
 #include "base/Prompt.h"
@@ -35,7 +36,8 @@ GwkProgramPanel::GwkProgramPanel(TDBModule& db, Prompt& prompt, QWidget* parent)
     m_view->verticalHeader()->hide();
     const int widths[] = {40, 35, 115, 205, 101};
     for (int c = 0; c < 5; ++c)
-        m_view->setColumnWidth(c, widths[c]);
+        m_view->setColumnWidth(c, readableColumnWidth(m_view->horizontalHeader(),
+                                                      m_model->headerData(c, Qt::Horizontal).toString(), widths[c]));
     m_view->setColumnHidden(0, true);
     m_view->setColumnHidden(1, true);
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);

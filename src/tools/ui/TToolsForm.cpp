@@ -175,6 +175,16 @@ void TToolsForm::InitToolsWindow()
 
     m_initializing = true;
     m_types->reload();
+    // Tab reads the tab as it is shown: the tool lists (made just now), then the panel on the
+    // right and the parameters below
+    QWidget* before = m_types->count() > 0 ? m_types->row(m_types->count() - 1)->view() : nullptr;
+    for (QWidget* panel : {static_cast<QWidget*>(m_programs), static_cast<QWidget*>(m_overview), static_cast<QWidget*>(m_params)})
+        for (QWidget* stop : panel->findChildren<QWidget*>()) {
+            if (!before || !(stop->focusPolicy() & Qt::TabFocus) || stop->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QWidget::setTabOrder(before, stop);
+            before = stop;
+        }
     m_types->expandAll();
     int firstWithTools = -1;
     for (int i = 0; i < m_types->count(); ++i) {

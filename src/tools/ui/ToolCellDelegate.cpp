@@ -67,7 +67,9 @@ QWidget* ToolCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     } else if (type == QLatin1String("Boolean")) {
         auto* combo = new QComboBox(parent);
         combo->setObjectName(QLatin1String(kBooleanEditor));
-        combo->addItems({QString(), QStringLiteral("True"), QStringLiteral("False")});
+        // shown in the planner's language, stored as the stations read it
+        for (const QString& stored : {QString(), QStringLiteral("True"), QStringLiteral("False")})
+            combo->addItem(ToolListModel::booleanText(stored), stored);
         editor = combo;
     } else {
         // Numbers are read by the model's number rule when the edit ends, which names the
@@ -88,7 +90,9 @@ void ToolCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         const QString text = index.data(Qt::EditRole).toString();
-        const int at = combo->findText(text, Qt::MatchFixedString);
+        const int at = combo->objectName() == QLatin1String(kBooleanEditor)
+            ? combo->findData(text, Qt::UserRole, Qt::MatchFixedString)
+            : combo->findText(text, Qt::MatchFixedString);
         combo->setCurrentIndex(qMax(0, at));
         return;
     }
@@ -103,7 +107,7 @@ void ToolCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
         return;
     }
     if (combo) {
-        model->setData(index, combo->currentText());
+        model->setData(index, combo->currentData().toString());
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);

@@ -138,6 +138,15 @@ ToolTypeRow* ToolTypeList::addRow(int typeId, const QString& name, const QString
         --at;
     m_layout->insertWidget(at, row);
     m_rows.insert(at, row);
+    // Tab goes down the rows as they are shown: a row made after the window takes its place
+    // in the window's focus chain (a new widget would come after every other one).
+    QWidget* before = at > 0 ? m_rows.at(at - 1)->view() : static_cast<QWidget*>(this);
+    for (QWidget* stop : {static_cast<QWidget*>(row->scriptEdit()), static_cast<QWidget*>(row->view())}) {
+        if (stop->focusPolicy() == Qt::NoFocus)
+            continue;
+        QWidget::setTabOrder(before, stop);
+        before = stop;
+    }
     if (m_focused >= at)
         ++m_focused;
     return row;

@@ -34,6 +34,7 @@ WhereUsedWindow::WhereUsedWindow(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_heading);
     layout->addWidget(m_list, 1);
     resize(900, 420);
+    setMinimumSize(520, 240); // the heading on one line and a few rows of every column
 }
 
 void WhereUsedWindow::showUses(const QString& what, const QList<ToolUsage::Use>& uses)
