@@ -1,6 +1,7 @@
 #include "JobsPageFixture.h"
 
 #include "DatabaseDump.h"
+#include "base/Translation.h"
 #include "catalog/ui/CatalogListView.h"
 #include "catalog/ui/FamiliesPage.h"
 #include "catalog/ui/FamilyContentModel.h"
@@ -633,7 +634,11 @@ TEST_F(CatalogUndoTest, RandomCommandsAndUndosEndInAConsistentDatabase)
     EXPECT_EQ(scalar(gaps), initialGaps);
     prompt.clear();
     EXPECT_TRUE(db().SaveChanges());
-    EXPECT_TRUE(prompt.shown().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+    // The demo station's own overlapping barcode masks are pointed out once per session;
+    // nothing else is said.
+    for (const QString& text : prompt.texts())
+        EXPECT_TRUE(text.startsWith(_("identical barcodes:"))) << text.toStdString();
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty());
 }
 
 // Leaving a group draws its picture anew from its members: that belongs to the command that
