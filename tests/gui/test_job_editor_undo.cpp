@@ -677,9 +677,13 @@ TEST_F(JobEditorUndo, RandomChangesUndosAndRedosEndInAJobThatPassesTheChecksAndS
         }
         case 4: {
             QList<int> finals;
-            for (int p = 0; p < left().rowCount(); ++p)
-                if (left().record(left().recordAt(p)).stage == Stage::FinalTorque)
+            // A bolt that still has its pre-torque step: it moves before the final one (a
+            // new one would have no operation yet).
+            for (int p = 0; p < left().rowCount(); ++p) {
+                const SequenceStep& row = left().record(left().recordAt(p));
+                if (row.stage == Stage::FinalTorque && left().findRecord(row.bolt, Stage::PreTorque) >= 0)
                     finals << p;
+            }
             if (!finals.isEmpty())
                 chooseInRowMenu(finals.at(pick(int(finals.size()))), "addPreTorque");
             break;

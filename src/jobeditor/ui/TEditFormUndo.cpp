@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <functional>
@@ -109,10 +110,14 @@ private:
     bool m_pending = false;
 };
 
-QPushButton* commandButton(const QString& text, const char* name, QWidget* parent)
+// A small button with the arrow of the command (the row beside the operation buttons has
+// no room for two more words); its tooltip says what it would do.
+QPushButton* commandButton(const QString& name, QStyle::StandardPixmap arrow, const char* objectName, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setIcon(parent->style()->standardIcon(arrow));
+    b->setAccessibleName(name);
     b->setAutoDefault(false);
     b->setEnabled(false);
     return b;
@@ -135,9 +140,9 @@ void TEditForm::buildUndo(QHBoxLayout* buttons, QWidget* parent)
     connect(m_redo, &QAction::triggered, this, &TEditForm::redoClick);
     addAction(m_redo);
 
-    m_undoButton = commandButton(_("Undo"), "btnUndo", parent);
+    m_undoButton = commandButton(_("Undo"), QStyle::SP_ArrowBack, "btnUndo", parent);
     connect(m_undoButton, &QPushButton::clicked, this, &TEditForm::undoClick);
-    m_redoButton = commandButton(_("Redo"), "btnRedo", parent);
+    m_redoButton = commandButton(_("Redo"), QStyle::SP_ArrowForward, "btnRedo", parent);
     connect(m_redoButton, &QPushButton::clicked, this, &TEditForm::redoClick);
     buttons->addWidget(m_undoButton);
     buttons->addWidget(m_redoButton);
