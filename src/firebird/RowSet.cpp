@@ -299,6 +299,41 @@ int RowSet::recordCount()
     return rowCount() - (m_state == State::Insert ? 1 : 0);
 }
 
+QVector<QVector<QVariant>> RowSet::heldRows() const
+{
+    QVector<QVector<QVariant>> rows;
+    if (!isOpen())
+        return rows;
+    rows.reserve(m_rows.size());
+    for (const Row& row : std::as_const(m_rows))
+        rows.append(row.values);
+    return rows;
+}
+
+void RowSet::restoreRows(const QVector<QVector<QVariant>>& rows)
+{
+    if (!isOpen())
+        return;
+    checkBrowseMode();
+    fetchAll();
+    if (viewsFollow())
+        emit rowsAboutToBeReset();
+    m_rows.clear();
+    for (const QVector<QVariant>& values : rows) {
+        Row row;
+        row.values = values;
+        row.values.resize(m_columns.size());
+        row.id = m_nextId++;
+        m_rows.append(row);
+    }
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_eof = m_rows.isEmpty();
+    if (viewsFollow()) {
+        emit rowsReset();
+        emit currentChanged(m_current);
+    }
+}
+
 QVariant RowSet::valueAt(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())

@@ -102,6 +102,12 @@ public:
     bool isEmpty() { return recordCount() == 0 && m_state != State::Insert; }
     QVariant valueAt(int row, int column) const;
     QVariant valueAt(int row, const QString& column) const { return valueAt(row, columnIndex(column)); }
+    // Every row held, a pending new row included, for a caller that puts them back with
+    // restoreRows().
+    QVector<QVector<QVariant>> heldRows() const;
+    // The open set holds exactly these rows of its columns, as if it had read them; nothing
+    // is written. The first row becomes current; the views read everything again.
+    void restoreRows(const QVector<QVector<QVariant>>& rows);
 
     // --- current row
     int currentRow() const { return m_current; } // -1 when there is none

@@ -314,6 +314,7 @@ void JobModel::DeleteAllBolts()
     }
     ClearMarkers();
     m_selectedBolt = 0;
+    m_taskList.clearValues(); // no bolt is left to show
     if (m_frame)
         m_frame->clearSequences();
 }

@@ -191,6 +191,8 @@ signals:
     void boltPlaced(int bolt);
 
 private:
+    // Takes and puts back the whole job (undo and redo).
+    friend class JobSnapshot;
     tSST& addRecord(int bolt);
     int focusedListBolt() const;
     void buildPropertyLists();
@@ -231,6 +233,7 @@ private:
     PropertyList m_jobList;
     TaskRows m_taskRows;
     bool m_imageChanged = false;
+    int m_pictureChanges = 0; // pictures stored by "change image" since the job was read
     PropertyMap m_jobValues; // job property values by name, configured or not
     // Operations read with the job whose tool rows were missing: deleted at save.
     QList<int> m_droppedOperations;

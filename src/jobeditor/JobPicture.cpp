@@ -39,5 +39,6 @@ JobModel::ImageChange JobModel::ChangeImage(const QString& file)
         return {false, QString(), true};
     }
     m_imageChanged = true;
+    ++m_pictureChanges;
     return {true, QString(), false};
 }

@@ -1,6 +1,7 @@
 #include "JobsPageFixture.h"
 
 #include "DatabaseDump.h"
+#include "base/Translation.h"
 #include "catalog/ui/CatalogListView.h"
 #include "catalog/ui/FamiliesPage.h"
 #include "catalog/ui/FamilyContentModel.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QWindow>
 
 #include <functional>
 #include <iostream>
@@ -131,12 +133,16 @@ protected:
         settle();
     }
 
-    // Shortcuts need the main window active (a dialog may have had the focus).
+    // Shortcuts need the main window active. Offscreen, a dialog that closed keeps the
+    // window system's focus, and activateWindow() does nothing because the main window
+    // counts as active through its hidden dialog; for a person the main window is active
+    // again once the dialog is gone. So the activation is asked of the window system and
+    // awaited until the application has it.
     void activate()
     {
         if (QApplication::activeWindow() != &main()) {
-            main().activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
+            main().windowHandle()->requestActivate();
+            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &main(); }, 2000));
         }
     }
 
@@ -242,19 +248,19 @@ const UndoCase undoCases[] = {
          t.answerNameDialog(QStringLiteral("Halter neu"));
          t.page->NewJobClick();
      },
-     QStringLiteral("Undo new job 'Halter neu'"), "undo after a command that showed the name dialog is not taken yet"},
+     QStringLiteral("Undo new job 'Halter neu'")},
     {"NewGroup", nullptr,
      [](CatalogUndoCommands& t) {
          t.answerNameDialog(QStringLiteral("Gruppe neu"));
          t.page->AddNewGroupClick();
      },
-     QStringLiteral("Undo new group 'Gruppe neu'"), "undo after a command that showed the name dialog is not taken yet"},
+     QStringLiteral("Undo new group 'Gruppe neu'")},
     {"NewJobInAGroup", [](CatalogUndoCommands& t) { t.open(QStringLiteral("Achsmodul AM-200")); },
      [](CatalogUndoCommands& t) {
          t.answerNameDialog(QStringLiteral("Halter innen"));
          t.page->NewJobClick();
      },
-     QStringLiteral("Undo new job 'Halter innen'"), "undo after a command that showed the name dialog is not taken yet"},
+     QStringLiteral("Undo new job 'Halter innen'")},
     {"RenameInTheCard", nullptr,
      [](CatalogUndoCommands& t) {
          t.focus(QStringLiteral("Abdeckplatte"));
@@ -297,7 +303,7 @@ const UndoCase undoCases[] = {
          t.answerNameDialog(QStringLiteral("Abdeckplatte 2"));
          QTest::mouseClick(t.m_app->mainForm().findChild<QPushButton*>(QStringLiteral("btnCopy")), Qt::LeftButton);
      },
-     QStringLiteral("Undo copy of 'Abdeckplatte'"), "undo after a command that showed the name dialog is not taken yet"},
+     QStringLiteral("Undo copy of 'Abdeckplatte'")},
     {"ReferenceFromTheClipboard",
      [](CatalogUndoCommands& t) {
          t.page->setClipboard(1012, 1);
@@ -530,7 +536,7 @@ TEST_F(CatalogUndoTest, OpeningAJobOrAnotherDatabaseEndsTheHistory)
     EXPECT_EQ(db().history().undoCount(), 0);
 }
 
-TEST_F(CatalogUndoTest, DISABLED_UndoOfANewGroupTheLevelStandsInGoesBackToTheLevelAbove)
+TEST_F(CatalogUndoTest, UndoOfANewGroupTheLevelStandsInGoesBackToTheLevelAbove)
 {
     answerNameDialog(QStringLiteral("Gruppe neu"));
     page->AddNewGroupClick();
@@ -559,7 +565,7 @@ TEST_F(CatalogUndoTest, ANewCommandAfterUndoDropsTheRedo)
 
 // A long random walk of commands, undos and redos: undoing every step gives back the
 // database as it was opened, and what is left at the end passes the checks of a save.
-TEST_F(CatalogUndoTest, DISABLED_RandomCommandsAndUndosEndInAConsistentDatabase)
+TEST_F(CatalogUndoTest, RandomCommandsAndUndosEndInAConsistentDatabase)
 {
     const unsigned seed = std::random_device{}();
     std::cout << "random walk seed " << seed << std::endl;
@@ -628,12 +634,16 @@ TEST_F(CatalogUndoTest, DISABLED_RandomCommandsAndUndosEndInAConsistentDatabase)
     EXPECT_EQ(scalar(gaps), initialGaps);
     prompt.clear();
     EXPECT_TRUE(db().SaveChanges());
-    EXPECT_TRUE(prompt.shown().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+    // The demo station's own overlapping barcode masks are pointed out once per session;
+    // nothing else is said.
+    for (const QString& text : prompt.texts())
+        EXPECT_TRUE(text.startsWith(_("identical barcodes:"))) << text.toStdString();
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty());
 }
 
 // Leaving a group draws its picture anew from its members: that belongs to the command that
 // changed the group, and undo takes both back.
-TEST_F(CatalogUndoTest, DISABLED_UndoAfterLeavingTheGroupTakesItsNewPictureBackWithTheCommand)
+TEST_F(CatalogUndoTest, UndoAfterLeavingTheGroupTakesItsNewPictureBackWithTheCommand)
 {
     open(QStringLiteral("Achsmodul AM-200"));
     const QMap<QString, QStringList> before = tables();

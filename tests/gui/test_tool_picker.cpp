@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -510,5 +511,52 @@ TEST_F(ToolPickerTest, AfterOpeningAnotherStationTheToolRowsNameItsTools)
     EXPECT_EQ(shownText(rowNamed(QStringLiteral("M8 Vorzug")), 0, OperationRow::ToolTool), QStringLiteral("Band 7 links"));
     withPicker([&] { clickToolButton(rowNamed(QStringLiteral("M8 Vorzug")), 0); },
                [&] { EXPECT_EQ(tools->focusedTool(), 1); }, "btnCancel");
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A tool picked for a tool row and a socket typed into one are each a step of the editor's
+// undo: Ctrl+Z gives the row back as it was, Ctrl+Y as the change left it.
+TEST_F(ToolPickerTest, APickedToolAndAnEditedToolRowAreUndoneAndRedone)
+{
+    openJob(1006);
+    editor().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor()));
+    const int row = rowNamed(QStringLiteral("M8 Endanzug"));
+    const auto toolRow = [&] {
+        QStringList cells;
+        for (OperationRow::ToolColumn column : {OperationRow::ToolTool, OperationRow::ToolProgram, OperationRow::ToolSocket})
+            cells << cell(row, 0, column).toString();
+        return cells.join(QLatin1Char('|')) + QStringLiteral(" shown ") + shownText(row, 0, OperationRow::ToolTool);
+    };
+    const auto key = [&](Qt::Key k) {
+        // Offscreen, the closed picker keeps the window system's focus; for a person the
+        // editor is active again.
+        if (QApplication::activeWindow() != &editor()) {
+            editor().windowHandle()->requestActivate();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor(); }, 2000));
+        }
+        grid().setFocus();
+        QTest::keyClick(&grid(), k, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    const QString before = toolRow();
+    withPicker([&] { clickToolButton(row, 0); }, [&] { ASSERT_TRUE(tools->FocusTool(3)); }, "btnAccept");
+    const QString picked = toolRow();
+    ASSERT_NE(picked, before);
+    ToolRowsView& view = toolRows(row);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.visualRect(view.model()->index(0, OperationRow::ToolSocket)).center());
+    ASSERT_TRUE(enter(row, 0, OperationRow::ToolSocket, QStringLiteral("7")));
+    const QString edited = toolRow();
+    ASSERT_NE(edited, picked);
+
+    key(Qt::Key_Z);
+    EXPECT_EQ(toolRow(), picked);
+    key(Qt::Key_Z);
+    EXPECT_EQ(toolRow(), before);
+    key(Qt::Key_Y);
+    EXPECT_EQ(toolRow(), picked);
+    key(Qt::Key_Y);
+    EXPECT_EQ(toolRow(), edited);
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
 }

@@ -6,6 +6,7 @@
 #include "base/Prompt.h"
 #include "base/Translation.h"
 #include "jobeditor/JobModel.h"
+#include "jobeditor/JobUndoHistory.h"
 #include "jobeditor/MarkerGeometry.h"
 #include "jobeditor/ui/BoltList.h"
 #include "jobeditor/ui/DescriptionMemo.h"
@@ -90,6 +91,8 @@ TEditForm::~TEditForm()
     // The records' markers go before the picture panel that holds them, and every view
     // (the sequence frame's too, whose host the model is) before the model they show.
     m_model->ClearMarkers();
+    watchChanges(false);
+    m_history.reset();
     m_model->setView(nullptr);
     m_model->setFrame(nullptr);
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
@@ -208,6 +211,7 @@ QWidget* TEditForm::buildCentre()
     buttons->addWidget(remove);
     buttons->addWidget(rework);
     buttons->addStretch();
+    buildUndo(buttons, strip);
     m_prefixRow->addWidget(new QLabel(_("Task prefix"), strip));
     m_taskPrefix = new QLineEdit(QStringLiteral("S"), strip);
     m_taskPrefix->setObjectName(QStringLiteral("taskPrefix"));

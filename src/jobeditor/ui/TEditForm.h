@@ -14,6 +14,7 @@ class DescriptionMemo;
 class ImagePanel;
 class JobModel;
 class JobRenumbering;
+class JobUndoHistory;
 class OperationsGrid;
 class Prompt;
 class PropertyView;
@@ -99,6 +100,11 @@ public:
     // `nameCell` is the row's "Operation" cell on the screen.
     void pickOperationClick(int row, const QRect& nameCell);
 
+    // Undo and redo of the planner's changes to the job (TEditFormUndo.cpp): Ctrl+Z, Ctrl+Y.
+    JobUndoHistory& history() const { return *m_history; }
+    void undoClick();
+    void redoClick();
+
     // Places the picture panel in the centre area (4:3, as large as fits) and redraws.
     void layoutImagePanel();
 
@@ -132,6 +138,10 @@ private:
     bool heldBackWhileRenumbering(QObject* watched, QEvent* event) const;
     void fitColumns();
     void buildShortcuts();
+    void buildUndo(QHBoxLayout* buttons, QWidget* parent);
+    void showUndoState();
+    void showRestoredJob();
+    void watchChanges(bool watch);
     // The bolt or operation a refused save's problem is about gets the focus.
     void focusProblem(const JobProblem& problem);
     // Asks before changed work is thrown away; true when the editor may close unsaved.
@@ -171,5 +181,11 @@ private:
     QPushButton* m_renumberButton = nullptr;
     QLabel* m_renumberHint = nullptr;
     QList<QAction*> m_renumberKeys;
+    std::unique_ptr<JobUndoHistory> m_history;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    QPushButton* m_undoButton = nullptr;
+    QPushButton* m_redoButton = nullptr;
+    QObject* m_changeWatch = nullptr;
     QList<QWidget*> m_waitWhileRenumbering;
 };

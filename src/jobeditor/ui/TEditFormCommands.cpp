@@ -10,6 +10,7 @@
 #include "jobeditor/JobFingerprint.h"
 #include "jobeditor/JobModel.h"
 #include "jobeditor/JobRenumbering.h"
+#include "jobeditor/JobUndoHistory.h"
 #include "jobeditor/ui/BoltList.h"
 #include "jobeditor/ui/ImagePanel.h"
 #include "jobeditor/ui/OperationsGrid.h"
@@ -70,9 +71,13 @@ bool TEditForm::PrepareJob(int part, const QString& name)
         setWindowTitle(_("bolting configuration:  ") + name);
         layoutImagePanel();
         m_openedContent = jobFingerprint(*m_model);
+        m_history->start();
+        watchChanges(true);
     });
     if (!prepared) {
         // Whatever the load had deleted before it failed comes back.
+        watchChanges(false);
+        m_history->clear();
         m_model->CloseJob(7);
         m_open = false;
         setWindowTitle(_("Tightening job editor"));
@@ -95,6 +100,8 @@ void TEditForm::done(int result)
     if (m_open) {
         m_open = false;
         m_operationsGrid->commitEdits();
+        watchChanges(false);
+        m_history->clear();
         m_model->CloseJob(result);
         setWindowTitle(_("Tightening job editor"));
     }
