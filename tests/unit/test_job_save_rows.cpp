@@ -2,6 +2,7 @@
 // batched: every demo job and a large one loaded, edited the same way and saved, then every
 // table of the database compared row by row with the rows kept in tests/fixtures/job_save.
 #include "DatabaseDump.h"
+#include "ExpectedText.h"
 #include "JobEdits.h"
 #include "JobFixture.h"
 
@@ -57,17 +58,5 @@ protected:
 TEST_F(JobSaveRows, EditedDemoJobsSaveTheSameRowsAsBefore)
 {
     const QString text = editEveryDemoJob();
-    if (qEnvironmentVariableIsSet("OGE_WRITE_JOB_SAVE_ROWS")) {
-        QFile out(QString::fromLatin1(expectationFile));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(text.toUtf8());
-        GTEST_SKIP() << "expectation written";
-    }
-    QFile in(QString::fromLatin1(expectationFile));
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << expectationFile;
-    const QStringList expected = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
-    const QStringList actual = text.split(QLatin1Char('\n'));
-    EXPECT_EQ(actual.size(), expected.size());
-    for (int i = 0; i < std::min(actual.size(), expected.size()); ++i)
-        ASSERT_EQ(actual.at(i).toStdString(), expected.at(i).toStdString()) << "line " << i + 1;
+    expectTextAsInFile(text, expectationFile, "OGE_WRITE_JOB_SAVE_ROWS");
 }

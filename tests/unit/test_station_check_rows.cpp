@@ -2,6 +2,7 @@
 // way they look for at once (nulls, rows that point at nothing, markers, masks, limits),
 // compared line by line, with each finding's place, with the findings kept in
 // tests/fixtures/station_check: the check reads the tables its own way, the findings stay.
+#include "ExpectedText.h"
 #include "JobFixture.h"
 
 #include "exporter/StationFindings.h"
@@ -129,17 +130,5 @@ TEST_F(StationCheckRows, EveryDamageIsFoundAsBeforeInItsOrderWithItsPlace)
     openDemo();
     damage();
     const QString text = findingsText();
-    if (qEnvironmentVariableIsSet("OGE_WRITE_STATION_CHECK_ROWS")) {
-        QFile out(QString::fromLatin1(expectationFile));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(text.toUtf8());
-        GTEST_SKIP() << "expectation written";
-    }
-    QFile in(QString::fromLatin1(expectationFile));
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << expectationFile;
-    const QStringList expected = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
-    const QStringList actual = text.split(QLatin1Char('\n'));
-    EXPECT_EQ(actual.size(), expected.size());
-    for (int i = 0; i < std::min(actual.size(), expected.size()); ++i)
-        ASSERT_EQ(actual.at(i).toStdString(), expected.at(i).toStdString()) << "line " << i + 1;
+    expectTextAsInFile(text, expectationFile, "OGE_WRITE_STATION_CHECK_ROWS");
 }
