@@ -147,6 +147,16 @@ protected:
         ASSERT_TRUE(m_server.start()) << "the X server did not start";
     }
 
+    // A writable copy of the demo station and a program INI with no settings, in the home folder.
+    static void prepareDemoAndIni(const QString& database, const QString& ini)
+    {
+        ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(OGE_PROGRAM_DIR)).filePath(QStringLiteral("demo.fdb")), database));
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+        QFile iniFile(ini);
+        ASSERT_TRUE(iniFile.open(QIODevice::WriteOnly));
+        iniFile.write("[GLOBAL]\n");
+    }
+
     QTemporaryDir m_home;
     XServer m_server;
 };
@@ -175,13 +185,8 @@ TEST_F(WindowTitles, TheProgramsMainWindowShowsItsTitleAlone)
 TEST_F(WindowTitles, EveryTopLevelWindowShowsExactlyItsText)
 {
     const QString database = QDir(m_home.path()).filePath(QStringLiteral("demo.fdb"));
-    ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(OGE_PROGRAM_DIR)).filePath(QStringLiteral("demo.fdb")), database));
-    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
     const QString ini = QDir(m_home.path()).filePath(QStringLiteral("editor.ini"));
-    QFile iniFile(ini);
-    ASSERT_TRUE(iniFile.open(QIODevice::WriteOnly));
-    iniFile.write("[GLOBAL]\n");
-    iniFile.close();
+    ASSERT_NO_FATAL_FAILURE(prepareDemoAndIni(database, ini));
 
     XClient probe(m_server, m_home.path());
     probe.process().start(QStringLiteral(WINDOW_PROBE), {database, ini});
@@ -210,13 +215,8 @@ TEST_F(WindowTitles, EveryTopLevelWindowShowsExactlyItsText)
 TEST_F(WindowTitles, TheMainWindowTitleMarksPendingChanges)
 {
     const QString database = QDir(m_home.path()).filePath(QStringLiteral("demo.fdb"));
-    ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(OGE_PROGRAM_DIR)).filePath(QStringLiteral("demo.fdb")), database));
-    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
     const QString ini = QDir(m_home.path()).filePath(QStringLiteral("editor.ini"));
-    QFile iniFile(ini);
-    ASSERT_TRUE(iniFile.open(QIODevice::WriteOnly));
-    iniFile.write("[GLOBAL]\n");
-    iniFile.close();
+    ASSERT_NO_FATAL_FAILURE(prepareDemoAndIni(database, ini));
 
     XClient probe(m_server, m_home.path());
     probe.process().start(QStringLiteral(WINDOW_PROBE), {database, ini});
