@@ -6,11 +6,18 @@
 #include "jobeditor/JobModel.h"
 #include "jobeditor/StationCheck.h"
 #include "jobeditor/ui/StationCheckWindow.h"
+#include "jobeditor/OperationList.h"
+#include "jobeditor/ui/OperationsGrid.h"
+#include "jobeditor/ui/TEditForm.h"
+#include "tools/OperationsOverviewModel.h"
 #include "tools/ui/GwkProgramPanel.h"
+#include "tools/ui/OperationsOverviewPanel.h"
 #include "tools/ui/TToolsForm.h"
 #include "tools/ui/WhereUsedWindow.h"
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTreeWidget>
 
 class StationCheckWindowTest : public JobsPageTest
@@ -44,6 +51,47 @@ protected:
     }
     int openedPart = 0;
     int openedBolt = 0;
+
+    // In the shown job editor: types each text into its column of the operation row with F2
+    // and Enter, as a person does, then presses "save"; the editor is closed either way.
+    // False when a cell editor did not open.
+    static bool typeAndSave(TEditForm* editor, int row, const QList<std::pair<int, QString>>& cells)
+    {
+        editor->activateWindow();
+        OperationsGrid* grid = editor->operationsGrid();
+        bool typed = true;
+        for (const auto& [column, text] : cells) {
+            const QModelIndex at = editor->model().operations().index(row, column);
+            grid->setFocus();
+            grid->scrollTo(at);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+            QTest::keyClick(grid, Qt::Key_F2);
+            auto cellEditor = [grid]() -> QLineEdit* {
+                for (QLineEdit* l : grid->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+                    if (l->isVisible())
+                        return l;
+                return nullptr;
+            };
+            QLineEdit* line = cellEditor();
+            if (!line) {
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+                line = cellEditor();
+            }
+            if (!line) {
+                typed = false;
+                break;
+            }
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        if (typed)
+            QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+        if (editor->isVisible())
+            editor->reject();
+        return typed;
+    }
 };
 
 TEST_F(StationCheckWindowTest, ADoubleClickOnAFindingOpensTheJobAtItsBoltTheFamilyOrTheTool)
@@ -139,4 +187,96 @@ TEST_F(StationCheckWindowTest, WhereUsedOfAToolAndAProgramListsTheirStepsAndOpen
                                                   "It is used by these jobs:\n")))
         << refusal.toStdString();
     EXPECT_TRUE(refusal.contains(QStringLiteral("(%1)").arg(part))) << refusal.toStdString();
+}
+
+// A job opened from "where used" and saved with another torque: the Tools tab's overview of
+// operations and the list of uses show the saved job, not what they read before.
+TEST_F(StationCheckWindowTest, AJobSavedFromWhereUsedIsShownAsSavedInTheToolsTab)
+{
+    openDemo();
+    auto* tabs = main().findChild<QTabWidget*>(QStringLiteral("tabs"));
+    tabs->setCurrentIndex(2);
+    TToolsForm& tools = m_app->toolsForm();
+    const int tool = scalar(QStringLiteral("select min(TOOL) from AKTION_02"));
+    ASSERT_TRUE(tools.FocusTool(tool));
+    QCoreApplication::processEvents();
+    tools.partList()->findChild<QAction*>(QStringLiteral("actToolWhereUsed"))->trigger();
+    WhereUsedWindow* window = tools.whereUsedWindow();
+    ASSERT_TRUE(window && window->isVisible());
+    QTreeWidget* list = window->list();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    const int usesBefore = list->topLevelItemCount();
+
+    auto torques = [&tools] {
+        QList<double> out;
+        const OperationsOverviewModel& model = *tools.overviewPanel()->model();
+        for (int r = 0; r < model.dataRowCount(); ++r)
+            out << model.value(r, OperationsOverviewModel::Torque).toDouble();
+        return out;
+    };
+    ASSERT_FALSE(torques().contains(10.25));
+
+    // In the editor: the focused bolt's operation gets the torque 10.25 (typed), then "save".
+    TEditForm* editor = &m_app->editForm();
+    bool typed = false;
+    whenShown(editor, [editor, &typed] {
+        // Limits that take the new target, then the target.
+        const int row = editor->operationsGrid()->currentIndex().isValid() ? editor->operationsGrid()->currentIndex().row() : 0;
+        typed = typeAndSave(editor, row,
+                            {{OperationList::TMinColumn, QStringLiteral("1")},
+                             {OperationList::TMaxColumn, QStringLiteral("99")},
+                             {OperationList::TColumn, QStringLiteral("10.25")}});
+    });
+    const QRect rect = list->visualItemRect(list->topLevelItem(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(typed) << "no cell editor opened";
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from AKTION_01 where T = 10.25")), 1);
+
+    EXPECT_TRUE(torques().contains(10.25));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->list()->topLevelItemCount(), usesBefore);
+}
+
+// A finding opened from the station check's window, mended in the job editor and saved: back in
+// the window, the finding is gone and the others stay.
+TEST_F(StationCheckWindowTest, AFindingMendedInTheJobEditorIsGoneFromTheWindowAfterTheSave)
+{
+    // One operation of the demo with a target above its upper limit.
+    prepare({QStringLiteral("update AKTION_01 set T = T_MAX + 5 where VAR1 = (select min(VAR1) from AKTION_01 "
+                            "where VAR1 in (select VAR1 from AKTION))"),
+             QStringLiteral("update BOLTS_POSITION set POS_X = 1.5 where BOLT = (select max(BOLT) from BOLTS_POSITION)")});
+    openDemo();
+    action("mnuStationCheck")->trigger();
+    StationCheckWindow* window = main().findChild<StationCheckWindow*>();
+    ASSERT_TRUE(window && window->isVisible());
+    auto lines = [window] {
+        QStringList out;
+        for (QTreeWidgetItemIterator it(window->list()); *it; ++it)
+            out << (*it)->text(0);
+        return out;
+    };
+    const QStringList before = lines();
+    const QString finding = before.filter(QStringLiteral("lies above T(+)")).value(0);
+    ASSERT_FALSE(finding.isEmpty()) << before.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(before.filter(QStringLiteral("lies outside the picture")).size(), 1);
+
+    TEditForm* editor = &m_app->editForm();
+    bool typed = false;
+    whenShown(editor, [editor, &typed] {
+        const int row = editor->operationsGrid()->currentIndex().isValid() ? editor->operationsGrid()->currentIndex().row() : 0;
+        const QString limit = editor->model().operations().index(row, OperationList::TMaxColumn).data().toString();
+        typed = typeAndSave(editor, row, {{OperationList::TColumn, limit}});
+    });
+    ASSERT_TRUE(doubleClick(window->list(), QStringLiteral("lies above T(+)")));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(typed) << "no cell editor opened";
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(lines().filter(QStringLiteral("lies above T(+)")), QStringList());
+    EXPECT_EQ(lines().filter(QStringLiteral("lies outside the picture")), before.filter(QStringLiteral("lies outside the picture")))
+        << lines().join(QLatin1Char('|')).toStdString();
 }

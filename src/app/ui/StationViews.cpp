@@ -42,8 +42,13 @@ StationCheckWindow* StationViews::window()
         m_window = new StationCheckWindow(&m_main);
         m_window->setWindowFlag(Qt::Window);
         connect(m_window, &StationCheckWindow::placeRequested, this, [this](const StationCheck::Item& item) {
-            if (m_openPlace)
-                m_openPlace(item);
+            if (!m_openPlace)
+                return;
+            m_openPlace(item);
+            // Back from the job editor: what the planner saved there may have mended findings
+            // or made new ones, so the list shows the station as it is now.
+            if (item.part != 0 && m_window->isVisible())
+                RunStationCheck();
         });
     }
     return m_window;

@@ -158,4 +158,7 @@ private:
     QMenu* m_moveMenu = nullptr;
     WhereUsedWindow* m_whereUsed = nullptr;
     std::function<void(int, int)> m_openJob;
+    // What the where-used window shows and how it is read, to read it again after a job was edited.
+    QString m_usesWhat;
+    std::function<QList<ToolUsage::Use>()> m_readUses;
 };

@@ -219,9 +219,25 @@ void TToolsForm::ShowUses(const QString& what, const std::function<QList<ToolUsa
         m_whereUsed = new WhereUsedWindow(this);
         m_whereUsed->setWindowFlag(Qt::Window);
         connect(m_whereUsed, &WhereUsedWindow::jobRequested, this, [this](int part, int bolt) {
-            if (m_openJob)
-                m_openJob(part, bolt);
+            if (!m_openJob)
+                return;
+            m_openJob(part, bolt);
+            // The job may have been saved with other values, steps or tools: what this tab
+            // and the list of uses show is read again.
+            try {
+                RefreshOperationsOverview();
+            } catch (const FbError& error) {
+                m_prompt.showError(error.text());
+                return;
+            }
+            if (m_whereUsed->isVisible() && m_readUses) {
+                const QString what = m_usesWhat;
+                const auto read = m_readUses;
+                ShowUses(what, read);
+            }
         });
     }
+    m_usesWhat = what;
+    m_readUses = read;
     m_whereUsed->showUses(what, uses);
 }
