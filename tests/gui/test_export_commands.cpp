@@ -423,3 +423,29 @@ TEST_F(ExportCommandsTest, BeforeTheExportTheCheckIsOfferedAndWhatChangedIsShown
     expectExportCommands(true);
     EXPECT_TRUE(changesShown().isEmpty());
 }
+
+// A check before the export that finds nothing opens no empty window; the message of what
+// changed says that the check found nothing.
+TEST_F(ExportCommandsTest, ACheckThatFindsNothingOpensNoWindowAndTheExportSaysSo)
+{
+    startWith(Built);
+    const QString path = copyOf(QStringLiteral("demo.fdb"));
+    openDatabase(path);
+    const QString exportDir = QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("export"));
+    action("mnuSaveChanges")->trigger();
+    prompt.clear();
+    prompt.answerYes();
+    action("mnuExportChanges")->trigger();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::YesNo), QStringList{QStringLiteral("Check the station before it is exported?")});
+    EXPECT_FALSE(main().findChild<StationViews*>()->window()->isVisible());
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Warning).filter(QStringLiteral("What changed")),
+              QStringList{QStringLiteral("What changed since the last export:\nThe station check found nothing.\n\n"
+                                         "No package of this database has been exported yet.")});
+    // The export runs on; the test ends when its package is written.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile log(QDir(exportDir).filePath(QStringLiteral("ZarnImp.log")));
+            return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(QStringLiteral(" written"));
+        },
+        120000));
+}

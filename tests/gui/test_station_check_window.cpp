@@ -238,6 +238,8 @@ TEST_F(StationCheckWindowTest, AJobSavedFromWhereUsedIsShownAsSavedInTheToolsTab
     EXPECT_TRUE(torques().contains(10.25));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->list()->topLevelItemCount(), usesBefore);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnCloseWhereUsed")), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
 }
 
 // A finding opened from the station check's window, mended in the job editor and saved: back in
@@ -279,4 +281,6 @@ TEST_F(StationCheckWindowTest, AFindingMendedInTheJobEditorIsGoneFromTheWindowAf
     EXPECT_EQ(lines().filter(QStringLiteral("lies above T(+)")), QStringList());
     EXPECT_EQ(lines().filter(QStringLiteral("lies outside the picture")), before.filter(QStringLiteral("lies outside the picture")))
         << lines().join(QLatin1Char('|')).toStdString();
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnCloseStationCheck")), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
 }

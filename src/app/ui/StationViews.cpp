@@ -54,7 +54,7 @@ StationCheckWindow* StationViews::window()
     return m_window;
 }
 
-int StationViews::RunStationCheck()
+int StationViews::RunStationCheck(bool showWhenNothing)
 {
     if (!m_db.isConnected())
         return -1;
@@ -66,7 +66,8 @@ int StationViews::RunStationCheck()
         m_prompt.showError(error.text());
         return -1;
     }
-    window()->showItems(items);
+    if (!items.isEmpty() || showWhenNothing || (m_window && m_window->isVisible()))
+        window()->showItems(items);
     return int(items.size());
 }
 
@@ -91,10 +92,14 @@ bool StationViews::PrepareExport()
     if (!m_db.isConnected())
         return false;
     // The planner decides: the check is offered, and its findings do not stop the export.
+    QString checked;
     if (m_prompt.confirmYesNo(_("Check the station before it is exported?"))) {
-        const int found = RunStationCheck();
+        // An empty window is not opened for a check that found nothing: the message below says so.
+        const int found = RunStationCheck(false);
         if (found > 0 && !m_prompt.confirmYesNo(_("The station check found %1 problem(s). Export all the same?").arg(found)))
             return false;
+        if (found == 0)
+            checked = _("The station check found nothing.") + QStringLiteral("\n\n");
     }
     QString changes;
     try {
@@ -102,6 +107,6 @@ bool StationViews::PrepareExport()
     } catch (const FbError& error) {
         changes = error.text();
     }
-    m_prompt.showWarningDetails(_("What changed since the last export:"), changes);
+    m_prompt.showWarningDetails(_("What changed since the last export:"), checked + changes);
     return true;
 }

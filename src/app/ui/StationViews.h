@@ -21,8 +21,9 @@ public:
     StationViews(TMainForm& main, TDBModule& db, Prompt& prompt);
 
     // "station check": the findings in their window; answers how many (-1 when it could not
-    // run).
-    int RunStationCheck();
+    // run). Without `showWhenNothing` a check that found nothing opens no window (one already
+    // open shows the result).
+    int RunStationCheck(bool showWhenNothing = true);
     StationCheckWindow* window();
     // How the place of a finding is opened (the job editor, the family, the tool).
     void setPlaceOpener(std::function<void(const StationCheck::Item&)> open) { m_openPlace = std::move(open); }

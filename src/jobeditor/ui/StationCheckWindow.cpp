@@ -2,8 +2,10 @@
 
 #include "base/Translation.h"
 
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,9 +28,14 @@ StationCheckWindow::StationCheckWindow(QWidget* parent) : QDialog(parent)
         if (index >= 0 && index < m_items.size())
             emit placeRequested(m_items.at(index));
     });
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close = buttons->addButton(_("close"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("btnCloseStationCheck"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
     layout->addWidget(m_list, 1);
+    layout->addWidget(buttons);
     resize(820, 480);
     setMinimumSize(520, 240); // the summary on one line and a few findings
 }

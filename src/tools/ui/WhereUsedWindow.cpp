@@ -2,8 +2,10 @@
 
 #include "base/Translation.h"
 
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -30,9 +32,14 @@ WhereUsedWindow::WhereUsedWindow(QWidget* parent) : QDialog(parent)
         if (item)
             emit jobRequested(item->data(0, PartRole).toInt(), item->data(0, BoltRole).toInt());
     });
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close = buttons->addButton(_("close"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("btnCloseWhereUsed"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addWidget(m_list, 1);
+    layout->addWidget(buttons);
     resize(900, 420);
     setMinimumSize(520, 240); // the heading on one line and a few rows of every column
 }
