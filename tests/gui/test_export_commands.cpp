@@ -267,6 +267,12 @@ TEST_F(ExportCommandsTest, TheStatusLineTellsWhatTheImportProgramDid)
     EXPECT_TRUE(status->currentMessage().startsWith(QStringLiteral("Distribution finished: package "))) << status->currentMessage().toStdString();
     EXPECT_TRUE(status->currentMessage().endsWith(QStringLiteral("; distributed to 1 of 1 stations"))) << status->currentMessage().toStdString();
     EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Error).isEmpty()) << prompt.texts().join(QLatin1Char('|')).toStdString();
+
+    // The outcome belongs to that database: another one opened, the line no longer tells it.
+    openDatabase(copyOf(QStringLiteral("basic.fdb")));
+    ASSERT_TRUE(db().databaseName().endsWith(QStringLiteral("basic.fdb")));
+    EXPECT_EQ(status->currentMessage(), QString());
+    EXPECT_EQ(status->toolTip(), QString());
 }
 
 TEST_F(ExportCommandsTest, SaveAsReplacesAnExistingFileAndGoesOnInTheCopy)

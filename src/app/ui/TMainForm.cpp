@@ -330,6 +330,14 @@ void TMainForm::ShowDatabaseTitle()
         m_tabs->setCurrentIndex(0);
     }
     enterTab(0);
+    // What the status line says of an export or a distribution belongs to the database it
+    // was started from.
+    const QString shownDatabase = m_db && m_db->isConnected() ? m_db->databaseName() : QString();
+    if (shownDatabase != m_titleDatabase) {
+        statusBar()->clearMessage();
+        statusBar()->setToolTip(QString());
+        m_titleDatabase = shownDatabase;
+    }
     if (m_db && m_db->isConnected()) {
         // "[*]" is where the window shows "*" while changes are pending; one in the path
         // itself is written twice to be shown as it is.

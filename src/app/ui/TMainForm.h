@@ -108,6 +108,7 @@ private:
     int m_activeTab = FamiliesTab;
     bool m_closeRequestedByMenu = false;
     QString m_baseTitle;
+    QString m_titleDatabase; // the database the title and status line show
     RecentDatabases m_recent;
 
     QTabWidget* m_tabs = nullptr;
