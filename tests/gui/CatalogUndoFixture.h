@@ -43,6 +43,27 @@ protected:
 
     QMap<QString, QStringList> tables() const { return dumpTables(db().taGraficInterface()); }
 
+    // Two dumps are equal; when not, the rows that differ are named with their table.
+    static ::testing::AssertionResult sameRows(const QMap<QString, QStringList>& actual,
+                                               const QMap<QString, QStringList>& expected)
+    {
+        if (actual == expected)
+            return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        for (const QString& table : actual.keys() + expected.keys()) {
+            const QStringList a = actual.value(table), e = expected.value(table);
+            if (a == e)
+                continue;
+            for (const QString& row : a)
+                if (!e.contains(row))
+                    failure << "\n  " << table.toStdString() << " now only: " << row.toStdString();
+            for (const QString& row : e)
+                if (!a.contains(row))
+                    failure << "\n  " << table.toStdString() << " expected only: " << row.toStdString();
+        }
+        return failure;
+    }
+
     // The values of the database's own generators (they do not go back with a rollback).
     QMap<QString, qint64> generators() const
     {

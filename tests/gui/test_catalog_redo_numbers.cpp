@@ -191,6 +191,10 @@ TEST_P(CatalogRedoNumbers, ACommandAndAChangeOfWhatItMadeAreRedoneOntoTheSameRow
     EXPECT_EQ(tables(), done);
     pressUndo();
     EXPECT_EQ(tables(), before);
+    // The planner looks at another family before redoing: the redo acts where the command did.
+    const int focusedFamily = familyList().currentFamily();
+    ASSERT_TRUE(familyList().focusFamily(focusedFamily == 2 ? 1 : 2));
+    QCoreApplication::processEvents();
     pressRedo();
     EXPECT_EQ(tables(), done);
     pressRedo();

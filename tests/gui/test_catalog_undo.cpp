@@ -418,7 +418,9 @@ TEST_F(CatalogUndoTest, ANewCommandAfterUndoDropsTheRedo)
 // database as it was opened, and what is left at the end passes the checks of a save.
 TEST_F(CatalogUndoTest, RandomCommandsAndUndosEndInAConsistentDatabase)
 {
-    const unsigned seed = std::random_device{}();
+    // OGE_RANDOM_SEED repeats a walk whose seed a failed run printed.
+    const QByteArray given = qgetenv("OGE_RANDOM_SEED");
+    const unsigned seed = given.isEmpty() ? std::random_device{}() : given.toUInt();
     std::cout << "random walk seed " << seed << std::endl;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
@@ -537,7 +539,7 @@ TEST_F(CatalogUndoTest, RandomCommandsAndUndosEndInAConsistentDatabase)
     for (int i = 0; i < steps; ++i)
         pressRedo();
     // Redone, every command makes its rows with the numbers it gave them first.
-    EXPECT_EQ(tables(), walked);
+    EXPECT_TRUE(sameRows(tables(), walked));
     EXPECT_EQ(scalar(gaps), initialGaps);
     prompt.clear();
     EXPECT_TRUE(db().SaveChanges());
