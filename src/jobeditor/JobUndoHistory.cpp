@@ -29,6 +29,7 @@ void JobUndoHistory::setSavepoint(int state)
 
 void JobUndoHistory::start()
 {
+    m_toolsWritten = false;
     m_steps.clear();
     m_done = 0;
     m_current.reset();
@@ -44,6 +45,7 @@ void JobUndoHistory::start()
 
 void JobUndoHistory::drop()
 {
+    m_toolsWritten = false;
     m_steps.clear();
     m_done = 0;
     m_current.reset();
@@ -80,9 +82,10 @@ bool JobUndoHistory::capture()
             return false;
     }
     JobSnapshot now = JobSnapshot::take(m_model);
-    if (now.content() == m_current->job.content()) {
-        // Written by another path (the tools window) or by a save that was taken back: a
-        // rollback to the savepoint would take that along, so the history ends here.
+    const bool jobChanged = now.content() != m_current->job.content();
+    if (!jobChanged && !m_toolsWritten) {
+        // Written by another path: a rollback to the savepoint would take that along, so
+        // the history ends here.
         if (transaction.changeSerial() != m_serial)
             drop();
         return false;
@@ -91,9 +94,13 @@ bool JobUndoHistory::capture()
         auto after = std::make_shared<State>();
         after->rows = JobStoredRows::read(transaction, m_model.jobPart(), m_current->job.bolts() + now.bolts(),
                                           m_current->job.operationNumbers() + now.operationNumbers());
+        if (m_toolsWritten)
+            after->tools = std::make_shared<const ToolTableRows>(ToolTableRows::read(transaction));
         after->job = std::move(now);
+        const QString text = jobChanged ? describe(m_current->job, after->job) : _("change of the tools");
+        m_toolsWritten = false;
         m_steps.resize(size_t(m_done));
-        m_steps.push_back(Step{describe(m_current->job, after->job), m_current, after});
+        m_steps.push_back(Step{text, m_current, after});
         ++m_done;
         m_current = after;
         setSavepoint(m_done);
@@ -104,6 +111,38 @@ bool JobUndoHistory::capture()
     }
     emit changed();
     return true;
+}
+
+void JobUndoHistory::toolsWritten()
+{
+    if (m_current)
+        m_toolsWritten = true;
+}
+
+void JobUndoHistory::resumeAfterFailedSave()
+{
+    if (!m_current)
+        return;
+    FbTransaction& transaction = m_model.db().taGraficInterface();
+    if (!transaction.isActive()) {
+        drop();
+        return;
+    }
+    if (transaction.changeSerial() == m_serial)
+        return; // nothing was written
+    try {
+        // The state's own savepoint: whatever the save left behind goes, the state's rows stay.
+        FbStatement(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(m_done)).execute();
+        setSavepoint(m_done);
+    } catch (const FbError&) {
+        drop();
+        return;
+    }
+    if (JobSnapshot::take(m_model).content() != m_current->job.content()) {
+        restore(*m_current);
+        emit restored();
+    }
+    emit changed();
 }
 
 QString JobUndoHistory::undoText() const
@@ -146,6 +185,8 @@ bool JobUndoHistory::undo()
         throw;
     }
     emit restored();
+    if (step.after->tools)
+        emit toolsRestored();
     emit changed();
     return true;
 }
@@ -165,6 +206,8 @@ bool JobUndoHistory::redo()
     try {
         wanted.writeOver(transaction,
                          JobStoredRows::read(transaction, wanted.part(), wanted.bolts(), wanted.operations()));
+        if (step.after->tools)
+            step.after->tools->writeOver(transaction);
     } catch (const FbError&) {
         try {
             FbStatement(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(m_done)).execute();
@@ -178,6 +221,8 @@ bool JobUndoHistory::redo()
     m_current = step.after;
     setSavepoint(m_done);
     emit restored();
+    if (step.after->tools)
+        emit toolsRestored();
     emit changed();
     return true;
 }

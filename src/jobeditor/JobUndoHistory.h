@@ -2,6 +2,7 @@
 
 #include "jobeditor/JobSnapshot.h"
 #include "jobeditor/JobStoredRows.h"
+#include "jobeditor/ToolTableRows.h"
 
 #include <QObject>
 #include <QString>
@@ -32,6 +33,14 @@ public:
 
     // Whatever changed since the last state becomes a step. Answers whether there was a change.
     bool capture();
+    // The tools window lent to the picker wrote the station's tool tables during the action
+    // that is going on: that action becomes a step even when the job itself did not change,
+    // its undo takes the tools' rows back with it and its redo writes them again.
+    void toolsWritten();
+    // A save failed after it had written (the database refused a row): the transaction goes
+    // back to the state the history stands at, the job is put back as that state has it if
+    // the save changed it, and the history goes on. Without the transaction it ends.
+    void resumeAfterFailedSave();
 
     bool canUndo() const { return active() && m_done > 0; }
     bool canRedo() const { return active() && m_done < int(m_steps.size()); }
@@ -50,12 +59,16 @@ signals:
     void changed();
     // The job went back or forward by one step: the views show it anew.
     void restored();
+    // The step taken back or made again had written the tool tables: the tools window reads
+    // them again.
+    void toolsRestored();
 
 private:
     struct State
     {
         JobSnapshot job;
         JobStoredRows rows;
+        std::shared_ptr<const ToolTableRows> tools; // when the step's action wrote them
     };
     struct Step
     {
@@ -73,4 +86,5 @@ private:
     int m_done = 0; // steps done; the state reached has the savepoint of that number
     std::shared_ptr<const State> m_current;
     quint64 m_serial = 0; // the transaction's change serial when the current state was reached
+    bool m_toolsWritten = false; // by the action going on
 };

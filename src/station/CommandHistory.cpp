@@ -42,6 +42,52 @@ bool CommandHistory::checkValid()
     return false;
 }
 
+GeneratorStand::Values CommandHistory::generators()
+{
+    try {
+        if (!m_generatorsKnown) {
+            m_generators = GeneratorStand::present(m_transaction());
+            m_generatorsKnown = true;
+        }
+        return GeneratorStand::read(m_transaction(), m_generators);
+    } catch (const FbError&) {
+        return {};
+    }
+}
+
+bool CommandHistory::runAgain(const Step& step)
+{
+    // Back to where the first run found the generators, so that the redo draws the numbers
+    // the first run drew (the undo freed them); afterwards forward again to where they stood.
+    FbTransaction& transaction = m_transaction();
+    const GeneratorStand::Values stand = step.drawn.isEmpty() ? GeneratorStand::Values() : generators();
+    const auto forward = [&] {
+        if (stand.isEmpty())
+            return;
+        const GeneratorStand::Values now = generators();
+        for (auto it = stand.cbegin(); it != stand.cend(); ++it)
+            if (now.contains(it.key()) && now.value(it.key()) < it.value())
+                GeneratorStand::move(transaction, it.key(), now.value(it.key()), it.value());
+    };
+    bool kept = false;
+    try {
+        for (auto it = step.drawn.cbegin(); it != step.drawn.cend(); ++it) {
+            const qint64 current = stand.value(it.key(), it.value().before);
+            if (current > it.value().before)
+                GeneratorStand::move(transaction, it.key(), current, it.value().before);
+        }
+        kept = step.work();
+    } catch (...) {
+        try {
+            forward();
+        } catch (const FbError&) {
+        }
+        throw;
+    }
+    forward();
+    return kept;
+}
+
 void CommandHistory::settle()
 {
     m_serial = m_transaction().changeSerial();
@@ -62,6 +108,7 @@ bool CommandHistory::run(const QString& text, const Work& work)
         return work(); // no savepoint, no step: the command still runs as it always did
     }
     m_steps.resize(size_t(m_done)); // what was undone cannot be redone after a new command
+    const GeneratorStand::Values before = generators();
     bool kept = false;
     try {
         QScopedValueRollback running(m_running, true);
@@ -75,7 +122,14 @@ bool CommandHistory::run(const QString& text, const Work& work)
         throw;
     }
     if (kept) {
-        m_steps.push_back(Step{text, work});
+        Step done{text, work, {}};
+        if (!before.isEmpty()) {
+            const GeneratorStand::Values after = generators();
+            for (auto it = after.cbegin(); it != after.cend(); ++it)
+                if (before.contains(it.key()) && it.value() > before.value(it.key()))
+                    done.drawn.insert(it.key(), Drawn{before.value(it.key()), it.value()});
+        }
+        m_steps.push_back(std::move(done));
         ++m_done;
     } else {
         execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(step));
@@ -138,12 +192,12 @@ bool CommandHistory::redo()
     if (!checkValid() || m_done >= int(m_steps.size()))
         return false;
     const int step = m_done;
-    const Work work = m_steps[size_t(step)].work;
+    const Step again = m_steps[size_t(step)];
     execute(QStringLiteral("SAVEPOINT ") + savepointName(step));
     bool kept = false;
     try {
         QScopedValueRollback running(m_running, true);
-        kept = work();
+        kept = runAgain(again);
     } catch (...) {
         try {
             execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(step));
@@ -176,6 +230,7 @@ void CommandHistory::clear()
     }
     m_steps.clear();
     m_done = 0;
+    m_generatorsKnown = false; // another database may be opened next
     if (m_transaction().isActive())
         m_serial = m_transaction().changeSerial();
     emit changed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/GeneratorStand.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -22,7 +24,9 @@ class CommandHistory : public QObject
 public:
     // The database work of one command: answers whether there is something to keep (false:
     // the savepoint is rolled back and no step recorded). May throw; the savepoint is then
-    // rolled back and the error passed on.
+    // rolled back and the error passed on. A redo runs it again on the database as the first
+    // run found it, with the generators set back so that it draws the same numbers; it must
+    // therefore draw them in the same order (what it does depends only on the database).
     using Work = std::function<bool()>;
 
     explicit CommandHistory(std::function<FbTransaction&()> transaction, QObject* parent = nullptr);
@@ -59,10 +63,16 @@ signals:
     void restored();
 
 private:
+    struct Drawn
+    {
+        qint64 before = 0; // where the generator stood when the command first ran
+        qint64 after = 0;  // and after it
+    };
     struct Step
     {
         QString text;
         Work work;
+        QMap<QString, Drawn> drawn; // the generators the first run drew numbers from
     };
     bool valid() const;
     // Drops the history when something else wrote since its last step; answers whether it
@@ -71,10 +81,16 @@ private:
     QString savepointName(int step) const;
     void execute(const QString& statement);
     void settle();
+    // The generators' values; empty when they cannot be read (no numbers are then taken back).
+    GeneratorStand::Values generators();
+    // Runs a step's work again, drawing the numbers its first run drew.
+    bool runAgain(const Step& step);
 
     std::function<FbTransaction&()> m_transaction;
     std::vector<Step> m_steps;
     int m_done = 0;          // steps that are done (the rest can be redone)
     quint64 m_serial = 0;    // the transaction's change serial after the last step
     bool m_running = false;  // a command's work runs
+    QStringList m_generators; // the program's generators the database holds
+    bool m_generatorsKnown = false;
 };

@@ -118,6 +118,12 @@ void TDBModule::qryBarCodeAfterDelete(RowSet& ds)
 
 void TDBModule::qryTotalTypBeforePost(RowSet& ds)
 {
+    // A model belongs to the family whose models the set holds (a redo posts it while
+    // another family may be focused); without one, to the focused family.
+    if (const int shown = ds.param(QStringLiteral("generic")).toInt(); shown != 0) {
+        ds.setValue(QStringLiteral("GENERIC"), shown);
+        return;
+    }
     RowSet& families = qryFamily();
     if (families.currentRow() < 0)
         return;

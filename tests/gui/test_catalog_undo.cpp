@@ -1,153 +1,4 @@
-#include "JobsPageFixture.h"
-
-#include "DatabaseDump.h"
-#include "base/Translation.h"
-#include "catalog/ui/CatalogListView.h"
-#include "catalog/ui/FamiliesPage.h"
-#include "catalog/ui/FamilyContentModel.h"
-#include "catalog/ui/FamilyContentView.h"
-#include "catalog/ui/FamilyListView.h"
-#include "catalog/ui/BarcodeGrid.h"
-#include "catalog/ui/HintTableView.h"
-#include "catalog/ui/ModelGrid.h"
-#include "script/ui/TfrmBrowser.h"
-#include "station/CommandHistory.h"
-
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QTableView>
-#include <QWindow>
-
-#include <functional>
-#include <iostream>
-#include <random>
-
-// Undo and redo of the catalog commands on the demo station (see JobsPageFixture.h), driven
-// through the main window's Ctrl+Z and Ctrl+Y. Every table is compared row by row.
-class CatalogUndoTest : public JobsPageTest
-{
-protected:
-    void SetUp() override
-    {
-        JobsPageTest::SetUp();
-        openDemo();
-        main().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
-        view().setFocus();
-    }
-
-    QMap<QString, QStringList> tables() const { return dumpTables(db().taGraficInterface()); }
-
-    // The values of the database's own generators (they do not go back with a rollback).
-    QMap<QString, qint64> generators() const
-    {
-        QMap<QString, qint64> values;
-        for (const QVariant& name : column(QStringLiteral(
-                 "select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0"))) {
-            const QVariantList value =
-                column(QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(name.toString()));
-            values.insert(name.toString(), value.value(0).toLongLong());
-        }
-        return values;
-    }
-    // Sets the generators back, so that a redo gives new rows the ids the command gave them.
-    void resetGenerators(const QMap<QString, qint64>& values) const
-    {
-        const QMap<QString, qint64> now = generators();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            column(QStringLiteral("select gen_id(%1, %2) from RDB$DATABASE").arg(it.key()).arg(it.value() - now.value(it.key())));
-    }
-
-    FamiliesPage* families() const { return main().findChild<FamiliesPage*>(QStringLiteral("tabFamilies")); }
-    void showTab(int index) const
-    {
-        main().findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(index);
-        QCoreApplication::processEvents();
-    }
-
-    // What the views show: the level's cards and path, the recycle bin, the families with
-    // the focused one's content and the catalog list beside it.
-    QStringList views() const
-    {
-        // The Families tab reads its content when it is entered: it is read now as then.
-        families()->RefreshFamilyContent(0);
-        QStringList shown = cards();
-        shown << QStringLiteral("path: ") + page->pathText();
-        RowSet& bin = db().qryPartGarbage();
-        for (int row = 0; bin.isOpen() && row < bin.rowCount(); ++row)
-            shown << QStringLiteral("bin: ") + bin.valueAt(row, QStringLiteral("SHORT")).toString().trimmed();
-        QAbstractItemModel* list = families()->familyList()->view()->model();
-        for (int row = 0; row < list->rowCount(); ++row)
-            shown << QStringLiteral("family: ") + list->index(row, 0).data().toString();
-        FamilyContentModel* content = families()->contentModel();
-        for (int row = 0; row < content->rowCount(); ++row)
-            shown << QStringLiteral("content: ") + content->index(row, 1).data().toString();
-        for (QTableView* grid : {static_cast<QTableView*>(families()->modelGrid()->view()),
-                                 static_cast<QTableView*>(families()->barcodeGrid()->view())}) {
-            QAbstractItemModel* rows = grid->model();
-            for (int row = 0; row < rows->rowCount(); ++row) {
-                QString line = grid->objectName() + QStringLiteral(": ");
-                for (int col = 0; col < rows->columnCount(); ++col)
-                    line += rows->index(row, col).data().toString() + QLatin1Char('|');
-                shown << line;
-            }
-        }
-        return shown;
-    }
-
-    // Which family and content entry the Families tab shows (the grids of models and masks
-    // follow them).
-    QPair<int, int> familyFocus() const
-    {
-        const QModelIndex index = families()->contentView()->currentIndex();
-        const QModelIndex top = index.parent().isValid() ? index.parent() : index;
-        return {families()->familyList()->currentFamily(),
-                top.isValid() ? top.data(FamilyContentModel::PartRole).toInt() : 0};
-    }
-    void focusFamilyAndContent(const QPair<int, int>& focus) const
-    {
-        if (focus.first == 0 || !families()->familyList()->focusFamily(focus.first))
-            return;
-        QCoreApplication::processEvents();
-        const QModelIndex entry = families()->contentModel()->indexOfPart(focus.second);
-        if (entry.isValid())
-            families()->contentView()->setCurrentIndex(entry);
-        QCoreApplication::processEvents();
-    }
-
-    QAction* undoAction() const { return action("mnuUndo"); }
-    QAction* redoAction() const { return action("mnuRedo"); }
-    // The Edit menu as it is about to be shown.
-    void showEditMenu() const { emit main().findChild<QMenu*>(QStringLiteral("mnuEdit"))->aboutToShow(); }
-
-    void pressUndo()
-    {
-        activate();
-        QTest::keyClick(&main(), Qt::Key_Z, Qt::ControlModifier);
-        settle();
-    }
-    void pressRedo()
-    {
-        activate();
-        QTest::keyClick(&main(), Qt::Key_Y, Qt::ControlModifier);
-        settle();
-    }
-
-    // Shortcuts need the main window active. Offscreen, a dialog that closed keeps the
-    // window system's focus, and activateWindow() does nothing because the main window
-    // counts as active through its hidden dialog; for a person the main window is active
-    // again once the dialog is gone. So the activation is asked of the window system and
-    // awaited until the application has it.
-    void activate()
-    {
-        if (QApplication::activeWindow() != &main()) {
-            main().windowHandle()->requestActivate();
-            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &main(); }, 2000));
-        }
-    }
-
-    void moveAbdeckplatteFirst() { page->MoveCard(1012, 0); }
-};
+#include "CatalogUndoFixture.h"
 
 // ------------------------------------------------------------------ every command
 
@@ -567,7 +418,9 @@ TEST_F(CatalogUndoTest, ANewCommandAfterUndoDropsTheRedo)
 // database as it was opened, and what is left at the end passes the checks of a save.
 TEST_F(CatalogUndoTest, RandomCommandsAndUndosEndInAConsistentDatabase)
 {
-    const unsigned seed = std::random_device{}();
+    // OGE_RANDOM_SEED repeats a walk whose seed a failed run printed.
+    const QByteArray given = qgetenv("OGE_RANDOM_SEED");
+    const unsigned seed = given.isEmpty() ? std::random_device{}() : given.toUInt();
     std::cout << "random walk seed " << seed << std::endl;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
@@ -579,7 +432,7 @@ TEST_F(CatalogUndoTest, RandomCommandsAndUndosEndInAConsistentDatabase)
     const int initialGaps = scalar(gaps);
     for (int step = 0; step < 60; ++step) {
         const QStringList shown = cards();
-        const int action = pick(8);
+        const int action = pick(14);
         SCOPED_TRACE(testing::Message() << "step " << step << " action " << action);
         switch (action) {
         case 0:
@@ -614,12 +467,67 @@ TEST_F(CatalogUndoTest, RandomCommandsAndUndosEndInAConsistentDatabase)
         case 6:
             pressUndo();
             break;
-        default:
+        case 7:
             pressRedo();
             break;
+        case 8: // a copy of a job, or of a group with its first job copied
+            if (!shown.isEmpty()) {
+                const QString name = shown.at(pick(int(shown.size())));
+                focus(name);
+                const int part = model().index(rowOf(name), 0).data(CardModel::PartRole).toInt();
+                answerNameDialog(QStringLiteral("C%1").arg(step));
+                if (scalar(QStringLiteral("select NODE from PART where PART = ?"), {part}) == 0) {
+                    TCopyGroupForm* form = &m_app->copyGroupForm();
+                    whenShown(form, [this, form, step] {
+                        CopyGroupModel* rows = form->model();
+                        for (int row = 0; row < rows->rowCount(); ++row)
+                            if (rows->flags(rows->index(row, CopyGroupModel::Copy)) & Qt::ItemIsUserCheckable) {
+                                answerNameDialog(QStringLiteral("M%1").arg(step));
+                                rows->setData(rows->index(row, CopyGroupModel::Copy), Qt::Checked, Qt::CheckStateRole);
+                                break;
+                            }
+                        QTest::mouseClick(form->createButton(), Qt::LeftButton);
+                    });
+                }
+                QTest::mouseClick(main().findChild<QPushButton*>(QStringLiteral("btnCopy")), Qt::LeftButton);
+            }
+            break;
+        case 9:
+            showTab(0);
+            families()->familyList()->NewFamily();
+            break;
+        case 10:
+        case 11:
+        case 12:
+        case 13: {
+            showTab(0);
+            QAbstractItemModel* list = families()->familyList()->view()->model();
+            if (list->rowCount() == 0)
+                break;
+            families()->familyList()->view()->setCurrentIndex(list->index(pick(list->rowCount()), 0));
+            QCoreApplication::processEvents();
+            if (action == 10) {
+                families()->familyList()->CopyFamilyWithName();
+            } else if (action == 11) {
+                walkTypeIntoFocusedRow(families()->familyList()->view(), 0, QStringLiteral("F%1").arg(step));
+            } else if (action == 12) {
+                families()->modelGrid()->NewModel();
+                walkTypeIntoFocusedRow(families()->modelGrid()->view(), 1, QStringLiteral("W%1??").arg(step));
+            } else {
+                FamilyContentModel* content = families()->contentModel();
+                if (content->rowCount() == 0)
+                    break;
+                families()->contentView()->setCurrentIndex(content->index(pick(content->rowCount()), 0));
+                QCoreApplication::processEvents();
+                families()->barcodeGrid()->AddBarcode();
+                walkTypeIntoFocusedRow(families()->barcodeGrid()->view(), 0, QStringLiteral("B%1__").arg(step));
+            }
+            break;
+        }
         }
         settle();
         prompt.clear();
+        showTab(1);
     }
     EXPECT_EQ(scalar(gaps), initialGaps);
     const QMap<QString, QStringList> walked = tables();
@@ -630,7 +538,8 @@ TEST_F(CatalogUndoTest, RandomCommandsAndUndosEndInAConsistentDatabase)
     EXPECT_EQ(tables(), initial);
     for (int i = 0; i < steps; ++i)
         pressRedo();
-    EXPECT_EQ(tables().value(QStringLiteral("SEQPART")).size(), walked.value(QStringLiteral("SEQPART")).size());
+    // Redone, every command makes its rows with the numbers it gave them first.
+    EXPECT_TRUE(sameRows(tables(), walked));
     EXPECT_EQ(scalar(gaps), initialGaps);
     prompt.clear();
     EXPECT_TRUE(db().SaveChanges());

@@ -4,8 +4,12 @@
 #include "TestDatabase.h"
 #include "ToolsWindowFixture.h"
 
+#include "base/Translation.h"
 #include "base/ui/AppCursors.h"
 #include "jobeditor/JobModel.h"
+#include "jobeditor/JobUndoHistory.h"
+#include "firebird/RowSetModel.h"
+#include "tools/ui/GwkProgramPanel.h"
 #include "jobeditor/OperationList.h"
 #include "jobeditor/ToolRowTexts.h"
 #include "jobeditor/ui/OperationsGrid.h"
@@ -558,5 +562,104 @@ TEST_F(ToolPickerTest, APickedToolAndAnEditedToolRowAreUndoneAndRedone)
     EXPECT_EQ(toolRow(), picked);
     key(Qt::Key_Y);
     EXPECT_EQ(toolRow(), edited);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The tools window lent to the picker is worked on within the pick: a pick with a program
+// renamed on the way is one step (undo takes both back, redo gives both again, and the
+// tools window shows what the database holds); the steps before it stay; a program renamed
+// in a picker that was cancelled is a step of its own.
+TEST_F(ToolPickerTest, APickWithAProgramRenamedOnTheWayIsOneStepUndoneAndRedoneWhole)
+{
+    openJob(1006);
+    editor().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor()));
+    const int row = rowNamed(QStringLiteral("M8 Endanzug"));
+    const auto toolRow = [&] {
+        QStringList cells;
+        for (OperationRow::ToolColumn column : {OperationRow::ToolTool, OperationRow::ToolProgram, OperationRow::ToolSocket})
+            cells << cell(row, 0, column).toString();
+        return cells.join(QLatin1Char('|'));
+    };
+    const auto programNames = [&] { return sql(QStringLiteral("select TOOL, PROGRAM, DATEINAME from GWK order by TOOL, PROGRAM")); };
+    const auto listedNames = [&] {
+        QStringList names;
+        RowSetModel* model = tools->programPanel()->model();
+        const int column = model->columnOf(QStringLiteral("DATEINAME"));
+        for (int r = 0; r < model->rowCount(); ++r)
+            names << model->index(r, column).data().toString();
+        return names;
+    };
+    const auto key = [&](Qt::Key k) {
+        if (QApplication::activeWindow() != &editor()) {
+            editor().windowHandle()->requestActivate();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor(); }, 2000));
+        }
+        grid().setFocus();
+        QTest::keyClick(&grid(), k, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    // In the picker: tool 1's first program gets a new name and is focused.
+    const auto renameFirstProgram = [this](const QString& name) {
+        ASSERT_TRUE(tools->FocusTool(1));
+        GwkProgramPanel* programs = tools->programPanel();
+        const QModelIndex cell = programs->model()->index(0, programs->model()->columnOf(QStringLiteral("DATEINAME")));
+        programs->view()->setCurrentIndex(cell);
+        ASSERT_TRUE(programs->model()->setData(cell, name));
+        programs->postPendingEdits();
+    };
+    const QString opened = toolRow();
+    const QStringList namesOpened = programNames();
+
+    // An earlier step of the job.
+    ToolRowsView& view = toolRows(row);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.visualRect(view.model()->index(0, OperationRow::ToolSocket)).center());
+    ASSERT_TRUE(enter(row, 0, OperationRow::ToolSocket, QStringLiteral("7")));
+    const QString socketSet = toolRow();
+    ASSERT_NE(socketSet, opened);
+
+    withPicker([&] { clickToolButton(row, 0); }, [&] { renameFirstProgram(QStringLiteral("neu.prg")); }, "btnAccept");
+    const QString picked = toolRow();
+    const QStringList namesPicked = programNames();
+    ASSERT_NE(picked, socketSet);
+    ASSERT_NE(namesPicked, namesOpened);
+    EXPECT_EQ(editor().history().undoText(), _("tool rows of operation '%1'").arg(QStringLiteral("M8 Endanzug")));
+    ASSERT_TRUE(listedNames().contains(QStringLiteral("neu.prg")));
+
+    key(Qt::Key_Z);
+    EXPECT_EQ(toolRow(), socketSet);
+    EXPECT_EQ(programNames(), namesOpened);
+    EXPECT_FALSE(listedNames().contains(QStringLiteral("neu.prg"))) << "the tools window shows what is undone";
+    key(Qt::Key_Y);
+    EXPECT_EQ(toolRow(), picked);
+    EXPECT_EQ(programNames(), namesPicked);
+    EXPECT_TRUE(listedNames().contains(QStringLiteral("neu.prg")));
+    key(Qt::Key_Z);
+    key(Qt::Key_Z);
+    EXPECT_EQ(toolRow(), opened);
+    EXPECT_EQ(programNames(), namesOpened);
+    key(Qt::Key_Y);
+    key(Qt::Key_Y);
+    EXPECT_EQ(toolRow(), picked);
+    EXPECT_EQ(programNames(), namesPicked);
+
+    // Renamed again in a picker that is then cancelled: the job is as it was, the rename a step.
+    withPicker([&] { clickToolButton(row, 0); }, [&] { renameFirstProgram(QStringLiteral("zwei.prg")); }, "btnCancel");
+    const QStringList namesRenamed = programNames();
+    ASSERT_NE(namesRenamed, namesPicked);
+    EXPECT_EQ(toolRow(), picked);
+    QApplication::processEvents();
+    editor().history().capture(); // as the next key or click would
+    EXPECT_EQ(editor().history().undoText(), _("change of the tools"));
+    key(Qt::Key_Z);
+    EXPECT_EQ(programNames(), namesPicked);
+    EXPECT_EQ(toolRow(), picked);
+    key(Qt::Key_Z);
+    EXPECT_EQ(toolRow(), socketSet);
+    key(Qt::Key_Y);
+    key(Qt::Key_Y);
+    EXPECT_EQ(programNames(), namesRenamed);
+    EXPECT_EQ(toolRow(), picked);
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
 }

@@ -1,7 +1,9 @@
 #include "SessionFixture.h"
 
 #include "SqlRows.h"
+#include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
+#include "firebird/FbTransaction.h"
 #include "firebird/FbStatement.h"
 #include "station/CommandHistory.h"
 
@@ -136,4 +138,84 @@ TEST_F(CommandHistoryTest, ARedoWhoseWorkFailsNowIsRolledBackAndDropsTheStepsAft
     EXPECT_EQ(name(1012), QStringLiteral("Abdeckplatte"));
     EXPECT_FALSE(history().canRedo());
     EXPECT_FALSE(history().canUndo());
+}
+
+// A command that draws numbers from generators (here two, one of them twice) is redone with
+// the same numbers, so that a later step naming its row by number finds it; the generators
+// end no lower than they stood; and a generator that drew nothing is left alone.
+TEST_F(CommandHistoryTest, ARedoDrawsTheNumbersTheFirstRunDrew)
+{
+    const auto generator = [this](const char* name) {
+        return sqlRows(tr(), QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(QLatin1String(name))).value(0).toLongLong();
+    };
+    auto made = std::make_shared<int>(0);
+    const CommandHistory::Work create = [this, made] {
+        FbStatement draw(tr(), QStringLiteral("select gen_id(GEN_PART_ID, 1), gen_id(GEN_PART_ID, 1), "
+                                              "gen_id(GEN_BOLT_ID, 1) from RDB$DATABASE"));
+        draw.execute();
+        draw.fetch();
+        *made = draw.integer(1);
+        FbStatement insert(tr(), QStringLiteral("insert into PART (PART, SHORT, NODE) values (?, 'Neu', 1)"));
+        insert.setInt(0, *made);
+        insert.execute();
+        return true;
+    };
+    const qint64 familiesBefore = generator("GEN_FT_FAMILIES_ID");
+    ASSERT_TRUE(history().run(QStringLiteral("new"), create));
+    const int first = *made;
+    const qint64 partsDone = generator("GEN_PART_ID");
+    const qint64 boltsDone = generator("GEN_BOLT_ID");
+    ASSERT_TRUE(history().run(QStringLiteral("rename"), rename(first, QStringLiteral("Umbenannt"))));
+
+    ASSERT_TRUE(history().undo());
+    ASSERT_TRUE(history().undo());
+    EXPECT_TRUE(name(first).isEmpty());
+    // Something outside the history draws from the generator meanwhile (another connection).
+    sqlRows(tr(), QStringLiteral("select gen_id(GEN_PART_ID, 1) from RDB$DATABASE"));
+    ASSERT_TRUE(history().redo());
+    EXPECT_EQ(*made, first);
+    ASSERT_TRUE(history().redo());
+    EXPECT_EQ(name(first), QStringLiteral("Umbenannt"));
+    EXPECT_EQ(generator("GEN_PART_ID"), partsDone + 1);
+    EXPECT_EQ(generator("GEN_BOLT_ID"), boltsDone);
+    EXPECT_EQ(generator("GEN_FT_FAMILIES_ID"), familiesBefore);
+}
+
+// The number the redo would take back is held by a row another connection wrote meanwhile:
+// the redo fails as a whole, the generator ends where it stood, the redo is gone.
+TEST_F(CommandHistoryTest, ARedoNeverTakesANumberAnotherRowHolds)
+{
+    auto made = std::make_shared<int>(0);
+    const CommandHistory::Work create = [this, made] {
+        FbStatement draw(tr(), QStringLiteral("select gen_id(GEN_PART_ID, 1) from RDB$DATABASE"));
+        draw.execute();
+        draw.fetch();
+        *made = draw.integer(0);
+        FbStatement insert(tr(), QStringLiteral("insert into PART (PART, SHORT, NODE) values (?, 'Neu', 1)"));
+        insert.setInt(0, *made);
+        insert.execute();
+        return true;
+    };
+    ASSERT_TRUE(history().run(QStringLiteral("new"), create));
+    const int first = *made;
+    ASSERT_TRUE(history().undo());
+    {
+        FbConnection other;
+        other.setDatabaseName(db->databaseName());
+        other.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        other.open();
+        FbTransaction& t = other.defaultTransaction();
+        t.start();
+        FbStatement insert(t, QStringLiteral("insert into PART (PART, SHORT, NODE) values (?, 'Anderswo', 1)"));
+        insert.setInt(0, first);
+        insert.execute();
+        t.commit();
+        other.close();
+    }
+    const qint64 standing =
+        sqlRows(tr(), QStringLiteral("select gen_id(GEN_PART_ID, 0) from RDB$DATABASE")).value(0).toLongLong();
+    EXPECT_THROW(history().redo(), FbError);
+    EXPECT_FALSE(history().canRedo());
+    EXPECT_EQ(sqlRows(tr(), QStringLiteral("select count(*) from PART where SHORT = 'Neu'")).value(0), QStringLiteral("0"));
+    EXPECT_EQ(sqlRows(tr(), QStringLiteral("select gen_id(GEN_PART_ID, 0) from RDB$DATABASE")).value(0).toLongLong(), standing);
 }

@@ -175,22 +175,10 @@ void JobsPage::CreateCatalogEntry(int position, bool isJob, const QString& pictu
     auto made = std::make_shared<int>(0);
     TDBModule& db = m_db;
     const auto work = [&db, made, name, pictureName, node, root, position] {
-        const int earlier = *made; // the number the entry was made with, when it is made again
         *made = 0;
         Savepoint savepoint(db.taGraficInterface(), "CREATE_CATALOG_ENTRY");
-        int part = db.AppendPart(name, pictureName, node, 0);
-        if (earlier != 0 && part != earlier) {
-            // Made again by a redo, the entry takes the number it had (an undo freed it), so
-            // that the commands after this one find it again.
-            FbStatement renumber(db.taGraficInterface(), QStringLiteral("update PART set PART = ? where PART = ?"));
-            renumber.setInt(0, earlier);
-            renumber.setInt(1, part);
-            renumber.execute();
-            db.thumbnailCache().copyPicture(part, earlier);
-            db.thumbnailCache().remove(part);
-            db.qryPart().close(); // its new row has the number given first
-            part = earlier;
-        }
+        // A redo draws the number the entry had (the history sets the generator back).
+        const int part = db.AppendPart(name, pictureName, node, 0);
         *made = part;
         db.LinkPart(root, part, position);
         savepoint.release();

@@ -28,6 +28,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class StageLegend;
+struct tTightOperation;
 class TAblaufForm;
 class TDBModule;
 class TToolPrgForm;
@@ -99,6 +100,8 @@ public:
     // The "..." button of operation `row`: a predefined operation from the picker.
     // `nameCell` is the row's "Operation" cell on the screen.
     void pickOperationClick(int row, const QRect& nameCell);
+    // Runs the picker at `at` as one action of the planner's (TEditFormPicks.cpp).
+    tTightOperation runPicker(const QPoint& at, int mode, int toolKind);
 
     // Undo and redo of the planner's changes to the job (TEditFormUndo.cpp): Ctrl+Z, Ctrl+Y.
     JobUndoHistory& history() const { return *m_history; }

@@ -136,6 +136,9 @@ void TEditForm::saveClick()
     // The order clicked so far is the order saved.
     m_renumbering->Finish();
     m_operationsGrid->commitEdits();
+    // What was changed up to the save is a step of its own: a save that fails leaves the
+    // job as it was before it, and each change can still be undone.
+    m_history->capture();
     const bool saved = showingErrors(m_prompt, [this] {
         try {
             m_model->SaveJob();
@@ -147,6 +150,8 @@ void TEditForm::saveClick()
     });
     if (saved)
         done(1);
+    else
+        m_history->resumeAfterFailedSave();
 }
 
 void TEditForm::focusProblem(const JobProblem& problem)

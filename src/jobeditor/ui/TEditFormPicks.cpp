@@ -4,7 +4,10 @@
 #include "jobeditor/ui/TEditForm.h"
 
 #include "base/Prompt.h"
+#include "firebird/FbTransaction.h"
 #include "jobeditor/JobModel.h"
+#include "jobeditor/JobUndoHistory.h"
+#include "station/TDBModule.h"
 #include "jobeditor/OperationList.h"
 #include "jobeditor/ui/OperationsGrid.h"
 #include "jobeditor/ui/TToolPrgForm.h"
@@ -32,6 +35,19 @@ void TEditForm::setToolPicker(TToolPrgForm* picker)
     m_operationsGrid->setToolPicker(picker);
 }
 
+tTightOperation TEditForm::runPicker(const QPoint& at, int mode, int toolKind)
+{
+    // The job is at rest before the picker: what the action does from here on is one step,
+    // with whatever the planner changes in the tools window on the way.
+    m_history->capture();
+    FbTransaction& transaction = m_model->db().taGraficInterface();
+    const quint64 before = transaction.changeSerial();
+    const tTightOperation pick = m_picker->RunPicker(at.x(), at.y(), mode, toolKind);
+    if (transaction.changeSerial() != before)
+        m_history->toolsWritten();
+    return pick;
+}
+
 void TEditForm::pickToolClick(int row, int toolRow, const QRect& toolCell)
 {
     OperationList& operations = m_model->operations();
@@ -44,7 +60,7 @@ void TEditForm::pickToolClick(int row, int toolRow, const QRect& toolCell)
     if (TToolsForm* window = m_picker->toolsForm())
         window->FocusTool(tools.tool);
     const QPoint at = pickerPlace(toolCell);
-    const tTightOperation pick = m_picker->RunPicker(at.x(), at.y(), 1, tools.seq == 1 ? 1 : 2);
+    const tTightOperation pick = runPicker(at, 1, tools.seq == 1 ? 1 : 2);
     m_operationsGrid->commitEdits();
     if (pick.tool != 0) {
         const TToolsForm* window = m_picker->toolsForm();
@@ -62,7 +78,7 @@ void TEditForm::pickOperationClick(int row, const QRect& nameCell)
     if (TToolsForm* window = m_picker->toolsForm(); window && op.toolCount() > 0)
         window->FocusTool(op.toolRow(0).tool);
     const QPoint at = pickerPlace(nameCell);
-    const tTightOperation pick = m_picker->RunPicker(at.x(), at.y(), 2, 1);
+    const tTightOperation pick = runPicker(at, 2, 1);
     m_operationsGrid->commitEdits();
     QString refusal;
     operations.applyOperationPick(

@@ -12,6 +12,8 @@
 #include "jobeditor/ui/BoltList.h"
 #include "jobeditor/ui/ImagePanel.h"
 #include "jobeditor/ui/OperationsGrid.h"
+#include "jobeditor/ui/TToolPrgForm.h"
+#include "tools/ui/TToolsForm.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -161,6 +163,10 @@ void TEditForm::buildUndo(QHBoxLayout* buttons, QWidget* parent)
 
     connect(m_history.get(), &JobUndoHistory::changed, this, &TEditForm::showUndoState);
     connect(m_history.get(), &JobUndoHistory::restored, this, &TEditForm::showRestoredJob);
+    connect(m_history.get(), &JobUndoHistory::toolsRestored, this, [this] {
+        if (m_picker && m_picker->toolsForm())
+            m_picker->toolsForm()->ReadToolsAgain();
+    });
     showUndoState();
 }
 

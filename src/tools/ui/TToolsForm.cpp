@@ -203,6 +203,27 @@ void TToolsForm::InitToolsWindow()
     ShowToolType();
 }
 
+void TToolsForm::ReadToolsAgain()
+{
+    const int mode = m_pickMode;
+    const int tool = m_focusedTool;
+    const int filter = m_operationTypeFilter;
+    try {
+        for (RowSet* rows : {&m_db.qryTool(), &m_db.qryToolType()}) {
+            rows->close();
+            rows->open();
+        }
+    } catch (const FbError& error) {
+        m_prompt.showError(error.text());
+        return;
+    }
+    InitToolsWindow();
+    m_pickMode = mode;
+    m_operationTypeFilter = filter;
+    if (tool != 0)
+        FocusTool(tool);
+}
+
 int TToolsForm::parameterType(const ToolTypeRow* row)
 {
     // The tools without a type have no parameters to add to.

@@ -44,6 +44,9 @@ public:
 
     // Fills the window for the database just opened.
     void InitToolsWindow();
+    // Reads the tools, types, programs and parameters again (the database went back or
+    // forward under the window: an undo in the job editor); the mode and the tool focused stay.
+    void ReadToolsAgain();
     // Reads the script of the tool type row (the focused one for -1) and switches the
     // right-hand panel to its programs or to the overview.
     void ShowToolType(int index = -1);
