@@ -158,8 +158,9 @@ TEST_P(JobEditorUndoChanges, UndoGivesBackTheJobRedoTheChangeAndASaveAfterUndoIs
     EXPECT_TRUE(same(jobDump(), before));
     EXPECT_TRUE(same(tables(), rowsBefore));
     EXPECT_EQ(undoAction()->isEnabled(), preparedStep);
-    if (!preparedStep)
+    if (!preparedStep) {
         EXPECT_EQ(undoAction()->text(), _("Undo"));
+    }
     EXPECT_TRUE(redoAction()->isEnabled());
     EXPECT_TRUE(redoAction()->text().startsWith(_("Redo %1").arg(c.undoText))) << redoAction()->text().toStdString();
 
