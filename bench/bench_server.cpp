@@ -115,19 +115,23 @@ int main(int argc, char** argv)
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
-    const StationArguments arguments(argc, argv, QStringLiteral("server1000.fdb"));
+    StationArguments arguments(argc, argv, QStringLiteral("server1000.fdb"));
     try {
-        if (!QFileInfo::exists(arguments.path)) {
+        // The station with the job, kept in the bench cache (raise the number with every change
+        // to what is made here).
+        const bool ready = arguments.prepare(QStringLiteral("server1000-1"), [](const QString& base, const QString& path) {
             StationGenerator::Options options;
             options.bigGroupJobs = 1000;
-            StationGenerator::generate(arguments.base, arguments.path, options);
-            BenchSession maker(arguments.path);
+            StationGenerator::generate(base, path, options);
+            BenchSession maker(path);
             if (!maker.open())
-                return 1;
+                throw FbError(QStringLiteral("cannot open %1").arg(path));
             job.create(maker.db.taGraficInterface());
             maker.db.taGraficInterface().commitRetaining();
             maker.db.closeConnection();
-        }
+        });
+        if (!ready)
+            return 1;
         const QString embeddedPath = arguments.scratch.filePath(QStringLiteral("embedded.fdb"));
         const QString serverPath = arguments.scratch.filePath(QStringLiteral("server.fdb"));
         for (const QString& copy : {embeddedPath, serverPath}) {
