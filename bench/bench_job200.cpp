@@ -15,6 +15,7 @@
 #include "BenchArguments.h"
 #include "BenchSession.h"
 #include "BenchTiming.h"
+#include "CpuStopwatch.h"
 #include "Job200.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
@@ -401,6 +402,7 @@ int main(int argc, char** argv)
     // "--paint": the painting part alone (for a profiler).
     const bool paintOnly = app.arguments().contains(QStringLiteral("--paint"));
     std::vector<double> loads, saves, isqlLoads, isqlSaves, floorLoads, floorSaves;
+    std::vector<double> saveCpu, floorSaveCpu; // this thread's processor time (the machine is shared)
     // Every round on a connection of its own (statements prepared anew, as after opening the
     // database), both sides starting from the job as stored: the program loads and saves and
     // its work is rolled back; the floor makes the load's deletions and the save's writes and
@@ -418,9 +420,10 @@ int main(int argc, char** argv)
                 floorTimer.start();
                 loadFloor.run();
                 floorLoads.push_back(floorTimer.nsecsElapsed() / 1e6);
-                floorTimer.restart();
+                const CpuStopwatch watch;
                 saveFloor.run();
-                floorSaves.push_back(floorTimer.nsecsElapsed() / 1e6);
+                floorSaves.push_back(watch.wallMs());
+                floorSaveCpu.push_back(watch.cpuMs());
                 tr.rollbackRetaining();
                 return true;
             } catch (const FbError& error) {
@@ -444,9 +447,10 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "the job did not load whole\n");
                     return 1;
                 }
-                timer.restart();
+                const CpuStopwatch watch;
                 model.SaveJob();
-                saves.push_back(timer.nsecsElapsed() / 1e6);
+                saves.push_back(watch.wallMs());
+                saveCpu.push_back(watch.cpuMs());
                 if (round == 0)
                     writeFile(savePath, saveScript(db.taGraficInterface()));
             } catch (const std::exception& error) {
@@ -554,7 +558,10 @@ int main(int argc, char** argv)
     const double paintRatio = median(paints) / median(squares);
     std::printf("medians: load_ms=%.1f isql_load_ms=%.1f save_ms=%.1f isql_save_ms=%.1f markers_ms=%.2f squares_ms=%.2f\n",
                 median(loads), median(isqlLoads), median(saves), median(isqlSaves), median(paints), median(squares));
-    std::printf("floor medians: load_ms=%.1f save_ms=%.1f\n", median(floorLoads), median(floorSaves));
+    std::printf("floor medians: load_ms=%.1f save_ms=%.1f; processor time: save_ms=%.1f floor_save_ms=%.1f "
+                "save_floor_cpu_ratio=%.2f\n",
+                median(floorLoads), median(floorSaves), median(saveCpu), median(floorSaveCpu),
+                median(saveCpu) / median(floorSaveCpu));
     std::printf("job200 load_ratio=%.2f save_ratio=%.2f paint_ratio=%.2f load_floor_ratio=%.2f save_floor_ratio=%.2f\n",
                 loadRatio, saveRatio, paintRatio, median(loads) / median(floorLoads), median(saves) / median(floorSaves));
     return 0;
