@@ -6,6 +6,8 @@
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
+#include "firebird/FbStatus.h"
+#include "firebird/FbXpb.h"
 #include "firebird/FbTransaction.h"
 
 #include <QFile>
@@ -17,6 +19,42 @@ namespace {
 void run(FbTransaction& tr, const QString& sql)
 {
     FbStatement(tr, sql).execute();
+}
+
+const QString user = QStringLiteral("SYSDBA");
+const QString password = QStringLiteral("masterkey");
+
+// Whether the database writes each page through to the disk before going on.
+bool forcedWrites(const QString& path)
+{
+    FbConnection connection;
+    StationGenerator::connect(connection, path);
+    FbTransaction& tr = connection.defaultTransaction();
+    tr.start();
+    FbStatement st(tr, QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"));
+    st.execute();
+    const bool on = st.fetch() && st.integer(0) != 0;
+    st.close();
+    tr.commit();
+    connection.close();
+    return on;
+}
+
+// Stored in the database's header by an attachment that asks for it.
+void setForcedWrites(const QString& path, bool on)
+{
+    FbXpb dpb(FbXpb::Attachment);
+    dpb.addString(isc_dpb_user_name, user.toUtf8());
+    dpb.addString(isc_dpb_password, password.toUtf8());
+    dpb.addInt(isc_dpb_force_write, on ? 1 : 0);
+    FbStatus st;
+    Firebird::IAttachment* attachment =
+        FbApi::provider()->attachDatabase(st.get(), QFile::encodeName(path).constData(), dpb.length(), dpb.buffer());
+    st.check();
+    attachment->detach(st.get());
+    if (st.failed())
+        attachment->release();
+    st.check();
 }
 
 // A part drawing: one of a few outlines (flange, plate, bracket) with bolt holes, labelled
@@ -113,6 +151,11 @@ StationGenerator::Result StationGenerator::generate(const QString& baseDatabase,
     if (!QFile::copy(baseDatabase, target))
         throw FbError(QStringLiteral("cannot copy %1 to %2").arg(baseDatabase, target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    // With every page written through to the disk one by one, a station of a gigabyte takes
+    // minutes: it is filled without, and gets the base's setting back at the end.
+    const bool forced = forcedWrites(target);
+    if (forced)
+        setForcedWrites(target, false);
 
     FbConnection connection;
     connect(connection, target);
@@ -258,6 +301,8 @@ StationGenerator::Result StationGenerator::generate(const QString& baseDatabase,
     const QString error = connection.close();
     if (!error.isEmpty())
         throw FbError(error);
+    if (forced)
+        setForcedWrites(target, true);
     return result;
 }
 
@@ -272,7 +317,7 @@ void StationGenerator::generateToolsOnly(const QString& baseDatabase, const QStr
 void StationGenerator::connect(FbConnection& connection, const QString& path)
 {
     connection.setDatabaseName(path);
-    connection.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    connection.setCredentials(user, password);
     connection.open();
 }
 

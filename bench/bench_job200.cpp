@@ -7,13 +7,17 @@
 // - paint: drawing all 200 markers on the picture panel of the real editor window
 //   (offscreen) against a panel of 200 plain squares of the same sizes and places.
 // - the floor of load and save: the same rows read and written in-process by statements
-//   prepared once in the main transaction (set-based reads, one execution per written row).
-// Medians of several rounds. Last line: "job200 load_ratio=<x> save_ratio=<y> paint_ratio=<z>
+//   prepared once in the main transaction (set-based reads, one execution per written row,
+//   the writes behind the savepoint the save must have).
+// Every round opens the database anew; medians of several rounds. Last line: "job200 load_ratio=<x> save_ratio=<y> paint_ratio=<z>
 // load_floor_ratio=<a> save_floor_ratio=<b>".
 
 #include "BenchArguments.h"
 #include "BenchSession.h"
 #include "BenchTiming.h"
+#include "CpuStopwatch.h"
+#include "Job200.h"
+#include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
@@ -49,13 +53,14 @@ QStringList isqlArguments(const QString& scriptPath, const QString& database)
             QStringLiteral("-i"), scriptPath, database};
 }
 
-constexpr int part = 5000;
-constexpr int bolts = 200;
-constexpr int operations = 20;
-constexpr int rounds = 5;
+constexpr Job200 job{}; // its numbers are free in basic.fdb
+constexpr int part = job.part;
+constexpr int bolts = Job200::bolts;
+constexpr int operations = Job200::operations;
+constexpr int rounds = 6;
 constexpr int paintRounds = 9;
-constexpr int firstBolt = 10001;
-constexpr int firstOperation = 101;
+constexpr int firstBolt = job.firstBolt;
+constexpr int firstOperation = job.firstOperation;
 
 QString quoted(const QString& text)
 {
@@ -93,76 +98,6 @@ QList<QStringList> rowsOf(FbTransaction& tr, const QString& sql)
         out << cells;
     }
     return out;
-}
-
-void run(FbTransaction& tr, const QString& sql, const QVariantList& params = {})
-{
-    FbStatement st(tr, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setValue(i, params.at(i));
-    st.execute();
-}
-
-// The job: bolts on a grid over the picture, each with a task property and an action
-// property; operations 0..6 pre-torque, 7..13 final torque, 14..19 check torque, each with
-// a process and a rework tool row; steps pre 1..200, final 201..400, check 401..600.
-void createJob(FbTransaction& tr)
-{
-    run(tr, QStringLiteral("insert into PART (PART, SHORT, NAME, NODE, IMAGE_CRC, EXTENDED) values (?, 'job200', '', 1, 0, 1)"),
-        {part});
-    run(tr, QStringLiteral("insert into SEQPART (PART, ROOT, SEQ, TYP) values (?, 0, 1, 0)"), {part});
-    for (int op = 0; op < operations; ++op) {
-        const int var1 = firstOperation + op;
-        run(tr, QStringLiteral("insert into AKTION_01 (VAR1, T, T_MIN, T_MAX, A, A_MIN, A_MAX, VORSCHRIFT, NAME) "
-                               "values (?, 25, 23, 27, 45, 30, 60, 0, ?)"),
-            {var1, QStringLiteral("Operation %1").arg(op + 1)});
-        for (int seq = 1; seq <= 2; ++seq)
-            run(tr, QStringLiteral("insert into AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT, STATION) values (?, ?, ?, ?, 0, 0)"),
-                {var1, seq, op + 1, seq});
-    }
-    FbStatement bolt(tr, QStringLiteral("insert into BOLT (BOLT, NAME, PART, SEQ, POS_CTRL) values (?, ?, ?, ?, 0)"));
-    FbStatement marker(tr, QStringLiteral("insert into BOLTS_POSITION (BOLT, POS_X, POS_Y, RATIO) values (?, ?, ?, 25)"));
-    FbStatement task(tr, QStringLiteral("insert into TT_TASK_PARAMS (TASK, NAME, VAL) values (?, 'schraube', ?)"));
-    FbStatement action(tr, QStringLiteral("insert into TT_ACTION_PARAMS (TASK, STEP, NAME, VAL) values (?, 0, 'hinweis', ?)"));
-    FbStatement aktion(tr, QStringLiteral("insert into AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2) values (?, ?, ?, ?, ?, ?)"));
-    FbStatement step(tr, QStringLiteral("insert into ABLAUF (ABLAUF, AKTION) values (?, ?)"));
-    int aktionId = 1;
-    for (int stage = -1; stage <= 1; ++stage) {
-        for (int b = 0; b < bolts; ++b) {
-            const int id = firstBolt + b;
-            if (stage == -1) {
-                bolt.setInt(0, id);
-                bolt.setText(1, QStringLiteral("S%1").arg(b + 1));
-                bolt.setInt(2, part);
-                bolt.setInt(3, b + 1);
-                bolt.execute();
-                marker.setInt(0, id);
-                marker.setDouble(1, 0.05 + 0.9 * (b % 20) / 19.0);
-                marker.setDouble(2, 0.05 + 0.9 * (b / 20) / 9.0);
-                marker.execute();
-                task.setInt(0, id);
-                task.setText(1, QStringLiteral("M8x%1").arg(20 + b % 5 * 5));
-                task.execute();
-                action.setInt(0, id);
-                action.setText(1, QStringLiteral("Hinweis %1").arg(b + 1));
-                action.execute();
-            }
-            const int op = stage == -1 ? b % 7 : stage == 0 ? 7 + b % 7 : 14 + b % 6;
-            aktion.setInt(0, aktionId);
-            aktion.setInt(1, id);
-            aktion.setText(2, QStringLiteral("S%1 stage").arg(b + 1));
-            aktion.setInt(3, stage);
-            aktion.setInt(4, firstOperation + op);
-            aktion.setInt(5, firstOperation + op);
-            aktion.execute();
-            step.setInt(0, (stage + 1) * bolts + b + 1);
-            step.setInt(1, aktionId);
-            step.execute();
-            ++aktionId;
-        }
-    }
-    run(tr, QStringLiteral("insert into TT_JOB_PARAMS (JOB, NAME, VAL) values (?, 'taktzeit', '60')"), {part});
-    run(tr, QStringLiteral("set generator GEN_AKTION_ID to 10000"));
 }
 
 QString withPart(const QString& sql)
@@ -286,12 +221,17 @@ struct LoadFloor
     std::vector<std::unique_ptr<FbStatement>> selects, removals;
 };
 
-// The floor of the save: the rows the save wrote (read back after it), written in-process by
-// statements prepared once, one execution per row, after the load's deletions; rolled back.
+// The floor of the save: the rows the save writes (those of the job as stored: a save without
+// edits writes them again, with new action numbers), written in-process by statements prepared
+// once, one execution per row, after the load's deletions, behind a savepoint released at the
+// end as the save must have it (all or nothing); the actions through ADD_AKTION as the save
+// numbers them. Rolled back by the caller.
 struct SaveFloor
 {
-    explicit SaveFloor(FbTransaction& tr)
-        : removeTask(tr, QStringLiteral("delete from TT_TASK_PARAMS where TASK in (select BOLT from BOLT where PART = ?)"))
+    explicit SaveFloor(FbConnection& connection, FbTransaction& tr)
+        : connection(connection)
+        , tr(tr)
+        , removeTask(tr, QStringLiteral("delete from TT_TASK_PARAMS where TASK in (select BOLT from BOLT where PART = ?)"))
         , removeAction(tr, QStringLiteral("delete from TT_ACTION_PARAMS where TASK in (select BOLT from BOLT where PART = ?)"))
         , removeJob(tr, QStringLiteral("delete from TT_JOB_PARAMS where JOB = ?"))
         , task(tr, QStringLiteral("insert into TT_TASK_PARAMS values (?, ?, ?)"))
@@ -300,8 +240,7 @@ struct SaveFloor
         , operation(tr, QStringLiteral("update AKTION_01 set NAME = ?, A = ?, A_MAX = ?, A_MIN = ?, T = ?, T_MAX = ?, T_MIN = ?, "
                                        "VORSCHRIFT = ? where VAR1 = ?"))
         , tool(tr, QStringLiteral("insert into AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT, STATION) values (?, ?, ?, ?, ?, ?)"))
-        , aktion(tr, QStringLiteral("insert into AKTION (AKTION, BOLT, VAR1, VAR2, STEP, NAME, DESC) "
-                                    "values (gen_id(GEN_AKTION_ID, 1), ?, ?, ?, ?, ?, ?) returning AKTION"))
+        , aktion(tr, QStringLiteral("execute procedure ADD_AKTION ?, ?, ?, ?, ?, ?"))
         , step(tr, QStringLiteral("insert into ABLAUF (ABLAUF, AKTION) values (?, ?)"))
     {
         const auto read = [&tr](const QString& sql) {
@@ -326,7 +265,7 @@ struct SaveFloor
                                        "(select A.VAR1 from AKTION A join BOLT B on B.BOLT = A.BOLT where B.PART = %1)"));
         stepRows = read(QStringLiteral("select A.BOLT, A.VAR1, A.VAR2, A.STEP, A.NAME, A.DESC, L.ABLAUF from AKTION A "
                                        "join ABLAUF L on L.AKTION = A.AKTION join BOLT B on B.BOLT = A.BOLT "
-                                       "where B.PART = %1 order by A.AKTION"));
+                                       "where B.PART = %1 order by L.ABLAUF"));
     }
     static void put(FbStatement& st, const QVariantList& values)
     {
@@ -336,6 +275,7 @@ struct SaveFloor
     }
     void run()
     {
+        connection.executeImmediate(tr, QStringLiteral("SAVEPOINT JOB_SAVE"));
         for (FbStatement* st : {&removeTask, &removeAction, &removeJob}) {
             st->setInt(0, part);
             st->execute();
@@ -357,7 +297,10 @@ struct SaveFloor
             step.setInt(1, id);
             step.execute();
         }
+        connection.executeImmediate(tr, QStringLiteral("RELEASE SAVEPOINT JOB_SAVE ONLY"));
     }
+    FbConnection& connection;
+    FbTransaction& tr;
     FbStatement removeTask, removeAction, removeJob, task, action, job, operation, tool, aktion, step;
     QList<QVariantList> taskRows, actionRows, jobRows, operationRows, toolRows, stepRows;
 };
@@ -446,7 +389,7 @@ int main(int argc, char** argv)
     if (!openDatabase())
         return 1;
     try {
-        createJob(db.taGraficInterface());
+        job.create(db.taGraficInterface());
         db.taGraficInterface().commitRetaining();
     } catch (const FbError& error) {
         std::fprintf(stderr, "creating the job: %s\n", qPrintable(error.text()));
@@ -459,48 +402,65 @@ int main(int argc, char** argv)
     // "--paint": the painting part alone (for a profiler).
     const bool paintOnly = app.arguments().contains(QStringLiteral("--paint"));
     std::vector<double> loads, saves, isqlLoads, isqlSaves, floorLoads, floorSaves;
+    std::vector<double> saveCpu, floorSaveCpu; // this thread's processor time (the machine is shared)
+    // Every round on a connection of its own (statements prepared anew, as after opening the
+    // database), both sides starting from the job as stored: the program loads and saves and
+    // its work is rolled back; the floor makes the load's deletions and the save's writes and
+    // is rolled back. Who goes first alternates, so that neither always meets the caches the
+    // other warmed.
     for (int round = 0; round < (paintOnly ? 0 : rounds); ++round) {
         if (round > 0 && !openDatabase())
             return 1;
-        JobModel model(db, settings);
-        tTighteningFrame frame(model);
-        model.setFrame(&frame);
-        QElapsedTimer timer;
-        try {
-            timer.start();
-            model.LoadJob(part);
-            loads.push_back(timer.nsecsElapsed() / 1e6);
-            if (model.boltMarkers().size() != size_t(bolts) || frame.left().recordCount() != 3 * bolts) {
-                std::fprintf(stderr, "the job did not load whole\n");
+        const auto floorRound = [&]() -> bool {
+            try {
+                FbTransaction& tr = db.taGraficInterface();
+                SaveFloor saveFloor(db.dbGraficInterface(), tr);
+                LoadFloor loadFloor(tr);
+                QElapsedTimer floorTimer;
+                floorTimer.start();
+                loadFloor.run();
+                floorLoads.push_back(floorTimer.nsecsElapsed() / 1e6);
+                const CpuStopwatch watch;
+                saveFloor.run();
+                floorSaves.push_back(watch.wallMs());
+                floorSaveCpu.push_back(watch.cpuMs());
+                tr.rollbackRetaining();
+                return true;
+            } catch (const FbError& error) {
+                std::fprintf(stderr, "floor: %s\n", qPrintable(error.text()));
+                return false;
+            }
+        };
+        const bool floorFirst = round % 2 == 1;
+        if (floorFirst && !floorRound())
+            return 1;
+        {
+            JobModel model(db, settings);
+            tTighteningFrame frame(model);
+            model.setFrame(&frame);
+            QElapsedTimer timer;
+            try {
+                timer.start();
+                model.LoadJob(part);
+                loads.push_back(timer.nsecsElapsed() / 1e6);
+                if (model.boltMarkers().size() != size_t(bolts) || frame.left().recordCount() != 3 * bolts) {
+                    std::fprintf(stderr, "the job did not load whole\n");
+                    return 1;
+                }
+                const CpuStopwatch watch;
+                model.SaveJob();
+                saves.push_back(watch.wallMs());
+                saveCpu.push_back(watch.cpuMs());
+                if (round == 0)
+                    writeFile(savePath, saveScript(db.taGraficInterface()));
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "%s\n", error.what());
                 return 1;
             }
-            timer.restart();
-            model.SaveJob();
-            saves.push_back(timer.nsecsElapsed() / 1e6);
-            if (round == 0)
-                writeFile(savePath, saveScript(db.taGraficInterface()));
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "%s\n", error.what());
-            return 1;
+            model.CloseJob(2); // rolled back
         }
-        model.CloseJob(2);
-        try {
-            FbTransaction& tr = db.taGraficInterface();
-            // The job as stored: a save without edits writes these rows again (with new action ids).
-            SaveFloor saveFloor(tr);
-            LoadFloor loadFloor(tr);
-            QElapsedTimer floorTimer;
-            floorTimer.start();
-            loadFloor.run();
-            floorLoads.push_back(floorTimer.nsecsElapsed() / 1e6);
-            floorTimer.restart();
-            saveFloor.run();
-            floorSaves.push_back(floorTimer.nsecsElapsed() / 1e6);
-            tr.rollbackRetaining();
-        } catch (const FbError& error) {
-            std::fprintf(stderr, "floor: %s\n", qPrintable(error.text()));
+        if (!floorFirst && !floorRound())
             return 1;
-        }
         db.closeConnection();
         // The embedded engine holds the file for one process: isql takes its turn now.
         const double isqlLoad = timedRun(QStringLiteral(ISQL_FB), isqlArguments(loadPath, database));
@@ -510,8 +470,9 @@ int main(int argc, char** argv)
         isqlLoads.push_back(isqlLoad);
         isqlSaves.push_back(isqlSave);
         std::printf("round %d: load_ms=%.1f isql_load_ms=%.1f floor_load_ms=%.1f save_ms=%.1f isql_save_ms=%.1f "
-                    "floor_save_ms=%.1f\n",
-                    round + 1, loads.back(), isqlLoad, floorLoads.back(), saves.back(), isqlSave, floorSaves.back());
+                    "floor_save_ms=%.1f%s\n",
+                    round + 1, loads.back(), isqlLoad, floorLoads.back(), saves.back(), isqlSave, floorSaves.back(),
+                    floorFirst ? " (floor first)" : "");
     }
 
     if (paintOnly)
@@ -597,7 +558,10 @@ int main(int argc, char** argv)
     const double paintRatio = median(paints) / median(squares);
     std::printf("medians: load_ms=%.1f isql_load_ms=%.1f save_ms=%.1f isql_save_ms=%.1f markers_ms=%.2f squares_ms=%.2f\n",
                 median(loads), median(isqlLoads), median(saves), median(isqlSaves), median(paints), median(squares));
-    std::printf("floor medians: load_ms=%.1f save_ms=%.1f\n", median(floorLoads), median(floorSaves));
+    std::printf("floor medians: load_ms=%.1f save_ms=%.1f; processor time: save_ms=%.1f floor_save_ms=%.1f "
+                "save_floor_cpu_ratio=%.2f\n",
+                median(floorLoads), median(floorSaves), median(saveCpu), median(floorSaveCpu),
+                median(saveCpu) / median(floorSaveCpu));
     std::printf("job200 load_ratio=%.2f save_ratio=%.2f paint_ratio=%.2f load_floor_ratio=%.2f save_floor_ratio=%.2f\n",
                 loadRatio, saveRatio, paintRatio, median(loads) / median(floorLoads), median(saves) / median(floorSaves));
     return 0;

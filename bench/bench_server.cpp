@@ -20,6 +20,7 @@
 #include "BenchTiming.h"
 #include "DelayProxy.h"
 #include "FirebirdServer.h"
+#include "Job200.h"
 #include "StationGenerator.h"
 
 #include "catalog/ui/CardModel.h"
@@ -46,79 +47,11 @@ using namespace BenchTiming;
 
 namespace {
 
-// Numbers above those of the generated station's entries, bolts and operations.
-constexpr int part = 95000;
-constexpr int bolts = 200;
-constexpr int operations = 20;
+// The job of 200 bolts, numbered above the generated station's entries, bolts and operations.
+constexpr Job200 job{95000, 900001, 30001, 9999};
+constexpr int part = job.part;
+constexpr int bolts = Job200::bolts;
 constexpr int rounds = 5;
-constexpr int firstBolt = 900001;
-constexpr int firstOperation = 30001;
-
-void run(FbTransaction& tr, const QString& sql, const QVariantList& params = {})
-{
-    FbStatement st(tr, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setValue(i, params.at(i));
-    st.execute();
-}
-
-// The job of 200 bolts (as bench_job200 makes it).
-void createJob(FbTransaction& tr)
-{
-    run(tr, QStringLiteral("insert into PART (PART, SHORT, NAME, NODE, IMAGE_CRC, EXTENDED) values (?, 'job200', '', 1, 0, 1)"),
-        {part});
-    run(tr, QStringLiteral("insert into SEQPART (PART, ROOT, SEQ, TYP) values (?, 0, 9999, 0)"), {part});
-    for (int op = 0; op < operations; ++op) {
-        const int var1 = firstOperation + op;
-        run(tr, QStringLiteral("insert into AKTION_01 (VAR1, T, T_MIN, T_MAX, A, A_MIN, A_MAX, VORSCHRIFT, NAME) "
-                               "values (?, 25, 23, 27, 45, 30, 60, 0, ?)"),
-            {var1, QStringLiteral("Operation %1").arg(op + 1)});
-        for (int seq = 1; seq <= 2; ++seq)
-            run(tr, QStringLiteral("insert into AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT, STATION) values (?, ?, ?, ?, 0, 0)"),
-                {var1, seq, op + 1, seq});
-    }
-    FbStatement bolt(tr, QStringLiteral("insert into BOLT (BOLT, NAME, PART, SEQ, POS_CTRL) values (?, ?, ?, ?, 0)"));
-    FbStatement marker(tr, QStringLiteral("insert into BOLTS_POSITION (BOLT, POS_X, POS_Y, RATIO) values (?, ?, ?, 25)"));
-    FbStatement task(tr, QStringLiteral("insert into TT_TASK_PARAMS (TASK, NAME, VAL) values (?, 'schraube', ?)"));
-    FbStatement action(tr, QStringLiteral("insert into TT_ACTION_PARAMS (TASK, STEP, NAME, VAL) values (?, 0, 'hinweis', ?)"));
-    FbStatement aktion(tr, QStringLiteral("insert into AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2) "
-                                          "values (gen_id(GEN_AKTION_ID, 1), ?, ?, ?, ?, ?) returning AKTION"));
-    FbStatement step(tr, QStringLiteral("insert into ABLAUF (ABLAUF, AKTION) values (?, ?)"));
-    for (int stage = -1; stage <= 1; ++stage) {
-        for (int b = 0; b < bolts; ++b) {
-            const int id = firstBolt + b;
-            if (stage == -1) {
-                bolt.setInt(0, id);
-                bolt.setText(1, QStringLiteral("S%1").arg(b + 1));
-                bolt.setInt(2, part);
-                bolt.setInt(3, b + 1);
-                bolt.execute();
-                marker.setInt(0, id);
-                marker.setDouble(1, 0.05 + 0.9 * (b % 20) / 19.0);
-                marker.setDouble(2, 0.05 + 0.9 * (b / 20) / 9.0);
-                marker.execute();
-                task.setInt(0, id);
-                task.setText(1, QStringLiteral("M8x%1").arg(20 + b % 5 * 5));
-                task.execute();
-                action.setInt(0, id);
-                action.setText(1, QStringLiteral("Hinweis %1").arg(b + 1));
-                action.execute();
-            }
-            const int op = stage == -1 ? b % 7 : stage == 0 ? 7 + b % 7 : 14 + b % 6;
-            aktion.setInt(0, id);
-            aktion.setText(1, QStringLiteral("S%1 stage").arg(b + 1));
-            aktion.setInt(2, stage);
-            aktion.setInt(3, firstOperation + op);
-            aktion.setInt(4, firstOperation + op);
-            aktion.execute();
-            const int aktionId = aktion.fetch() ? aktion.integer(0) : 0;
-            step.setInt(0, (stage + 1) * bolts + b + 1);
-            step.setInt(1, aktionId);
-            step.execute();
-        }
-    }
-    run(tr, QStringLiteral("insert into TT_JOB_PARAMS (JOB, NAME, VAL) values (?, 'taktzeit', '60')"), {part});
-}
 
 struct Figures
 {
@@ -182,19 +115,23 @@ int main(int argc, char** argv)
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
-    const StationArguments arguments(argc, argv, QStringLiteral("server1000.fdb"));
+    StationArguments arguments(argc, argv, QStringLiteral("server1000.fdb"));
     try {
-        if (!QFileInfo::exists(arguments.path)) {
+        // The station with the job, kept in the bench cache (raise the number with every change
+        // to what is made here).
+        const bool ready = arguments.prepare(QStringLiteral("server1000-1"), [](const QString& base, const QString& path) {
             StationGenerator::Options options;
             options.bigGroupJobs = 1000;
-            StationGenerator::generate(arguments.base, arguments.path, options);
-            BenchSession maker(arguments.path);
+            StationGenerator::generate(base, path, options);
+            BenchSession maker(path);
             if (!maker.open())
-                return 1;
-            createJob(maker.db.taGraficInterface());
+                throw FbError(QStringLiteral("cannot open %1").arg(path));
+            job.create(maker.db.taGraficInterface());
             maker.db.taGraficInterface().commitRetaining();
             maker.db.closeConnection();
-        }
+        });
+        if (!ready)
+            return 1;
         const QString embeddedPath = arguments.scratch.filePath(QStringLiteral("embedded.fdb"));
         const QString serverPath = arguments.scratch.filePath(QStringLiteral("server.fdb"));
         for (const QString& copy : {embeddedPath, serverPath}) {

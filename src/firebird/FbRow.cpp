@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -261,6 +262,28 @@ double FbRow::number(int index) const
     }
 }
 
+namespace {
+
+// The length the engine gives for an open blob; 0 when it gives none.
+qint64 totalLength(Firebird::IBlob* blob)
+{
+    const unsigned char items[] = {isc_info_blob_total_length};
+    unsigned char info[32] = {};
+    FbStatus st;
+    blob->getInfo(st.get(), sizeof items, items, sizeof info, info);
+    if (st.failed() || info[0] != isc_info_blob_total_length)
+        return 0;
+    const unsigned size = unsigned(info[1]) | unsigned(info[2]) << 8;
+    if (size == 0 || size > 8)
+        return 0;
+    quint64 value = 0;
+    for (unsigned i = 0; i < size; ++i)
+        value |= quint64(info[3 + i]) << (8 * i);
+    return value <= quint64(std::numeric_limits<int>::max()) ? qint64(value) : 0;
+}
+
+} // namespace
+
 QByteArray FbRow::readBlob(int index) const
 {
     const auto cached = m_blobs.find(index);
@@ -273,13 +296,21 @@ QByteArray FbRow::readBlob(int index) const
     FbStatus st;
     Firebird::IBlob* blob = m_attachment->openBlob(st.get(), m_transaction, &id, 0, nullptr);
     st.check();
-    QByteArray result;
+    // The blob's length first: its segments then go straight into their place, without
+    // copying a picture of a megabyte several times while the array grows.
+    QByteArray result(qsizetype(totalLength(blob)), Qt::Uninitialized);
+    qsizetype used = 0;
     char segment[65535];
     for (;;) {
         unsigned length = 0;
-        const int rc = blob->getSegment(st.get(), sizeof segment, segment, &length);
+        const bool inPlace = used < result.size();
+        char* target = inPlace ? result.data() + used : segment;
+        const unsigned room = inPlace ? unsigned(std::min<qsizetype>(result.size() - used, sizeof segment)) : sizeof segment;
+        const int rc = blob->getSegment(st.get(), room, target, &length);
         if (rc == Firebird::IStatus::RESULT_OK || rc == Firebird::IStatus::RESULT_SEGMENT) {
-            result.append(segment, length);
+            if (!inPlace)
+                result.append(segment, length);
+            used += length;
             continue;
         }
         if (rc == Firebird::IStatus::RESULT_NO_DATA)
@@ -291,6 +322,7 @@ QByteArray FbRow::readBlob(int index) const
     blob->close(st.get()); // releases the interface on success
     if (st.failed())
         blob->release();
+    result.truncate(used); // a blob shorter than it said
     m_blobs[index] = result;
     return result;
 }

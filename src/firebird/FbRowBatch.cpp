@@ -1,5 +1,6 @@
 #include "firebird/FbRowBatch.h"
 
+#include "firebird/DatabaseName.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
@@ -21,10 +22,13 @@ FbRowBatch::FbRowBatch(FbConnection& connection, FbTransaction& transaction, con
     , m_rowsPerBatch(qMax(1, rowsPerBatch))
 {
     // Fewer slots when the text of so many would be too long.
-    const int one = int(blockText(1).size());
+    m_texts.insert(1, blockText(1));
+    const int one = int(m_texts.value(1).size());
     const int two = int(blockText(2).size());
     const int perSlot = qMax(1, two - one);
     m_rowsPerBatch = qMax(1, qMin(m_rowsPerBatch, (maxTextLength - (one - perSlot)) / perSlot));
+    if (DatabaseName::serverHost(connection.databaseName()).isEmpty())
+        m_rowsPerBatch = 1;
 }
 
 QString FbRowBatch::blockText(int rows) const
@@ -67,7 +71,10 @@ void FbRowBatch::run()
 {
     // A batch of a few rows gets a block of its own size; fuller ones share the full one.
     const int slotCount = m_rows.size() <= 4 ? int(m_rows.size()) : m_rowsPerBatch;
-    FbStatement& st = m_connection.prepared(m_transaction, blockText(slotCount));
+    auto text = m_texts.find(slotCount);
+    if (text == m_texts.end())
+        text = m_texts.insert(slotCount, blockText(slotCount));
+    FbStatement& st = m_connection.prepared(m_transaction, *text);
     st.clearParameters();
     const int columns = int(m_types.size());
     for (int row = 0; row < m_rows.size(); ++row) {

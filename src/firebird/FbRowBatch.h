@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -9,6 +10,9 @@ class FbTransaction;
 
 // Writes many rows of the same kind in few exchanges with the engine: one EXECUTE BLOCK with
 // a fixed number of row slots, prepared once per connection and run once per filled batch.
+// On an engine in this process (a database named without server) an exchange costs nothing,
+// while a block of many slots takes tens of milliseconds to prepare on every new connection:
+// there each row runs on its own through a block of one slot.
 // Every value is bound as a parameter of the block (typed as declared); slots left over in
 // the last batch are NULL and skipped. The statements of a row run in the order the rows
 // were added, so generators and triggers see the same sequence as row-by-row statements.
@@ -37,6 +41,8 @@ public:
 
     // The block's text for `rows` slots (for tests and the benchmark's floor).
     QString blockText(int rows) const;
+    // How many rows one execution writes at most.
+    int rowsPerBatch() const { return m_rowsPerBatch; }
 
 private:
     void run();
@@ -49,4 +55,5 @@ private:
     int m_rowsPerBatch;
     QList<QVariantList> m_rows;
     int m_written = 0;
+    QHash<int, QString> m_texts; // block texts by slot count, made once
 };

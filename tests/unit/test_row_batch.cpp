@@ -1,0 +1,86 @@
+// Rows written through FbRowBatch: every row's statements run in the order the rows were added,
+// rows with NULL values included; the engine in this process gets one row per execution (a
+// block of one slot, quick to prepare on a new connection), a server full blocks (few exchanges).
+#include "FbFixture.h"
+#include "FirebirdServer.h"
+
+#include "firebird/FbRowBatch.h"
+
+namespace {
+
+constexpr int rowCount = 250;
+const QString password = QStringLiteral("masterkey");
+
+// 250 rows through a body of two statements; ADD_ITEM answers how many rows were there before,
+// which shows the order the rows ran in. Answers the batch's rows per execution.
+int writeRows(FbConnection& connection, FbTransaction& tr)
+{
+    FbRowBatch batch(connection, tr, {QStringLiteral("INTEGER"), QStringLiteral("VARCHAR(60)")},
+                     QStringLiteral("execute procedure ADD_ITEM :V0, :V1 returning_values :C, :S; "
+                                    "update ITEM set SMALLV = :C where ID = :V0;"),
+                     {QStringLiteral("C INTEGER"), QStringLiteral("S VARCHAR(60)")});
+    for (int id = 1; id <= rowCount; ++id)
+        batch.add({id, id % 7 == 0 ? QVariant() : QVariant(QStringLiteral("Name %1").arg(id))});
+    batch.finish();
+    EXPECT_EQ(batch.written(), rowCount);
+    return batch.rowsPerBatch();
+}
+
+QStringList expectedRows()
+{
+    QStringList rows;
+    for (int id = 1; id <= rowCount; ++id)
+        rows << QStringLiteral("%1|%2|%3").arg(id).arg(id % 7 == 0 ? QString() : QStringLiteral("Name %1").arg(id)).arg(id - 1);
+    return rows;
+}
+
+QStringList storedRows(FbTransaction& tr)
+{
+    return TestDatabase::queryRows(tr, QStringLiteral("select ID, NAME, SMALLV from ITEM order by ID"));
+}
+
+// How many statements prepared on this attachment have a second slot.
+int blocksOfMoreThanOneSlot(FbConnection& connection)
+{
+    FbTransaction monitor(connection);
+    monitor.start();
+    FbStatement st(monitor, QStringLiteral("select count(*) from MON$STATEMENTS where MON$ATTACHMENT_ID = "
+                                           "current_connection and MON$SQL_TEXT containing 'V0_' || '1 '"));
+    st.execute();
+    const int count = st.fetch() ? st.integer(0) : -1;
+    monitor.commit();
+    return count;
+}
+
+} // namespace
+
+class FbRowBatchTest : public FbFixture
+{
+};
+
+TEST_F(FbRowBatchTest, TheEngineInThisProcessWritesEveryRowInTheOrderAddedThroughABlockOfOneSlot)
+{
+    EXPECT_EQ(writeRows(*m_conn, tr()), 1);
+    EXPECT_EQ(storedRows(tr()), expectedRows());
+    EXPECT_EQ(blocksOfMoreThanOneSlot(*m_conn), 0);
+}
+
+TEST_F(FbRowBatchTest, AServerGetsTheSameRowsInFullBlocks)
+{
+    FirebirdServer server(password);
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "Firebird server not available: " << server.failure().toStdString();
+    const QString path = m_copies.freshCopy(templatePath());
+    ASSERT_TRUE(FirebirdServer::giveToServer(path));
+    FbConnection connection;
+    connection.setDatabaseName(server.databaseName(path));
+    connection.setCredentials(QStringLiteral("SYSDBA"), password);
+    connection.open();
+    FbTransaction& remote = connection.defaultTransaction();
+    remote.start();
+    EXPECT_GT(writeRows(connection, remote), 50);
+    EXPECT_EQ(storedRows(remote), expectedRows());
+    EXPECT_EQ(blocksOfMoreThanOneSlot(connection), 1);
+    remote.rollback();
+    connection.close();
+}
