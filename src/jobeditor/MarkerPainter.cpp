@@ -17,6 +17,8 @@ namespace {
 
 constexpr int penWidth = 1;
 constexpr int smallFontBelow = 9;
+// Where the walk down to a label's height starts is predicted from its size at this height.
+constexpr int predictedFrom = smallFontBelow + 4;
 constexpr int boxPadding = 1;
 // Kept fits and bitmaps; beyond this many they are dropped and made anew.
 constexpr int cacheLimit = 4096;
@@ -28,8 +30,20 @@ quint64 charKey(int family, int height, QChar c)
 
 } // namespace
 
+size_t qHash(const MarkerPainter::FitKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.side, key.label);
+}
+
+size_t qHash(const MarkerPainter::BitmapKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.side, key.spot, key.background, key.label);
+}
+
 MarkerPainter::MarkerPainter()
 {
+    m_fits.reserve(cacheLimit);
+    m_bitmaps.reserve(cacheLimit);
     m_selectedSpot = QImage(50, 50, QImage::Format_ARGB32_Premultiplied);
     m_selectedSpot.fill(Qt::transparent);
     QPainter p(&m_selectedSpot);
@@ -100,12 +114,36 @@ int MarkerPainter::advance(Family family, int height, QChar c) const
     return found.value();
 }
 
+MarkerPainter::Advances& MarkerPainter::advances(Family family, int height) const
+{
+    const int key = (int(family) << 20) | height;
+    auto found = m_asciiAdvances.find(key);
+    if (found == m_asciiAdvances.end()) {
+        Advances table;
+        table.ascii.fill(-1);
+        table.height = metrics(family, height).height();
+        found = m_asciiAdvances.insert(key, table);
+    }
+    return found.value();
+}
+
+// Labels are measured at many heights while they are fitted: the advances of plain ASCII
+// characters are looked up in one table per font and height.
 QSize MarkerPainter::extent(Family family, int height, const QString& label) const
 {
+    Advances& table = advances(family, height);
     int width = 0;
-    for (const QChar c : label)
-        width += advance(family, height, c);
-    return {width, metrics(family, height).height()};
+    for (const QChar c : label) {
+        if (c.unicode() >= table.ascii.size()) {
+            width += advance(family, height, c);
+            continue;
+        }
+        int& known = table.ascii[c.unicode()];
+        if (known < 0)
+            known = advance(family, height, c);
+        width += known;
+    }
+    return {width, table.height};
 }
 
 int MarkerPainter::rim(int side)
@@ -115,7 +153,7 @@ int MarkerPainter::rim(int side)
 
 MarkerPainter::Fit MarkerPainter::fit(const QString& label, int side) const
 {
-    const QString key = QString::number(side) + QLatin1Char('|') + label;
+    const FitKey key{side, label};
     const auto found = m_fits.constFind(key);
     if (found != m_fits.constEnd())
         return found.value();
@@ -136,9 +174,12 @@ MarkerPainter::Fit MarkerPainter::fit(const QString& label, int side) const
     // not fit either.
     const auto fitText = [&](const QString& text) {
         int height = first;
-        if (height >= smallFontBelow + 4) {
-            const QSize full = extent(Fixed, height, text);
-            const double diagonal = std::hypot(double(full.width()), double(full.height()));
+        if (height >= predictedFrom) {
+            // The label's size at the full side, from its size at a height every side above it
+            // shares (a fixed-pitch font grows with its height): no font of the full side is
+            // loaded just to predict where to start.
+            const QSize at = extent(Fixed, predictedFrom, text);
+            const double diagonal = std::hypot(double(at.width()), double(at.height())) * height / predictedFrom;
             if (diagonal > 0) {
                 const int start = int(height * std::sqrt(double(qMax<qint64>(limit, 0))) / diagonal) + 2;
                 if (start + 1 < height && start >= smallFontBelow && !fits(extent(Fixed, start + 1, text)))
@@ -232,8 +273,7 @@ const QImage& MarkerPainter::scaledSpot(MarkerLook::Spot spot, int side) const
 
 QImage MarkerPainter::paint(const MarkerLook& look, int side) const
 {
-    const QString key = QString::number(side) + QLatin1Char('|') + QString::number(int(look.spot)) + QLatin1Char('|')
-                        + QString::number(look.background.rgba()) + QLatin1Char('|') + look.label;
+    const BitmapKey key{side, int(look.spot), look.background.rgba(), look.label};
     const auto found = m_bitmaps.constFind(key);
     if (found != m_bitmaps.constEnd())
         return found.value();

@@ -82,6 +82,8 @@ void ImagePanel::buildMenus()
 void ImagePanel::setJobImage(const QImage& image)
 {
     m_jobImage = image;
+    // An opaque picture covers the whole box: nothing behind it needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent, !image.isNull() && !image.hasAlphaChannel());
     update();
 }
 
