@@ -284,18 +284,53 @@ QImage MarkerPainter::paint(const MarkerLook& look, int side) const
     return bitmap;
 }
 
+MarkerPainter::LabelBox MarkerPainter::labelBox(const MarkerLook& look, int side) const
+{
+    const Fit f = fit(look.label, side);
+    // The box keeps a pixel of its colour on either side of the text.
+    const int boxWidth = f.extent.width() + 2 * boxPadding;
+    return {QRect((side - boxWidth) / 2, (side - f.extent.height()) / 2, boxWidth, f.extent.height()), f};
+}
+
+void MarkerPainter::drawLabel(QPainter& p, const QPoint& at, const MarkerLook& look, const LabelBox& label) const
+{
+    const QRect box = label.box.translated(at);
+    p.fillRect(box, look.background);
+    int x = box.left() + boxPadding;
+    for (const QChar c : std::as_const(label.fit.text)) {
+        p.drawImage(x, box.top(), glyph(label.fit.family, label.fit.height, c));
+        x += advance(label.fit.family, label.fit.height, c);
+    }
+}
+
+bool MarkerPainter::ringed(const MarkerLook& look)
+{
+    return look.spot == MarkerLook::SelectedGreen || look.spot == MarkerLook::SelectedGray;
+}
+
+void MarkerPainter::draw(QPainter& p, const QPoint& at, const MarkerLook& look, int side) const
+{
+    if (side <= 0)
+        return;
+    // The ring is drawn on the spot alone: a selected marker is its bitmap.
+    if (ringed(look)) {
+        p.drawImage(at, paint(look, side));
+        return;
+    }
+    // Drawn where it stands, the same pixels as its bitmap wherever that is opaque.
+    p.drawImage(at, scaledSpot(look.spot, side));
+    drawLabel(p, at, look, labelBox(look, side));
+}
+
 QImage MarkerPainter::build(const MarkerLook& look, int side) const
 {
     if (side <= 0)
         return QImage(0, 0, QImage::Format_ARGB32_Premultiplied);
     QImage bitmap = scaledSpot(look.spot, side).copy();
-    const Fit f = fit(look.label, side);
-    // The box keeps a pixel of its colour on either side of the text.
-    const int boxWidth = f.extent.width() + 2 * boxPadding;
-    const QRect box((side - boxWidth) / 2, (side - f.extent.height()) / 2, boxWidth, f.extent.height());
+    const LabelBox label = labelBox(look, side);
     QPainter p(&bitmap);
     // A selected marker wears a ring of its own colour around the spot.
-    if (look.spot == MarkerLook::SelectedGreen || look.spot == MarkerLook::SelectedGray) {
+    if (ringed(look)) {
         const int width = qMax(2, side / 12);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(selectionRing, width));
@@ -303,11 +338,6 @@ QImage MarkerPainter::build(const MarkerLook& look, int side) const
         p.drawEllipse(QRectF(width / 2.0, width / 2.0, side - width, side - width));
         p.setRenderHint(QPainter::Antialiasing, false);
     }
-    p.fillRect(box, look.background);
-    int x = box.left() + boxPadding;
-    for (const QChar c : std::as_const(f.text)) {
-        p.drawImage(x, box.top(), glyph(f.family, f.height, c));
-        x += advance(f.family, f.height, c);
-    }
+    drawLabel(p, QPoint(0, 0), look, label);
     return bitmap;
 }

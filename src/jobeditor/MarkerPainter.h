@@ -5,11 +5,14 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <array>
 
+class QPainter;
 struct tSST;
 
 // What a marker shows in a stage view: its spot, its label and the label's background.
@@ -19,6 +22,11 @@ struct MarkerLook
     Spot spot = Gray;
     QString label;
     QColor background;
+
+    bool operator==(const MarkerLook& other) const
+    {
+        return spot == other.spot && label == other.label && background == other.background;
+    }
 };
 
 // Builds the bitmaps of the bolt markers: a spot picture stretched over the square with
@@ -69,6 +77,9 @@ public:
 
     // The marker's bitmap of side x side pixels (transparent around the spot).
     QImage paint(const MarkerLook& look, int side) const;
+    // Draws the marker with its top left corner at `at`: where its bitmap is opaque, with
+    // the same pixels, without making the bitmap.
+    void draw(QPainter& p, const QPoint& at, const MarkerLook& look, int side) const;
 
     // What the kept fits and bitmaps are found by.
     struct FitKey
@@ -113,6 +124,14 @@ private:
     const QImage& spotImage(MarkerLook::Spot spot) const;
     const QImage& scaledSpot(MarkerLook::Spot spot, int side) const;
     QImage build(const MarkerLook& look, int side) const;
+    struct LabelBox
+    {
+        QRect box; // in the marker's square
+        Fit fit;
+    };
+    LabelBox labelBox(const MarkerLook& look, int side) const;
+    void drawLabel(QPainter& p, const QPoint& at, const MarkerLook& look, const LabelBox& label) const;
+    static bool ringed(const MarkerLook& look);
 
     QImage m_selectedSpot;
     mutable QHash<FitKey, Fit> m_fits;
