@@ -1,6 +1,7 @@
 #include "catalog/ui/BarcodeField.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -17,6 +18,24 @@ void BarcodeField::takeFrameWidth()
 {
     const int frame = qMax(1, style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) - 1);
     setContentsMargins(frame, frame, frame, frame);
+}
+
+// A scanner types plain characters: the field keeps them from the window's shortcuts, as
+// the line edit would after comparing them with every standard key sequence first (none of
+// which is a plain character).
+bool BarcodeField::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && !isReadOnly()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if ((modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier || modifiers == Qt::KeypadModifier)
+            && key->key() >= Qt::Key_Space
+            && key->key() < Qt::Key_Escape && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            key->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
 }
 
 void BarcodeField::changeEvent(QEvent* event)
