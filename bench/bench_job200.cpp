@@ -509,6 +509,8 @@ int main(int argc, char** argv)
     flat.picture = picture;
     flat.show();
     std::vector<double> flats;
+    // processor time of both as well: on a shared machine the wall clock counts other work
+    std::vector<double> paintsCpu, flatsCpu;
     for (int round = 0; round < paintRounds; ++round) {
         const int width = 25 * (25 + round); // markers of side 25, 26, ... (divisor 25)
         const QSize size(width, width * 3 / 4);
@@ -518,10 +520,12 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
+        CpuStopwatch cpu;
         form.model().RedrawMarkers();
         const double drawn = timer.nsecsElapsed() / 1e6;
         const QPixmap ours = panel.grab();
         paints.push_back(timer.nsecsElapsed() / 1e6);
+        paintsCpu.push_back(cpu.cpuMs());
 
         timer.restart();
         int b = 0;
@@ -531,11 +535,13 @@ int main(int argc, char** argv)
         squares.push_back(timer.nsecsElapsed() / 1e6);
 
         timer.restart();
+        cpu.restart();
         flat.squares.clear();
         for (const auto& [bolt, record] : form.model().boltMarkers())
             flat.squares.push_back(qobject_cast<MarkerControl*>(record->image.get())->geometry());
         const QPixmap flatPicture = flat.grab();
         flats.push_back(timer.nsecsElapsed() / 1e6);
+        flatsCpu.push_back(cpu.cpuMs());
         if (flatPicture.isNull())
             return 1;
         std::printf("paint round %d: width=%d markers_ms=%.2f (drawn %.2f) squares_ms=%.2f\n", round + 1, size.width(),
@@ -548,6 +554,8 @@ int main(int argc, char** argv)
                 "job200 markers paint_ratio=%.2f floor_ratio=%.2f\n",
                 median(paints), median(squares), median(flats), median(paints) / median(squares),
                 median(paints) / median(flats));
+    std::printf("markers in processor time: ours median %.2f ms, floor %.2f ms; job200 markers cpu_floor_ratio=%.2f\n",
+                median(paintsCpu), median(flatsCpu), median(paintsCpu) / median(flatsCpu));
 
     if (paintOnly) {
         std::printf("paint_ratio=%.2f\n", median(paints) / median(squares));

@@ -12,6 +12,7 @@
 
 #include "BenchArguments.h"
 #include "BenchTiming.h"
+#include "CpuStopwatch.h"
 #include "EngineFloor.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
@@ -45,6 +46,7 @@ namespace {
 constexpr int statementCount = 20000;
 constexpr int gridRows = 200000;
 constexpr int rounds = 3;
+constexpr int scriptRounds = 5;
 const char* tableDdl = "create table BENCH (ID integer not null primary key, NAME varchar(40), AMOUNT double precision)";
 
 std::unique_ptr<FbConnection> connection(const QString& path)
@@ -100,11 +102,11 @@ QByteArray makeScript()
     return script;
 }
 
-// Ours: attachment, reading and running the file, commit, detach.
-double timeOurs(const QString& scriptPath, const QString& database)
+// Ours: attachment, reading and running the file, commit, detach. `cpuMs` gets the processor
+// time of this thread (the embedded engine runs the statements on it).
+double timeOurs(const QString& scriptPath, const QString& database, double& cpuMs)
 {
-    QElapsedTimer timer;
-    timer.start();
+    CpuStopwatch timer;
     auto conn = connection(database);
     conn->open();
     FbTransaction& tr = conn->defaultTransaction();
@@ -119,16 +121,16 @@ double timeOurs(const QString& scriptPath, const QString& database)
     }
     tr.commit();
     conn->close();
-    return timer.nsecsElapsed() / 1e6;
+    cpuMs = timer.cpuMs();
+    return timer.wallMs();
 }
 
 // The floor of the script: the same attachment, file read and commit, each statement's text
 // run as it stands through the engine's interface (no splitter beyond the line ends this
 // script has, no checks, no progress).
-double timeFloorTexts(const QString& scriptPath, const QString& database)
+double timeFloorTexts(const QString& scriptPath, const QString& database, double& cpuMs)
 {
-    QElapsedTimer timer;
-    timer.start();
+    CpuStopwatch timer;
     auto conn = connection(database);
     conn->open();
     FbTransaction& tr = conn->defaultTransaction();
@@ -150,7 +152,8 @@ double timeFloorTexts(const QString& scriptPath, const QString& database)
     }
     tr.commit();
     conn->close();
-    return timer.nsecsElapsed() / 1e6;
+    cpuMs = timer.cpuMs();
+    return timer.wallMs();
 }
 
 // Below the floor, for comparison: one INSERT prepared once and run 20,000 times with
@@ -449,10 +452,13 @@ int main(int argc, char** argv)
     double firstRowsFloorRatio = 0;
     double floorMs = 1e12;
     double preparedMs = 1e12;
+    std::vector<double> oursCpu, floorCpu;
+    // "--script": the script part alone (for a profiler).
+    const bool scriptOnly = app.arguments().contains(QStringLiteral("--script"));
     try {
-        if (!benchGrid(dir, firstRowsRatio, allRowsRatio, firstRowsFloorRatio))
+        if (!scriptOnly && !benchGrid(dir, firstRowsRatio, allRowsRatio, firstRowsFloorRatio))
             return 1;
-        for (int round = 0; round < rounds; ++round) {
+        for (int round = 0; round < scriptRounds; ++round) {
             const QString isqlDb = dir.filePath(QStringLiteral("isql_%1.fdb").arg(round));
             const QString oursDb = dir.filePath(QStringLiteral("ours_%1.fdb").arg(round));
             const QString floorDb = dir.filePath(QStringLiteral("floor_%1.fdb").arg(round));
@@ -463,8 +469,11 @@ int main(int argc, char** argv)
             createDatabase(preparedDb);
             const double isql = timedRun(QStringLiteral(ISQL_FB), {QStringLiteral("-q"), QStringLiteral("-user"),
                                                                  QStringLiteral("SYSDBA"), QStringLiteral("-i"), scriptPath, isqlDb});
-            const double ours = timeOurs(scriptPath, oursDb);
-            const double floor = timeFloorTexts(scriptPath, floorDb);
+            double oursCpuMs = 0, floorCpuMs = 0;
+            const double ours = timeOurs(scriptPath, oursDb, oursCpuMs);
+            const double floor = timeFloorTexts(scriptPath, floorDb, floorCpuMs);
+            oursCpu.push_back(oursCpuMs);
+            floorCpu.push_back(floorCpuMs);
             const double prepared = timePreparedInsert(preparedDb);
             if (isql < 0 || ours < 0 || floor < 0)
                 return 1;
@@ -476,8 +485,9 @@ int main(int argc, char** argv)
                              statementCount);
                 return 1;
             }
-            std::printf("round %d: isql_ms=%.1f ours_ms=%.1f floor_texts_ms=%.1f prepared_insert_ms=%.1f\n", round + 1,
-                        isql, ours, floor, prepared);
+            std::printf("round %d: isql_ms=%.1f ours_ms=%.1f floor_texts_ms=%.1f prepared_insert_ms=%.1f "
+                        "ours_cpu_ms=%.1f floor_texts_cpu_ms=%.1f\n",
+                        round + 1, isql, ours, floor, prepared, oursCpuMs, floorCpuMs);
             floorMs = std::min(floorMs, floor);
             preparedMs = std::min(preparedMs, prepared);
             isqlMs = std::min(isqlMs, isql);
@@ -486,7 +496,13 @@ int main(int argc, char** argv)
         std::printf("statements=%d best isql_ms=%.1f ours_ms=%.1f\n", statementCount, isqlMs, oursMs);
         std::printf("floor: the same texts through the engine's interface %.1f ms; one prepared INSERT %.1f ms "
                     "(ours / prepared %.2f)\n", floorMs, preparedMs, oursMs / preparedMs);
-        std::printf("sqlscript time_ratio=%.3f floor_ratio=%.3f\n", oursMs / isqlMs, oursMs / floorMs);
+        // Processor time: the wall clock of a script waits mostly for the disk on a shared machine.
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("sqlscript time_ratio=%.3f floor_ratio=%.3f cpu_floor_ratio=%.3f\n", oursMs / isqlMs,
+                    oursMs / floorMs, median(oursCpu) / median(floorCpu));
         std::printf("sqlgrid first_rows_ratio=%.4f all_rows_ratio=%.3f floor_ratio=%.3f\n", firstRowsRatio, allRowsRatio,
                     firstRowsFloorRatio);
     } catch (const FbError& e) {

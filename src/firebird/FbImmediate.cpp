@@ -37,6 +37,28 @@ bool plainType(unsigned type)
     }
 }
 
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// An INSERT, UPDATE or DELETE that returns nothing, read from its words: it starts with one
+// of them and has no RETURNING anywhere (also not in a literal or a name: such a statement
+// takes the way through the statement's description). Its type needs no description then.
+bool plainChangeByItsWords(QStringView sql)
+{
+    qsizetype end = 0;
+    while (end < sql.size() && end < 7 && isWordChar(sql[end]))
+        ++end;
+    if (end < sql.size() && isWordChar(sql[end]))
+        return false;
+    const QStringView first = sql.left(end);
+    if (first.compare(u"INSERT", Qt::CaseInsensitive) != 0 && first.compare(u"UPDATE", Qt::CaseInsensitive) != 0
+        && first.compare(u"DELETE", Qt::CaseInsensitive) != 0)
+        return false;
+    return !sql.contains(u"RETURNING", Qt::CaseInsensitive);
+}
+
 } // namespace
 
 bool FbImmediate::runPlain(FbTransaction& transaction, const QString& sql)
@@ -51,6 +73,16 @@ bool FbImmediate::runPlain(FbTransaction& transaction, const QString& sql)
     FbSession& session = *conn->session;
     const QByteArray text = session.codec->encode(sql);
     FbStatus st;
+    if (plainChangeByItsWords(sql)) {
+        // prepared, executed and freed by the engine in one call
+        countFbStatementExecution();
+        ++tx->changeSerial;
+        session.attachment->execute(st.get(), tx->handle, static_cast<unsigned>(text.size()), text.constData(),
+                                    kDialect, nullptr, nullptr, nullptr, nullptr);
+        st.check();
+        tx->setPendingWork(true);
+        return true;
+    }
     Firebird::IStatement* prepared = session.attachment->prepare(
         st.get(), tx->handle, static_cast<unsigned>(text.size()), text.constData(), kDialect,
         Firebird::IStatement::PREPARE_PREFETCH_TYPE | Firebird::IStatement::PREPARE_PREFETCH_FLAGS);

@@ -13,7 +13,9 @@ namespace FbImmediate {
 // rows to return, executes it as FbStatement::execute() would (counted, the transaction's
 // work marked) and answers true. Any other statement is not executed (false): the caller
 // runs it through FbStatement. Throws FbError when the engine refuses the text or its
-// execution.
+// execution. An INSERT, UPDATE or DELETE whose words show that it returns nothing is
+// handed to the engine in one call (it is counted and marks the work also when the
+// engine refuses it).
 bool runPlain(FbTransaction& transaction, const QString& sql);
 
 } // namespace FbImmediate

@@ -107,6 +107,10 @@ QString TextCodec::decodeMarked(const QByteArray& bytes) const
 
 QByteArray TextCodec::encode(const QString& text) const
 {
+    // Plain ASCII is itself in every page that keeps ASCII (most statements are).
+    if (m_asciiCompatible
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
     QStringEncoder enc(m_codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (!enc.isValid()) {
         QByteArray out;

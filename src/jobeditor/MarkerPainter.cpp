@@ -17,6 +17,8 @@ namespace {
 
 constexpr int penWidth = 1;
 constexpr int smallFontBelow = 9;
+// Where the walk down to a label's height starts is predicted from its size at this height.
+constexpr int predictedFrom = smallFontBelow + 4;
 constexpr int boxPadding = 1;
 // Kept fits and bitmaps; beyond this many they are dropped and made anew.
 constexpr int cacheLimit = 4096;
@@ -28,8 +30,20 @@ quint64 charKey(int family, int height, QChar c)
 
 } // namespace
 
+size_t qHash(const MarkerPainter::FitKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.side, key.label);
+}
+
+size_t qHash(const MarkerPainter::BitmapKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.side, key.spot, key.background, key.label);
+}
+
 MarkerPainter::MarkerPainter()
 {
+    m_fits.reserve(cacheLimit);
+    m_bitmaps.reserve(cacheLimit);
     m_selectedSpot = QImage(50, 50, QImage::Format_ARGB32_Premultiplied);
     m_selectedSpot.fill(Qt::transparent);
     QPainter p(&m_selectedSpot);
@@ -100,12 +114,36 @@ int MarkerPainter::advance(Family family, int height, QChar c) const
     return found.value();
 }
 
+MarkerPainter::Advances& MarkerPainter::advances(Family family, int height) const
+{
+    const int key = (int(family) << 20) | height;
+    auto found = m_asciiAdvances.find(key);
+    if (found == m_asciiAdvances.end()) {
+        Advances table;
+        table.ascii.fill(-1);
+        table.height = metrics(family, height).height();
+        found = m_asciiAdvances.insert(key, table);
+    }
+    return found.value();
+}
+
+// Labels are measured at many heights while they are fitted: the advances of plain ASCII
+// characters are looked up in one table per font and height.
 QSize MarkerPainter::extent(Family family, int height, const QString& label) const
 {
+    Advances& table = advances(family, height);
     int width = 0;
-    for (const QChar c : label)
-        width += advance(family, height, c);
-    return {width, metrics(family, height).height()};
+    for (const QChar c : label) {
+        if (c.unicode() >= table.ascii.size()) {
+            width += advance(family, height, c);
+            continue;
+        }
+        int& known = table.ascii[c.unicode()];
+        if (known < 0)
+            known = advance(family, height, c);
+        width += known;
+    }
+    return {width, table.height};
 }
 
 int MarkerPainter::rim(int side)
@@ -115,7 +153,7 @@ int MarkerPainter::rim(int side)
 
 MarkerPainter::Fit MarkerPainter::fit(const QString& label, int side) const
 {
-    const QString key = QString::number(side) + QLatin1Char('|') + label;
+    const FitKey key{side, label};
     const auto found = m_fits.constFind(key);
     if (found != m_fits.constEnd())
         return found.value();
@@ -136,9 +174,12 @@ MarkerPainter::Fit MarkerPainter::fit(const QString& label, int side) const
     // not fit either.
     const auto fitText = [&](const QString& text) {
         int height = first;
-        if (height >= smallFontBelow + 4) {
-            const QSize full = extent(Fixed, height, text);
-            const double diagonal = std::hypot(double(full.width()), double(full.height()));
+        if (height >= predictedFrom) {
+            // The label's size at the full side, from its size at a height every side above it
+            // shares (a fixed-pitch font grows with its height): no font of the full side is
+            // loaded just to predict where to start.
+            const QSize at = extent(Fixed, predictedFrom, text);
+            const double diagonal = std::hypot(double(at.width()), double(at.height())) * height / predictedFrom;
             if (diagonal > 0) {
                 const int start = int(height * std::sqrt(double(qMax<qint64>(limit, 0))) / diagonal) + 2;
                 if (start + 1 < height && start >= smallFontBelow && !fits(extent(Fixed, start + 1, text)))
@@ -232,8 +273,7 @@ const QImage& MarkerPainter::scaledSpot(MarkerLook::Spot spot, int side) const
 
 QImage MarkerPainter::paint(const MarkerLook& look, int side) const
 {
-    const QString key = QString::number(side) + QLatin1Char('|') + QString::number(int(look.spot)) + QLatin1Char('|')
-                        + QString::number(look.background.rgba()) + QLatin1Char('|') + look.label;
+    const BitmapKey key{side, int(look.spot), look.background.rgba(), look.label};
     const auto found = m_bitmaps.constFind(key);
     if (found != m_bitmaps.constEnd())
         return found.value();
@@ -244,18 +284,53 @@ QImage MarkerPainter::paint(const MarkerLook& look, int side) const
     return bitmap;
 }
 
+MarkerPainter::LabelBox MarkerPainter::labelBox(const MarkerLook& look, int side) const
+{
+    const Fit f = fit(look.label, side);
+    // The box keeps a pixel of its colour on either side of the text.
+    const int boxWidth = f.extent.width() + 2 * boxPadding;
+    return {QRect((side - boxWidth) / 2, (side - f.extent.height()) / 2, boxWidth, f.extent.height()), f};
+}
+
+void MarkerPainter::drawLabel(QPainter& p, const QPoint& at, const MarkerLook& look, const LabelBox& label) const
+{
+    const QRect box = label.box.translated(at);
+    p.fillRect(box, look.background);
+    int x = box.left() + boxPadding;
+    for (const QChar c : std::as_const(label.fit.text)) {
+        p.drawImage(x, box.top(), glyph(label.fit.family, label.fit.height, c));
+        x += advance(label.fit.family, label.fit.height, c);
+    }
+}
+
+bool MarkerPainter::ringed(const MarkerLook& look)
+{
+    return look.spot == MarkerLook::SelectedGreen || look.spot == MarkerLook::SelectedGray;
+}
+
+void MarkerPainter::draw(QPainter& p, const QPoint& at, const MarkerLook& look, int side) const
+{
+    if (side <= 0)
+        return;
+    // The ring is drawn on the spot alone: a selected marker is its bitmap.
+    if (ringed(look)) {
+        p.drawImage(at, paint(look, side));
+        return;
+    }
+    // Drawn where it stands, the same pixels as its bitmap wherever that is opaque.
+    p.drawImage(at, scaledSpot(look.spot, side));
+    drawLabel(p, at, look, labelBox(look, side));
+}
+
 QImage MarkerPainter::build(const MarkerLook& look, int side) const
 {
     if (side <= 0)
         return QImage(0, 0, QImage::Format_ARGB32_Premultiplied);
     QImage bitmap = scaledSpot(look.spot, side).copy();
-    const Fit f = fit(look.label, side);
-    // The box keeps a pixel of its colour on either side of the text.
-    const int boxWidth = f.extent.width() + 2 * boxPadding;
-    const QRect box((side - boxWidth) / 2, (side - f.extent.height()) / 2, boxWidth, f.extent.height());
+    const LabelBox label = labelBox(look, side);
     QPainter p(&bitmap);
     // A selected marker wears a ring of its own colour around the spot.
-    if (look.spot == MarkerLook::SelectedGreen || look.spot == MarkerLook::SelectedGray) {
+    if (ringed(look)) {
         const int width = qMax(2, side / 12);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(selectionRing, width));
@@ -263,11 +338,6 @@ QImage MarkerPainter::build(const MarkerLook& look, int side) const
         p.drawEllipse(QRectF(width / 2.0, width / 2.0, side - width, side - width));
         p.setRenderHint(QPainter::Antialiasing, false);
     }
-    p.fillRect(box, look.background);
-    int x = box.left() + boxPadding;
-    for (const QChar c : std::as_const(f.text)) {
-        p.drawImage(x, box.top(), glyph(f.family, f.height, c));
-        x += advance(f.family, f.height, c);
-    }
+    drawLabel(p, QPoint(0, 0), look, label);
     return bitmap;
 }

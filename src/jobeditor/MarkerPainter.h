@@ -5,9 +5,14 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
+#include <array>
+
+class QPainter;
 struct tSST;
 
 // What a marker shows in a stage view: its spot, its label and the label's background.
@@ -17,6 +22,11 @@ struct MarkerLook
     Spot spot = Gray;
     QString label;
     QColor background;
+
+    bool operator==(const MarkerLook& other) const
+    {
+        return spot == other.spot && label == other.label && background == other.background;
+    }
 };
 
 // Builds the bitmaps of the bolt markers: a spot picture stretched over the square with
@@ -67,6 +77,28 @@ public:
 
     // The marker's bitmap of side x side pixels (transparent around the spot).
     QImage paint(const MarkerLook& look, int side) const;
+    // Draws the marker with its top left corner at `at`: where its bitmap is opaque, with
+    // the same pixels, without making the bitmap.
+    void draw(QPainter& p, const QPoint& at, const MarkerLook& look, int side) const;
+
+    // What the kept fits and bitmaps are found by.
+    struct FitKey
+    {
+        int side;
+        QString label;
+        bool operator==(const FitKey& other) const { return side == other.side && label == other.label; }
+    };
+    struct BitmapKey
+    {
+        int side;
+        int spot;
+        QRgb background;
+        QString label;
+        bool operator==(const BitmapKey& other) const
+        {
+            return side == other.side && spot == other.spot && background == other.background && label == other.label;
+        }
+    };
 
 private:
     enum Family { Fixed, Small };
@@ -79,6 +111,12 @@ private:
     };
     Fit fit(const QString& label, int side) const;
     QSize extent(Family family, int height, const QString& label) const;
+    struct Advances
+    {
+        std::array<int, 128> ascii; // -1: not measured yet
+        int height = 0;
+    };
+    Advances& advances(Family family, int height) const;
     const QFontMetrics& metrics(Family family, int height) const;
     int advance(Family family, int height, QChar c) const;
     const QImage& glyph(Family family, int height, QChar c) const;
@@ -86,12 +124,24 @@ private:
     const QImage& spotImage(MarkerLook::Spot spot) const;
     const QImage& scaledSpot(MarkerLook::Spot spot, int side) const;
     QImage build(const MarkerLook& look, int side) const;
+    struct LabelBox
+    {
+        QRect box; // in the marker's square
+        Fit fit;
+    };
+    LabelBox labelBox(const MarkerLook& look, int side) const;
+    void drawLabel(QPainter& p, const QPoint& at, const MarkerLook& look, const LabelBox& label) const;
+    static bool ringed(const MarkerLook& look);
 
     QImage m_selectedSpot;
-    mutable QHash<QString, Fit> m_fits;             // by side and label
+    mutable QHash<FitKey, Fit> m_fits;
     mutable QHash<int, QFontMetrics> m_metrics;     // by family and height
     mutable QHash<quint64, int> m_advances;         // by family, height and character
+    mutable QHash<int, Advances> m_asciiAdvances;   // by family and height
     mutable QHash<quint64, QImage> m_glyphs;        // by family, height and character
     mutable QHash<qint64, QImage> m_spots;          // by spot and side
-    mutable QHash<QString, QImage> m_bitmaps;       // by look and side
+    mutable QHash<BitmapKey, QImage> m_bitmaps;
 };
+
+size_t qHash(const MarkerPainter::FitKey& key, size_t seed = 0);
+size_t qHash(const MarkerPainter::BitmapKey& key, size_t seed = 0);

@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -318,4 +320,53 @@ TEST_F(BarcodeTesterTest, ADatabaseOpenedAgainIsReadAnewAndWithoutOneTheFieldRes
     field->clear();
     scan(QStringLiteral("GT40X123456"));
     EXPECT_EQ(status->text(), QStringLiteral("selects model GT-40 links of family Getriebe GT-40"));
+}
+
+// A code is typed key by key and each key paints only the field and the list: the field
+// draws every pixel of itself (what the window shows of it is what it draws, also after
+// characters were taken away), inside a plain one-pixel frame.
+TEST_F(BarcodeTesterTest, TheFieldDrawsItselfWholeInAPlainFrameOnEveryKey)
+{
+    // a steady cursor, and the clear button's fading finished: both pictures are of one moment
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    field->setFocus();
+    QWidget* window = field->window();
+    const auto shown = [&] {
+        QTest::qWait(300);
+        QCoreApplication::processEvents(); // the window paints what is due
+        const QRect at(field->mapTo(window, QPoint(0, 0)), field->size());
+        return window->screen()->grabWindow(window->winId(), at.x(), at.y(), at.width(), at.height()).toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const struct
+    {
+        const char* keys;
+        int backspaces;
+    } steps[] = {{"AM200-1234-S", 0}, {"", 5}, {"GT40", 0}, {"", 20}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        QTest::keyClicks(field, QString::fromLatin1(step.keys));
+        for (int i = 0; i < step.backspaces; ++i)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        const QImage screen = shown();
+        const QImage drawn = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(screen.size(), drawn.size());
+        EXPECT_EQ(screen, drawn) << "the window shows pixels the field did not draw";
+        // the frame: one line of one colour all round, the field's ground just inside it
+        const QRgb line = drawn.pixel(0, 0);
+        const QRgb ground = field->palette().color(QPalette::Base).rgb();
+        for (int y = 0; y < drawn.height(); ++y) {
+            EXPECT_EQ(drawn.pixel(0, y), line) << y;
+            EXPECT_EQ(drawn.pixel(drawn.width() - 1, y), line) << y;
+        }
+        for (int x = 0; x < drawn.width(); ++x) {
+            EXPECT_EQ(drawn.pixel(x, 0), line) << x;
+            EXPECT_EQ(drawn.pixel(x, drawn.height() - 1), line) << x;
+        }
+        EXPECT_EQ(drawn.pixel(1, drawn.height() / 2), ground);
+        EXPECT_NE(line, ground);
+    }
+    EXPECT_TRUE(field->text().isEmpty());
 }

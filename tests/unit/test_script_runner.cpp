@@ -124,6 +124,8 @@ TEST_F(ScriptRunnerTest, EveryKindOfStatementIsCountedAndMarksTheWork)
         {"update T set S = 'what?' where A = 1", true, true, "1|what?"},
         {"insert into T values (2, 'two') returning A", true, true, "1|what?,2|two"},
         {"delete from T where A = 2", true, true, "1|what?"},
+        {"Insert into T values (3, 'Ma\xc3\x9f')", true, true, "1|what?,3|Ma\xc3\x9f"},
+        {"DELETE from T where A = 3 and S <> 'RETURNING'", true, true, "1|what?"},
         {"select A from T", false, false, "1|what?"},
         {"create sequence G_SCRIPT", true, false, "1|what?"},
         {"set generator G_SCRIPT to 5", true, false, "1|what?"},
@@ -136,14 +138,14 @@ TEST_F(ScriptRunnerTest, EveryKindOfStatementIsCountedAndMarksTheWork)
         const quint64 serial = tr().changeSerial();
         const quint64 executions = fbStatementExecutions();
         ScriptRunner runner(tr());
-        const ScriptResult result = runner.run(QString::fromLatin1(c.statement) + QStringLiteral(";"));
+        const ScriptResult result = runner.run(QString::fromUtf8(c.statement) + QStringLiteral(";"));
         ASSERT_TRUE(result.ok) << result.message().toStdString();
         EXPECT_EQ(result.executed, 1);
         EXPECT_EQ(tr().hasPendingWork(), c.pending);
         EXPECT_EQ(fbStatementExecutions(), executions + 1);
         EXPECT_EQ(tr().changeSerial() > serial, c.changes);
         EXPECT_EQ(rows(tr(), QStringLiteral("select A, S from T order by A")).join(QLatin1Char(',')),
-                  QLatin1String(c.rows));
+                  QString::fromUtf8(c.rows));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Translation.h"
 #include "base/ui/Palette.h"
+#include "catalog/ui/BarcodeField.h"
 #include "catalog/ui/BarcodeMaskDelegate.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
@@ -32,7 +33,7 @@ BarcodeTester::BarcodeTester(TDBModule& db, QWidget* parent) : QWidget(parent), 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
     auto* label = new QLabel(_("barcode test:"), this);
-    m_code = new QLineEdit(this);
+    m_code = new BarcodeField(this);
     m_code->setObjectName(QStringLiteral("barcodeTestCode"));
     m_code->setFont(fixed);
     m_code->setPlaceholderText(_("type or scan a barcode"));
@@ -42,7 +43,9 @@ BarcodeTester::BarcodeTester(TDBModule& db, QWidget* parent) : QWidget(parent), 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("barcodeTestStatus"));
     m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // It changes with the keys: it paints its own background, so nothing behind it is drawn
+    // again. (Selectable text would lay itself out in its paint and ask for a second one.)
+    m_status->setAutoFillBackground(true);
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("barcodeTestResult"));
@@ -161,10 +164,10 @@ void BarcodeTester::retest()
 
 void BarcodeTester::setStatus(const QString& text, bool warning)
 {
-    if (m_status->text() == text && m_status->property("warning").toBool() == warning)
+    if (m_statusWarning == warning && m_status->text() == text)
         return;
     m_status->setText(text);
-    m_status->setProperty("warning", warning);
+    m_statusWarning = warning;
     QPalette palette = m_status->palette();
     palette.setColor(QPalette::WindowText, warning ? Palette::errorText() : this->palette().color(QPalette::WindowText));
     m_status->setPalette(palette);
@@ -192,8 +195,11 @@ void BarcodeTester::showResult(const QString& code, const BarcodeTestResult& res
     m_result = result;
     m_list->clear();
     m_codeItem = nullptr;
-    if (result.models.isEmpty())
+    if (result.models.isEmpty()) {
+        m_list->doItemsLayout();
+        resizeHeaderSections();
         return;
+    }
     QList<QTreeWidgetItem*> items;
     QList<QTreeWidgetItem*> sections;
     m_codeItem = row(RowKind::Code, code, _("tested barcode"));
@@ -226,11 +232,23 @@ void BarcodeTester::showResult(const QString& code, const BarcodeTestResult& res
         }
     }
     m_list->addTopLevelItems(items);
+    // laid out once here, so that neither the spans nor the next paint lay them out again
+    m_list->doItemsLayout();
     for (QTreeWidgetItem* section : sections)
         section->setFirstColumnSpanned(true);
     // Every mask has the code's length: the first column fits them all.
-    m_list->setColumnWidth(0, qMax(m_masks->widthFor(code), m_list->header()->sectionSizeHint(0)));
+    const int width = qMax(m_masks->widthFor(code), m_list->header()->sectionSizeHint(0));
+    if (m_list->columnWidth(0) != width)
+        m_list->setColumnWidth(0, width);
     followFocusedFamily();
+    resizeHeaderSections();
+}
+
+// The header's sections follow now (the last one stretches), not in the header's next paint,
+// where that would ask for another paint; its slot for that is protected.
+void BarcodeTester::resizeHeaderSections()
+{
+    QMetaObject::invokeMethod(m_list->header(), "resizeSections");
 }
 
 void BarcodeTester::setFocusedFamily(int generic)

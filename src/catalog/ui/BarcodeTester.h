@@ -58,6 +58,7 @@ private:
     void scheduleRetest();
     void showResult(const QString& code, const BarcodeTestResult& result);
     void setStatus(const QString& text, bool warning);
+    void resizeHeaderSections();
     void followFocusedFamily();
     QTreeWidgetItem* sectionItem(const QString& text, bool quiet) const;
 
@@ -65,6 +66,7 @@ private:
     BarcodeIndex m_index;
     BarcodeTestResult m_result;
     bool m_retestPending = false;
+    bool m_statusWarning = false;
     QLineEdit* m_code = nullptr;
     QLabel* m_status = nullptr;
     QTreeWidget* m_list = nullptr;

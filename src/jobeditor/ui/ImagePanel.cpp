@@ -82,6 +82,8 @@ void ImagePanel::buildMenus()
 void ImagePanel::setJobImage(const QImage& image)
 {
     m_jobImage = image;
+    // An opaque picture covers the whole box: nothing behind it needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent, !image.isNull() && !image.hasAlphaChannel());
     update();
 }
 
@@ -118,7 +120,7 @@ void ImagePanel::paintMarker(tSST& record, bool selected)
     // While renumbering, a bolt not clicked yet shows its name on the grey spot.
     if (m_renumbering && m_renumbering->waiting(record.bolt))
         look = MarkerPainter::look(record, MarkerPainter::WithoutStep, selected);
-    marker->setPicture(m_painter.paint(look, square.width()));
+    marker->setLook(look, square.width());
     if (selected && children().constLast() != marker) {
         marker->raise();
         update(square);
@@ -133,12 +135,13 @@ void ImagePanel::paintEvent(QPaintEvent* event)
         p.drawImage(rect(), m_jobImage);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
-    // Every marker's bitmap in the order the controls are stacked, the last one on top.
+    // Every marker in the exposed area in the order the controls are stacked, the last one
+    // on top.
     const QRect area = event->rect();
     for (const QObject* child : children()) {
         const auto* marker = qobject_cast<const MarkerControl*>(child);
         if (marker && !marker->isHidden() && marker->geometry().intersects(area))
-            p.drawImage(marker->pos(), marker->picture());
+            m_painter.draw(p, marker->pos(), marker->look(), marker->side());
     }
 }
 

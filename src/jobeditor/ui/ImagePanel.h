@@ -33,6 +33,7 @@ public:
     // Places and paints the record's marker.
     void paintMarker(tSST& record, bool selected);
     MarkerControl* markerOf(int bolt) const;
+    const MarkerPainter& markerPainter() const { return m_painter; }
     // While it is active a left click on a marker is a click of the renumbering, nothing else.
     void setRenumbering(JobRenumbering* renumbering) { m_renumbering = renumbering; }
 

@@ -15,13 +15,25 @@ MarkerControl::MarkerControl(ImagePanel* panel, int bolt) : QWidget(panel), m_pa
     show();
 }
 
-void MarkerControl::setPicture(const QImage& picture)
+void MarkerControl::setLook(const MarkerLook& look, int side)
 {
-    if (m_picture.cacheKey() == picture.cacheKey())
+    if (m_side == side && m_look == look)
         return;
-    m_picture = picture;
+    m_look = look;
+    m_side = side;
+    m_pictureMade = false;
+    m_picture = QImage();
     if (!isHidden())
         m_panel->update(geometry());
+}
+
+const QImage& MarkerControl::picture() const
+{
+    if (!m_pictureMade) {
+        m_picture = m_panel->markerPainter().paint(m_look, qMax(m_side, 0));
+        m_pictureMade = true;
+    }
+    return m_picture;
 }
 
 void MarkerControl::mousePressEvent(QMouseEvent* event)

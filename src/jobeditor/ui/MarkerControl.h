@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobeditor/MarkerPainter.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -7,8 +9,9 @@ class ImagePanel;
 
 // The control of one bolt's marker on the picture panel: it takes the presses, moves and
 // releases on the marker's square and hands them to the panel, in the panel's coordinates.
-// Its bitmap (transparent around the spot) is drawn by the panel, with every other marker
-// in one paint, in the order the controls are stacked.
+// What it shows (its look at its side) is drawn by the panel, with every other marker in
+// one paint, in the order the controls are stacked; its bitmap (transparent around the
+// spot) is made only when asked for.
 class MarkerControl : public QWidget
 {
     Q_OBJECT
@@ -16,8 +19,12 @@ public:
     MarkerControl(ImagePanel* panel, int bolt);
 
     int bolt() const { return m_bolt; }
-    void setPicture(const QImage& picture);
-    const QImage& picture() const { return m_picture; }
+    // Shows `look` at `side` pixels: the panel draws the square again when it changed.
+    void setLook(const MarkerLook& look, int side);
+    const MarkerLook& look() const { return m_look; }
+    int side() const { return m_side; }
+    // The marker's bitmap, the pixels the panel draws.
+    const QImage& picture() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -28,5 +35,8 @@ protected:
 private:
     ImagePanel* m_panel;
     int m_bolt;
-    QImage m_picture;
+    MarkerLook m_look;
+    int m_side = -1;
+    mutable QImage m_picture;
+    mutable bool m_pictureMade = false;
 };
