@@ -37,7 +37,8 @@ WhereUsedWindow::WhereUsedWindow(QWidget* parent) : QDialog(parent)
     setMinimumSize(520, 240); // the heading on one line and a few rows of every column
 }
 
-void WhereUsedWindow::showUses(const QString& what, const QList<ToolUsage::Use>& uses)
+void WhereUsedWindow::showUses(const QString& what, const QList<ToolUsage::Use>& uses,
+                               const std::function<QString(const ToolUsage::Use&)>& programText)
 {
     m_heading->setText(uses.isEmpty() ? _("%1 is used by no job.").arg(what)
                                       : _("%1 is used by %2 step(s):").arg(what).arg(uses.size()));
@@ -47,14 +48,15 @@ void WhereUsedWindow::showUses(const QString& what, const QList<ToolUsage::Use>&
         auto* item = new QTreeWidgetItem(QStringList{
             QStringLiteral("%1 (%2)").arg(use.job).arg(use.part), QStringLiteral("%1:%2").arg(use.boltNumber).arg(use.boltName),
             ToolUsage::stageName(use.stage), QStringLiteral("%1 (%2)").arg(use.operationName).arg(use.operation),
-            use.toolRow == 2 ? _("rework") : _("process"), QString::number(use.program),
+            use.toolRow == 2 ? _("rework") : _("process"), programText ? programText(use) : QString::number(use.program),
             use.families.isEmpty() ? _("no family") : use.families.join(QStringLiteral("; "))});
         item->setData(0, PartRole, use.part);
         item->setData(0, BoltRole, use.bolt);
         items.append(item);
     }
     m_list->addTopLevelItems(items);
-    for (int c = 0; c + 1 < m_list->columnCount(); ++c)
+    // every column as wide as its texts and caption; the last one takes what is left
+    for (int c = 0; c < m_list->columnCount(); ++c)
         m_list->resizeColumnToContents(c);
     show();
     raise();
