@@ -14,7 +14,7 @@ namespace {
 // The columns whose texts may wrap onto more lines when the width is short.
 bool wraps(int column)
 {
-    return column == OperationRow::ToolProgram || column == OperationRow::ToolSocket
+    return column == OperationRow::ToolTool || column == OperationRow::ToolProgram || column == OperationRow::ToolSocket
         || column == OperationRow::ToolStation;
 }
 
@@ -85,7 +85,7 @@ void ToolRowsView::fitToTexts()
 }
 
 // Each column first as wide as its caption and its longest text on one line. When these do
-// not fit, the program, socket and station columns give up width down to their longest
+// not fit, the tool, program, socket and station columns give up width down to their longest
 // word, in proportion to what they would give; what is left over goes to the program.
 void ToolRowsView::fitColumns()
 {

@@ -7,7 +7,7 @@
 // operation's detail row takes no more room than it needs.
 //
 // Every cell shows its whole text: the columns take the widths their texts need and share
-// the grid's width; where the width is short, the program, socket and station texts wrap
+// the grid's width; where the width is short, the tool, program, socket and station texts wrap
 // onto further lines of a taller row instead of being cut. The grid scrolls sideways only
 // when not even their longest words fit.
 class ToolRowsView : public QTableView

@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -58,6 +60,17 @@ void WhereUsedWindow::showUses(const QString& what, const QList<ToolUsage::Use>&
     // every column as wide as its texts and caption; the last one takes what is left
     for (int c = 0; c < m_list->columnCount(); ++c)
         m_list->resizeColumnToContents(c);
+    // wide enough for every column where the screen allows
+    int columns = 0;
+    for (int c = 0; c < m_list->columnCount(); ++c)
+        columns += m_list->columnWidth(c);
+    const QMargins margins = layout()->contentsMargins();
+    int wanted = columns + 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width() + margins.left()
+        + margins.right();
+    if (screen())
+        wanted = qMin(wanted, screen()->availableGeometry().width());
+    if (wanted > width())
+        resize(wanted, height());
     show();
     raise();
     activateWindow();
