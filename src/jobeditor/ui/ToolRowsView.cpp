@@ -91,6 +91,8 @@ void ToolRowsView::fitColumns()
 {
     QHeaderView* header = horizontalHeader();
     const int columns = model()->columnCount();
+    if (columns < OperationRow::ToolColumnCount)
+        return; // not a tool row's columns (yet)
     const int textMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
     const QFontMetrics captions(header->font());
     const int captionMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
