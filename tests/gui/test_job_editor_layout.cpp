@@ -5,11 +5,15 @@
 #include "JobEditorFixture.h"
 
 #include "jobeditor/OperationList.h"
+#include "base/Translation.h"
+#include "jobeditor/PropertyList.h"
 #include "jobeditor/ui/OperationsGrid.h"
+#include "jobeditor/ui/PropertyView.h"
 #include "sequence/ui/StageLegend.h"
 #include "sequence/ui/TAblaufForm.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -124,4 +128,32 @@ TEST_F(EditorLayout, TheSequenceFrameShowsItsStageColours)
         const QColor colour = shot.pixelColor(swatch.center() * shot.devicePixelRatio());
         EXPECT_EQ(colour, editor->sequenceForm()->styles().forStage(stage)) << "stage " << stage;
     }
+}
+
+// While the renumber mode disables the lists, the titles of the values that cannot be edited
+// (drawn on their grey background) stay readable.
+TEST_F(EditorLayout, ReadOnlyPropertyTitlesStayReadableWhileTheListIsDisabled)
+{
+    showAt(jobByPicture("lagerbock"), QSize(1046, 712));
+    auto* tasks = editor->findChild<PropertyView*>(QStringLiteral("taskProperties"));
+    ASSERT_NE(tasks, nullptr);
+    const int row = tasks->list().rowOf(_("final torque seq."));
+    ASSERT_GE(row, 0);
+    ASSERT_FALSE(tasks->list().rows().at(row).editable);
+    const auto darkPixels = [&] {
+        const QRect cell = tasks->visualRect(tasks->model()->index(row, PropertyList::PropertyColumn));
+        const QImage picture = tasks->viewport()->grab(cell).toImage();
+        int dark = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 110 ? 1 : 0;
+        return dark;
+    };
+    const int enabledText = darkPixels();
+    ASSERT_GT(enabledText, 10) << "the title is drawn";
+    editor->renumberButton()->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(tasks->isEnabled());
+    EXPECT_GT(darkPixels(), enabledText / 2) << "the title fades into its background";
+    editor->renumberButton()->click();
 }

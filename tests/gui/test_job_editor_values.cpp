@@ -337,7 +337,7 @@ TEST_F(EditorValues, CharactersTheCodePageLacksAreRefusedWhereTheyAreTyped)
     // What the code page has is taken.
     prompt.clear();
     ASSERT_TRUE(typeInto(tasks, valueCell(tasks, QStringLiteral("schraube")), QStringLiteral("M8 – 20 Nm €")));
-    EXPECT_TRUE(shownErrors().isEmpty());
+    EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join('\n').toStdString();
     EXPECT_EQ(r.taskProperties.value(QStringLiteral("schraube")), QStringLiteral("M8 – 20 Nm €"));
 
     // New bolts are named with the task prefix.
@@ -454,13 +454,16 @@ TEST_F(EditorValues, ADescriptionBeginningWithItsOwnMarkKeepsIt)
         << "one mark in front of the text's own";
 }
 
-// A refused entry stays in its cell with the text as typed, in the operations grid and the
-// tool rows of the job editor:
+// A refused entry stays in its cell with the text as typed, in the operations grid, the
+// tool rows and the bolt, step and job property grids of the job editor:
 // the message, then the cell open again for correction; Esc gives it up and leaves the value
 // as it was; mended, it is taken.
 TEST_F(EditorValues, ARefusedEntryStaysInItsCellForCorrection)
 {
     settings.SOCKETS_IN_USE = true;
+    settings.taskPropertyNames.insert(QStringLiteral("anzahl"), 3);
+    settings.actionPropertyNames.insert(QStringLiteral("winkel"), 6);
+    settings.jobPropertyNames.insert(QStringLiteral("dauer"), 6);
     remakeEditor();
     openJob(1003);
     int endanzug = -1;
@@ -471,6 +474,17 @@ TEST_F(EditorValues, ARefusedEntryStaysInItsCellForCorrection)
     ops().setExpanded(endanzug, true);
     QApplication::processEvents();
     ASSERT_NE(grid()->toolView(endanzug), nullptr);
+    tSST& bolt = recordAt(0);
+    focusBolt(bolt);
+    left().focusRecord(left().findRecord(bolt.bolt, 0));
+    button("btnEditJobProperties")->click();
+    PropertyView* const tasks = propertyView("taskProperties");
+    PropertyView* const actions = propertyView("actionProperties");
+    PropertyView* const job = propertyView("jobProperties");
+    ASSERT_TRUE(job->isVisible());
+    const auto property = [&](PropertyView* view, const char* title) {
+        return [this, view, title] { return valueCell(view, QString::fromLatin1(title)).data().toString(); };
+    };
     // the tool rows' grid is made anew when the operations change
     const auto tools = [&] { return grid()->toolView(endanzug); };
     struct Place
@@ -490,6 +504,17 @@ TEST_F(EditorValues, ARefusedEntryStaysInItsCellForCorrection)
          [&] { return ops().row(endanzug).name; }, "M8 Endanzug 2"},
         {"tool socket", tools, [&] { return tools()->model()->index(0, OperationRow::ToolSocket); }, "33", "3",
          [&] { return tools()->model()->index(0, OperationRow::ToolSocket).data(Qt::EditRole).toString(); }, "3"},
+        {"bolt name", [&] { return tasks; }, [&] { return valueCell(tasks, _("Name")); }, "S123456789012345678901234567890",
+         "S1a", [&] { return bolt.name; }, "S1a"},
+        {"bolt list name", [&] { return editor->boltList(); }, [&] { return editor->boltList()->model()->index(0, 1); },
+         "S123456789012345678901234567890", "S1c",
+         [&] { return editor->boltList()->model()->index(0, 1).data(Qt::EditRole).toString(); }, "S1c"},
+        {"bolt property", [&] { return tasks; }, [&] { return valueCell(tasks, QStringLiteral("anzahl")); }, "4,2", "42",
+         property(tasks, "anzahl"), "42"},
+        {"step property", [&] { return actions; }, [&] { return valueCell(actions, QStringLiteral("winkel")); }, "30,5,0",
+         "30,5", property(actions, "winkel"), "30.5"},
+        {"job property", [&] { return job; }, [&] { return valueCell(job, QStringLiteral("dauer")); }, "1 h", "1.5",
+         property(job, "dauer"), "1.5"},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.what);

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QLabel>
+#include <QSet>
 #include <QTreeWidget>
 
 class StationCheckWindowTest : public JobsPageTest
@@ -167,15 +169,38 @@ TEST_F(StationCheckWindowTest, WhereUsedOfAToolAndAProgramListsTheirStepsAndOpen
                   .arg(column(QStringLiteral("select trim(NAME) from BOLT where BOLT = ?"), {openedBolt}).value(0).toString()),
               boltText);
 
+    // Tool and programs named as the Tools tab and the job editor's tool rows name them, not
+    // by the program's key.
+    const auto programText = [&](int key) {
+        return column(QStringLiteral("select WKZGNR || ' | ' || trim(DATEINAME) || ' | ' || trim(MODUS) from GWK "
+                                     "where TOOL = 1 and PROGRAM = ?"),
+                      {key})
+            .value(0)
+            .toString();
+    };
+    auto* heading = window->findChild<QLabel*>(QStringLiteral("whereUsedHeading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->text().startsWith(QStringLiteral("Tool 1 (GWK-1 Band 3) is used by"))) << heading->text().toStdString();
+    QSet<QString> shownPrograms;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        shownPrograms << list->topLevelItem(i)->text(5);
+    QSet<QString> storedPrograms;
+    for (const QVariant& key : column(QStringLiteral("select distinct T.PROGRAM from AKTION_02 T join AKTION A on A.VAR2 = T.VAR2 "
+                                                     "where T.TOOL = 1")))
+        storedPrograms << programText(key.toInt());
+    EXPECT_EQ(shownPrograms, storedPrograms);
+
     // A program of the tool: its popup lists the steps that use it.
     GwkProgramPanel* programs = tools.programPanel();
-    const int program = scalar(QStringLiteral("select min(PROGRAM) from GWK where TOOL = 1"));
+    const int program = scalar(QStringLiteral("select max(PROGRAM) from GWK where TOOL = 1"));
     tools.ShowProgramUses(1, program);
     EXPECT_EQ(list->topLevelItemCount(),
               scalar(QStringLiteral("select count(*) from AKTION_02 T join AKTION A on A.VAR2 = T.VAR2 "
                                     "where T.TOOL = 1 and T.PROGRAM = ?"),
                      {program}));
     ASSERT_GT(list->topLevelItemCount(), 0);
+    EXPECT_TRUE(heading->text().startsWith(QStringLiteral("Program %1 of tool 1 (GWK-1 Band 3)").arg(programText(program))))
+        << heading->text().toStdString();
     ASSERT_NE(programs->programMenu()->findChild<QAction*>(QStringLiteral("actProgramWhereUsed")), nullptr);
 
     // The refusal to delete the used tool names its jobs.

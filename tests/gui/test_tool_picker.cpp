@@ -18,11 +18,15 @@
 #include "jobeditor/ui/ToolRowDelegate.h"
 #include "jobeditor/ui/ToolRowsView.h"
 #include "tools/OperationsOverviewModel.h"
+#include "tools/ui/GwkProgramPanel.h"
+#include "tools/ui/ToolTypeList.h"
+#include "tools/ui/ToolsGrid.h"
 #include "tools/ui/ToolsPage.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -142,19 +146,55 @@ protected:
     }
 };
 
-TEST_F(ToolPickerTest, ThePickerIsAFixedWindowWithItsButtonsAndCursor)
+// The picker opens wide enough for its lists, can be made larger (the lists grow) or smaller
+// down to its least size, keeps its buttons at the bottom, and opens next time at the size
+// the planner gave it.
+TEST_F(ToolPickerTest, ThePickerIsResizableItsListsGrowWithItAndItKeepsThePlannersSize)
 {
-    EXPECT_EQ(picker().size(), QSize(930, 454));
-    EXPECT_EQ(picker().minimumSize(), picker().maximumSize());
     EXPECT_FALSE(picker().windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(picker().cancelButton()->text(), QStringLiteral("cancel"));
     EXPECT_EQ(picker().acceptButton()->text(), QStringLiteral("accept"));
-    picker().show();
-    QApplication::processEvents();
-    EXPECT_LT(picker().cancelButton()->geometry().right(), picker().acceptButton()->geometry().left());
-    EXPECT_GE(picker().cancelButton()->mapTo(&picker(), QPoint(0, 0)).y(), 454 - 36);
-    picker().hide();
     EXPECT_TRUE(AppCursors::has(TToolPrgForm::rausCursorSlot));
+    openJob(1006);
+    const int row = rowNamed(QStringLiteral("M8 Endanzug"));
+    ASSERT_GE(row, 0);
+    const QSize opening = picker().openingSize();
+    EXPECT_GE(opening.width(), 930);
+    EXPECT_GE(opening.height(), 454);
+    QSize chosen;
+    withPicker([&] { clickToolButton(row, 0); },
+               [&] {
+                   // this screen may be smaller than the picker wants: at the size it asks for
+                   picker().resize(opening);
+                   QApplication::processEvents();
+                   EXPECT_LT(picker().minimumWidth(), opening.width());
+                   EXPECT_LT(picker().minimumHeight(), opening.height());
+                   EXPECT_GT(picker().maximumWidth(), 2000);
+                   QWidget* list = tools->toolTypes();
+                   QWidget* programs = tools->programPanel()->view();
+                   ASSERT_TRUE(picker().isAncestorOf(list));
+                   EXPECT_FALSE(tools->programPanel()->view()->horizontalScrollBar()->isVisible())
+                       << "the program grid scrolls sideways at the opening size";
+                   const QSize listBefore = list->size();
+                   const QSize programsBefore = programs->size();
+                   chosen = opening + QSize(200, 150);
+                   picker().resize(chosen);
+                   QApplication::processEvents();
+                   EXPECT_GT(list->height(), listBefore.height() + 100);
+                   EXPECT_GT(list->width() + programs->width(), listBefore.width() + programsBefore.width() + 150);
+                   EXPECT_GT(programs->height(), programsBefore.height() + 100);
+                   EXPECT_GE(picker().cancelButton()->mapTo(&picker(), QPoint(0, 0)).y(), chosen.height() - 36);
+                   EXPECT_LT(picker().cancelButton()->geometry().right(), picker().acceptButton()->geometry().left());
+                   picker().resize(1, 1);
+                   QApplication::processEvents();
+                   EXPECT_EQ(picker().size(), picker().minimumSize());
+                   EXPECT_GE(picker().width(), 500);
+                   picker().resize(chosen);
+               },
+               "btnCancel");
+    EXPECT_EQ(picker().openingSize(), chosen);
+    withPicker([&] { clickToolButton(row, 0); }, [] {}, "btnCancel");
+    EXPECT_EQ(picker().openingSize(), chosen) << "opened without a change, it keeps the planner's size";
 }
 
 TEST_F(ToolPickerTest, ThePickerOpensBelowTheCellUnlessOnlyAboveHasRoomAndAlwaysInsideTheScreen)
@@ -187,6 +227,9 @@ TEST_F(ToolPickerTest, ThePickerOpensBelowTheCellUnlessOnlyAboveHasRoomAndAlways
     for (const Case& c : cases)
         EXPECT_EQ(TToolPrgForm::PickerGeometry(c.cell, c.screen), c.expected) << c.cell.x() << "," << c.cell.y() << " on "
                                                                             << c.screen.width() << "x" << c.screen.height();
+    // a picker the planner made larger goes above the cell by its own height
+    EXPECT_EQ(TToolPrgForm::PickerGeometry(QRect(100, 900, 80, 20), fullHd, QSize(1200, 700)), QRect(100, 200, 1200, 700));
+    EXPECT_EQ(TToolPrgForm::PickerGeometry(QRect(100, 500, 80, 20), fullHd, QSize(1200, 700)), QRect(100, 380, 1200, 700));
 }
 
 // Opened from a tool row of the real editor, the picker lies on the screen with both its

@@ -1,7 +1,8 @@
 // Room in the editor's windows, in English and German: at the standard size and at the least
 // size a window allows, every caption of a button, label and column is whole, a text field
-// has room for a name, every column can be reached, and a grid's scroll bar does not lie
-// over its rows.
+// has room for a name, every column can be reached, a grid scrolls sideways only when its
+// columns need it and its scroll bar does not lie over its rows, and every text of the job
+// editor's tool rows is shown whole.
 #include "EditorTestFixture.h"
 
 #include "base/Translation.h"
@@ -12,12 +13,15 @@
 #include "jobeditor/OperationList.h"
 #include "jobeditor/ui/OperationsGrid.h"
 #include "jobeditor/ui/TEditForm.h"
+#include "jobeditor/ui/TToolPrgForm.h"
+#include "jobeditor/ui/ToolRowsView.h"
 #include "script/ui/TfrmBrowser.h"
 #include "tools/ui/TToolsForm.h"
 #include "tools/ui/WhereUsedWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -58,8 +62,9 @@ bool insideCell(const QWidget* w)
     return false;
 }
 
-// What is cut or out of reach in `window` as it is now.
-QStringList roomProblems(QWidget* window)
+// What is cut or out of reach in `window` as it is now; with `sideways`, also grids that
+// scroll sideways though their columns would fit.
+QStringList roomProblems(QWidget* window, bool sideways)
 {
     QStringList problems;
     const auto say = [&](const QWidget* w, const QString& what) { problems << nameOf(w) + QStringLiteral(": ") + what; };
@@ -117,6 +122,44 @@ QStringList roomProblems(QWidget* window)
                 say(view, QStringLiteral("columns out of reach (%1 px of columns in %2 px, no scroll bar)")
                               .arg(header->length())
                               .arg(view->viewport()->width()));
+            // sideways scrolling only where the columns need more than the view's width
+            if (sideways && view->horizontalScrollBar()->isVisible()) {
+                int columns = 0;
+                for (int section = 0; section < header->count(); ++section) {
+                    if (header->isSectionHidden(section))
+                        continue;
+                    const QString caption = view->model()->headerData(section, Qt::Horizontal).toString();
+                    columns += qMax(metrics.horizontalAdvance(caption) + margin, view->sizeHintForColumn(section));
+                }
+                if (columns <= view->viewport()->width())
+                    say(view, QStringLiteral("scrolls sideways though its columns need %1 of its %2 px")
+                                  .arg(columns)
+                                  .arg(view->viewport()->width()));
+            }
+            // every cell of a tool row shows its whole text, on more lines where it wraps
+            if (auto* tools = qobject_cast<ToolRowsView*>(view)) {
+                const int textMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+                for (int row = 0; row < view->model()->rowCount(); ++row)
+                    for (int column = 0; column < view->model()->columnCount(); ++column) {
+                        if (tools->isColumnHidden(column))
+                            continue;
+                        const QString text = tools->cellText(view->model()->index(row, column));
+                        const int room = tools->columnWidth(column) - textMargin;
+                        const QRect needed = view->fontMetrics().boundingRect(QRect(0, 0, qMax(room, 1), 10000),
+                                                                              Qt::TextWordWrap, text);
+                        if (needed.width() > room || needed.height() > tools->QTableView::rowHeight(row))
+                            say(view, QStringLiteral("cell \"%1\" cut (%2x%3 px for %4x%5)")
+                                          .arg(text)
+                                          .arg(room)
+                                          .arg(tools->QTableView::rowHeight(row))
+                                          .arg(needed.width())
+                                          .arg(needed.height()));
+                    }
+                if (tools->height() < tools->heightFor(view->model()->rowCount()))
+                    say(view, QStringLiteral("tool rows cut (%1 of %2 px high)")
+                                  .arg(tools->height())
+                                  .arg(tools->heightFor(view->model()->rowCount())));
+            }
             // a shown scroll bar lies inside the view, not over its last row
             if (view->horizontalScrollBar()->isVisible() && qobject_cast<QTableView*>(view)
                 && view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && view->model()->rowCount() > 0) {
@@ -149,7 +192,7 @@ protected:
             qputenv("LC_ALL", "de_DE.UTF-8");
             qputenv("LANGUAGE", "de");
         }
-        writeIni(QStringLiteral("NACHANZUG=1\nSOCKETS_IN_USE=1\nMULTIPLE_STATIONS=1\n"));
+        writeIni(QStringLiteral("NACHANZUG=1\nSOCKETS_IN_USE=1\nMULTIPLE_STATIONS=1\nPOSITION_ENCODER_IN_USE=1\n"));
         start({QStringLiteral("editor"), QStringLiteral("-ferox")});
         ASSERT_EQ(Translation::language(), QString::fromLatin1(GetParam()));
         openThroughMenu(copyOf(QStringLiteral("demo.fdb")));
@@ -167,13 +210,15 @@ protected:
         Translation::clear();
     }
 
-    // `window` at the size given and at its least size: the problems of each, named.
-    void lookAt(QWidget& window, const QString& what, QSize standard)
+    // `window` at the size given and at its least size: the problems of each, named. With
+    // `sideways`, a grid that scrolls sideways at the size given though its columns would
+    // fit is one.
+    void lookAt(QWidget& window, const QString& what, QSize standard, bool sideways = false)
     {
         for (const bool least : {false, true}) {
             window.resize(least ? QSize(1, 1) : standard);
             settle();
-            for (const QString& problem : roomProblems(&window))
+            for (const QString& problem : roomProblems(&window, sideways && !least))
                 m_problems << QStringLiteral("%1 at %2x%3: %4").arg(what).arg(window.width()).arg(window.height()).arg(problem);
         }
         window.resize(standard);
@@ -233,7 +278,37 @@ TEST_P(WindowRoom, EveryWindowShowsItsCaptionsWholeAndItsColumnsInReach)
     OperationList& operations = editor.model().operations();
     for (int row = 0; row < operations.count(); ++row)
         operations.setExpanded(row, true);
-    lookAt(editor, QStringLiteral("job editor"), QSize(1046, 712));
+    lookAt(editor, QStringLiteral("job editor"), QSize(1280, 1024), true);
+    lookAt(editor, QStringLiteral("job editor"), QSize(1046, 712), true);
+
+    // the tool picker as it opens for a tool and for an operation; for a tool, its tool
+    // list and program grid show every column without scrolling sideways
+    TToolPrgForm& picker = m_app->toolPrgForm();
+    auto* toolRows = qobject_cast<QTableView*>(editor.operationsGrid()->toolView(1));
+    ASSERT_NE(toolRows, nullptr);
+    const QRect cell(toolRows->viewport()->mapToGlobal(QPoint(0, 0)), QSize(120, 20));
+    for (const bool tool : {true, false}) {
+        const QString what = tool ? QStringLiteral("tool picker") : QStringLiteral("operation picker");
+        whenShown(&picker, [&] {
+            // at its opening size (this screen may be smaller than a planner's)
+            picker.resize(picker.openingSize());
+            settle();
+            for (auto* list : picker.findChildren<QAbstractScrollArea*>())
+                if (tool && list->isVisible() && list->horizontalScrollBar()->isVisible()
+                    && list->objectName() != QLatin1String("toolRows") && list->window() == &picker)
+                    m_problems << QStringLiteral("%1 at %2x%3: %4 scrolls sideways")
+                                      .arg(what)
+                                      .arg(picker.width())
+                                      .arg(picker.height())
+                                      .arg(nameOf(list));
+            lookAt(picker, what, picker.openingSize());
+            picker.cancelButton()->click();
+        });
+        if (tool)
+            editor.pickToolClick(1, 0, cell);
+        else
+            editor.pickOperationClick(2, cell);
+    }
     editor.done(2);
 
     // the group copy dialog

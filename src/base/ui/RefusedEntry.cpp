@@ -21,7 +21,7 @@ QWidget* openEditor(QAbstractItemView* view)
     QWidget* found = nullptr;
     for (QWidget* child : viewport->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         // a grid shown in a row (an operation's tool rows) is not a cell's editor
-        if (!child->isVisible() || qobject_cast<QAbstractItemView*>(child))
+        if (!child->isVisibleTo(viewport) || qobject_cast<QAbstractItemView*>(child))
             continue;
         if (found)
             return nullptr; // not one editor: nothing to reopen
@@ -95,8 +95,11 @@ void editAgain(QAbstractItemView* view, std::function<void()> tell)
 {
     // The cell given back for correction, still open, is the one that commits (also when
     // the focus has already gone elsewhere and the grid shows other widgets in its rows).
+    // (Still open means not hidden in its grid: the grid itself may be on a panel not shown.)
     const GivenBack& last = givenBack();
-    QWidget* editor = last.view == view && last.editor && last.editor->isVisible() ? last.editor.data() : nullptr;
+    QWidget* editor = view && last.view == view && last.editor && last.editor->isVisibleTo(view->viewport())
+        ? last.editor.data()
+        : nullptr;
     editAgainIn(view, editor ? editor : view ? openEditor(view) : nullptr, std::move(tell));
 }
 

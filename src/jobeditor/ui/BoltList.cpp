@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -33,11 +34,10 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor); line && index.column() == NameColumn) {
             const QString problem = m_model.boltNameProblem(line->text());
             if (!problem.isEmpty()) {
-                // Shown once the editor is gone, so that it does not commit a second time.
+                // Shown once the editor is gone, so that it does not commit a second time;
+                // the cell is then edited again with the name as typed.
                 Prompt* prompt = &m_prompt;
-                QMetaObject::invokeMethod(
-                    const_cast<BoltCellDelegate*>(this), [prompt, problem] { prompt->showError(problem); },
-                    Qt::QueuedConnection);
+                RefusedEntry::editAgain(editor, [prompt, problem] { prompt->showError(problem); });
                 return;
             }
         }
@@ -125,11 +125,15 @@ BoltList::BoltList(JobModel& model, Prompt& prompt, bool positionSensors, QWidge
                     | QAbstractItemView::AnyKeyPressed);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(20);
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setStretchLastSection(false);
     setColumnWidth(NumberColumn, 30);
     setColumnWidth(NameColumn, 150);
     setColumnHidden(SensorColumn, !positionSensors);
     viewport()->installEventFilter(this);
+    // The columns follow the names they show and the list's width.
+    connect(m_rows, &QAbstractItemModel::modelReset, this, &BoltList::fitColumns, Qt::QueuedConnection);
+    connect(m_rows, &QAbstractItemModel::rowsInserted, this, &BoltList::fitColumns, Qt::QueuedConnection);
+    connect(m_rows, &QAbstractItemModel::dataChanged, this, &BoltList::fitColumns, Qt::QueuedConnection);
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { currentRowChanged(current); });
@@ -142,6 +146,28 @@ BoltList::BoltList(JobModel& model, Prompt& prompt, bool positionSensors, QWidge
         for (int row = first.row(); row <= last.row(); ++row)
             m_model.BoltRowEdited(row);
     });
+}
+
+// Number and sensor as wide as their texts, the name the rest of the width: the list
+// scrolls sideways only when a name needs more room than the list has.
+void BoltList::fitColumns()
+{
+    QHeaderView* header = horizontalHeader();
+    const QFontMetrics captions(header->font());
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const auto needed = [&](int column) {
+        const QString caption = m_rows->headerData(column, Qt::Horizontal).toString();
+        return qMax(sizeHintForColumn(column), captions.horizontalAdvance(caption) + margin);
+    };
+    int others = 0;
+    for (int column : {int(NumberColumn), int(SensorColumn)}) {
+        if (isColumnHidden(column))
+            continue;
+        const int width = qMax(column == NumberColumn ? 30 : 36, needed(column));
+        setColumnWidth(column, width);
+        others += width;
+    }
+    setColumnWidth(NameColumn, qMax(needed(NameColumn), viewport()->width() - others));
 }
 
 void BoltList::followDataSet()
@@ -186,6 +212,9 @@ bool BoltList::eventFilter(QObject* watched, QEvent* event)
     if (watched != viewport())
         return QTableView::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Resize:
+        fitColumns();
+        break;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex at = indexAt(mouse->position().toPoint());

@@ -20,6 +20,8 @@ public:
     void followDataSet();
     bool rowDragActive() const { return m_dragRow >= 0; }
     bool rowDragShown() const { return m_dragShown; }
+    // Sizes the columns to their texts and the list's width.
+    void fitColumns();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

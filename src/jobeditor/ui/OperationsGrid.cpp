@@ -263,8 +263,10 @@ void OperationsGrid::refreshToolTexts()
 {
     m_texts.clear();
     for (int row = 0; row < m_operations.count(); ++row) {
-        if (QTableView* view = toolView(row))
+        if (auto* view = qobject_cast<ToolRowsView*>(toolView(row))) {
+            view->fitToTexts();
             view->viewport()->update();
+        }
     }
 }
 
@@ -284,6 +286,7 @@ QTableView* OperationsGrid::makeToolView(int row)
     view->setColumnHidden(OperationRow::ToolStation, !m_settings.MULTIPLE_STATIONS);
     for (int c = 0; c < op.tools().columnCount(); ++c)
         view->setColumnWidth(c, op.tools().column(c).width);
+    QTimer::singleShot(0, view, &ToolRowsView::fitToTexts);
     OperationRow* operation = &op;
     connect(view, &ToolRowsView::neededHeightChanged, this, [this] { scheduleDelayedItemsLayout(); });
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,

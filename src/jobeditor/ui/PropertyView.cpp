@@ -1,10 +1,12 @@
 #include "jobeditor/ui/PropertyView.h"
 
 #include "base/Prompt.h"
+#include "base/ui/RefusedEntry.h"
 #include "jobeditor/PropertyList.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -29,6 +31,15 @@ public:
             emit self->closeEditor(combo);
         });
         return combo;
+    }
+
+    // A title drawn on its own background (a value that cannot be edited) keeps a dark text
+    // while the list is disabled: the disabled grey vanished on the grey background.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Enabled) && index.data(Qt::BackgroundRole).isValid())
+            option->palette.setColor(QPalette::Disabled, QPalette::Text, QColor(80, 80, 80));
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -70,7 +81,8 @@ PropertyView::PropertyView(PropertyList& list, Prompt& prompt, QWidget* parent) 
     horizontalHeader()->setSectionResizeMode(PropertyList::PropertyColumn, QHeaderView::Interactive);
     setColumnWidth(PropertyList::PropertyColumn, 135);
     // Shown once the cell's editor is gone (a box opened while it has the focus would make it
-    // commit a second time).
-    connect(&list, &PropertyList::entryRefused, this, [&prompt](const QString& message) { prompt.showError(message); },
-            Qt::QueuedConnection);
+    // commit a second time); the cell is then edited again with the text as typed.
+    connect(&list, &PropertyList::entryRefused, this, [this, &prompt](const QString& message) {
+        RefusedEntry::editAgain(this, [&prompt, message] { prompt.showError(message); });
+    });
 }

@@ -9,7 +9,7 @@ class Prompt;
 
 // A property list as a two-column grid: "Property" read-only, "Value" edited in place.
 // Rows with a fixed list of choices are edited with a drop-down that takes the choice at
-// once. Refused entries are shown.
+// once. A refused entry is shown and stays in its cell for correction.
 class PropertyView : public QTableView
 {
     Q_OBJECT

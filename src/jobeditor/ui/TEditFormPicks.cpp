@@ -19,12 +19,12 @@
 namespace {
 
 // The picker's place for a cell: on the screen that shows the cell.
-QPoint pickerPlace(const QRect& cell)
+QPoint pickerPlace(const TToolPrgForm& picker, const QRect& cell)
 {
     QScreen* screen = QGuiApplication::screenAt(cell.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    return TToolPrgForm::PickerGeometry(cell, screen ? screen->availableGeometry() : QRect()).topLeft();
+    return TToolPrgForm::PickerGeometry(cell, screen ? screen->availableGeometry() : QRect(), picker.openingSize()).topLeft();
 }
 
 } // namespace
@@ -59,7 +59,7 @@ void TEditForm::pickToolClick(int row, int toolRow, const QRect& toolCell)
     const ToolRow tools = op.toolRow(toolRow);
     if (TToolsForm* window = m_picker->toolsForm())
         window->FocusTool(tools.tool);
-    const QPoint at = pickerPlace(toolCell);
+    const QPoint at = pickerPlace(*m_picker, toolCell);
     const tTightOperation pick = runPicker(at, 1, tools.seq == 1 ? 1 : 2);
     m_operationsGrid->commitEdits();
     if (pick.tool != 0) {
@@ -77,7 +77,7 @@ void TEditForm::pickOperationClick(int row, const QRect& nameCell)
     OperationRow& op = operations.row(row);
     if (TToolsForm* window = m_picker->toolsForm(); window && op.toolCount() > 0)
         window->FocusTool(op.toolRow(0).tool);
-    const QPoint at = pickerPlace(nameCell);
+    const QPoint at = pickerPlace(*m_picker, nameCell);
     const tTightOperation pick = runPicker(at, 2, 1);
     m_operationsGrid->commitEdits();
     QString refusal;

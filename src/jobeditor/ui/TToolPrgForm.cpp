@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPixmap>
+#include <QHideEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -21,9 +22,10 @@ TToolPrgForm::TToolPrgForm(Prompt& prompt, QWidget* parent) : QDialog(parent), m
 {
     setObjectName(QStringLiteral("ToolPrgForm"));
     setWindowTitle(_("Tightening tools and programs"));
-    // A fixed window without the title bar's buttons: it closes through its own buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(pickerWidth, pickerHeight);
+    // Without the title bar's close button: it closes through its own buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint);
+    setMinimumSize(leastWidth, leastHeight);
+    resize(pickerWidth, pickerHeight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -77,14 +79,22 @@ TToolsForm* TToolPrgForm::toolsForm() const
     return m_tools;
 }
 
-QRect TToolPrgForm::PickerGeometry(const QRect& cell, const QRect& screen)
+QSize TToolPrgForm::openingSize() const
+{
+    if (m_chosenSize.isValid())
+        return m_chosenSize;
+    const int width = m_tools ? m_tools->neededWidth() : 0;
+    return QSize(qMax(int(pickerWidth), width), pickerHeight);
+}
+
+QRect TToolPrgForm::PickerGeometry(const QRect& cell, const QRect& screen, QSize size)
 {
     const int anchorY = cell.y() + cell.height();
     int y = anchorY;
     const int screenBottom = screen.y() + screen.height();
-    if (screenBottom < pickerHeight + anchorY && anchorY - cell.height() - pickerHeight > screen.y())
-        y = anchorY - cell.height() - pickerHeight;
-    return InsideScreen(QRect(cell.x(), y, pickerWidth, pickerHeight), screen);
+    if (screenBottom < size.height() + anchorY && anchorY - cell.height() - size.height() > screen.y())
+        y = anchorY - cell.height() - size.height();
+    return InsideScreen(QRect(QPoint(cell.x(), y), size), screen);
 }
 
 QRect TToolPrgForm::InsideScreen(const QRect& place, const QRect& screen)
@@ -99,9 +109,28 @@ QRect TToolPrgForm::InsideScreen(const QRect& place, const QRect& screen)
 
 tTightOperation TToolPrgForm::RunPicker(int x, int y, int kind, int filter)
 {
-    // The whole window, its frame too, on the screen at (x, y): a picker that reached past
-    // the screen's edge hid its "accept".
-    QRect place(x, y, pickerWidth, pickerHeight);
+    m_record = tTightOperation();
+    if (!m_tools) {
+        place(x, y);
+        exec();
+        return m_record;
+    }
+    {
+        // lent first: the size it opens with follows what the tools window shows in the pick
+        ToolsWindowLoan loan(*m_tools, m_area, kind, filter);
+        m_loan = &loan;
+        place(x, y);
+        exec();
+        m_loan = nullptr;
+    }
+    return m_record;
+}
+
+// The whole window, its frame too, on the screen at (x, y): a picker that reached past the
+// screen's edge hid its "accept".
+void TToolPrgForm::place(int x, int y)
+{
+    QRect place(QPoint(x, y), openingSize());
     const QScreen* screen = QGuiApplication::screenAt(QPoint(x, y));
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -111,20 +140,18 @@ tTightOperation TToolPrgForm::RunPicker(int x, int y, int kind, int filter)
         place = InsideScreen(QRect(place.topLeft(), place.size() + frame), screen->availableGeometry());
         place.setSize(place.size() - frame);
     }
-    setFixedSize(place.size());
+    setMinimumSize(QSize(leastWidth, leastHeight).boundedTo(place.size()));
+    resize(place.size());
     move(place.topLeft());
-    m_record = tTightOperation();
-    if (!m_tools) {
-        exec();
-        return m_record;
-    }
-    {
-        ToolsWindowLoan loan(*m_tools, m_area, kind, filter);
-        m_loan = &loan;
-        exec();
-        m_loan = nullptr;
-    }
-    return m_record;
+    m_placedSize = place.size();
+}
+
+void TToolPrgForm::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // a size the person gave the open picker is the one it opens with next time
+    if (m_placedSize.isValid() && size() != m_placedSize)
+        m_chosenSize = size();
 }
 
 void TToolPrgForm::acceptClick()

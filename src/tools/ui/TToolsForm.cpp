@@ -22,7 +22,12 @@
 #include "tools/ui/ToolTypeRow.h"
 #include "tools/ui/ToolsGrid.h"
 
+#include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTreeView>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QTimer>
@@ -431,6 +436,36 @@ void TToolsForm::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The splitter is laid out after this event: take the window's new width, not its own.
     fitPanels(event->size().width());
+}
+
+int TToolsForm::neededWidth() const
+{
+    int right = 0;
+    QAbstractItemView* view = m_right->currentWidget() == m_programs ? static_cast<QAbstractItemView*>(m_programs->view())
+                                                                      : static_cast<QAbstractItemView*>(m_overview->view());
+    if (view && view->model()) {
+        const QHeaderView* header = nullptr;
+        if (auto* table = qobject_cast<QTableView*>(view))
+            header = table->horizontalHeader();
+        else if (auto* tree = qobject_cast<QTreeView*>(view))
+            header = tree->header();
+        if (header) {
+            // a stretched last column needs the width of its caption and its texts
+            int columns = 0;
+            const QFontMetrics captions(header->font());
+            const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+            for (int section = 0; section < header->count(); ++section) {
+                if (header->isSectionHidden(section))
+                    continue;
+                const int caption =
+                    captions.horizontalAdvance(view->model()->headerData(section, Qt::Horizontal).toString()) + margin;
+                const bool stretched = section == header->count() - 1 && header->stretchLastSection();
+                columns += std::max(caption, stretched ? view->sizeHintForColumn(section) : header->sectionSize(section));
+            }
+            right = columns + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+        }
+    }
+    return m_types->neededWidth() + m_horizontal->handleWidth() + right;
 }
 
 // The tool list takes the width its names and columns need, from a quarter up to three

@@ -111,6 +111,9 @@ public:
     GwkProgramPanel* programPanel() const { return m_programs; }
     OperationsOverviewPanel* overviewPanel() const { return m_overview; }
     QStackedWidget* rightPanel() const { return m_right; }
+    // The width at which the tool list and the grid of the right-hand panel shown now both
+    // show every column without scrolling sideways.
+    int neededWidth() const;
     // The tool list's popup ("new tool", "delete tool"); the picker disables it.
     QMenu* partList() const { return m_partList; }
     ToolsData& data() const { return *m_data; }
@@ -125,6 +128,7 @@ protected:
 private:
     void buildMenus();
     void ShowUses(const QString& what, const std::function<QList<ToolUsage::Use>()>& read);
+    QString toolLabel(int tool) const;
     // The widths of the tool list and the right-hand panel in a window `width` wide.
     void fitPanels(int width);
     void toolTypeFocused(int index);

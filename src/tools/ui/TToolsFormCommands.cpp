@@ -196,12 +196,16 @@ void TToolsForm::ShowToolUses()
 {
     if (m_focusedTool == 0)
         return;
-    ShowUses(_("Tool %1").arg(m_focusedTool), [this] { return ToolUsage::ofTool(m_db.taGraficInterface(), m_focusedTool); });
+    ShowUses(_("Tool %1").arg(toolLabel(m_focusedTool)), [this] { return ToolUsage::ofTool(m_db.taGraficInterface(), m_focusedTool); });
 }
 
 void TToolsForm::ShowProgramUses(int tool, int program)
 {
-    ShowUses(_("Program %1 of tool %2").arg(program).arg(tool),
+    // the program as the job editor's tool rows name it, not by its key
+    QString shown = ToolDescription(tool, program).programText;
+    if (shown.isEmpty())
+        shown = QString::number(program);
+    ShowUses(_("Program %1 of tool %2").arg(shown, toolLabel(tool)),
              [this, tool, program] { return ToolUsage::ofProgram(m_db.taGraficInterface(), tool, program); });
 }
 
@@ -239,5 +243,15 @@ void TToolsForm::ShowUses(const QString& what, const std::function<QList<ToolUsa
     }
     m_usesWhat = what;
     m_readUses = read;
-    m_whereUsed->showUses(what, uses);
+    m_whereUsed->showUses(what, uses, [this](const ToolUsage::Use& use) {
+        const QString text = ToolDescription(use.tool, use.program).programText;
+        return text.isEmpty() && use.program != 0 ? QString::number(use.program) : text;
+    });
+}
+
+// "3 (EC-Spin 1)": the number the station knows and the name the planner gave the tool.
+QString TToolsForm::toolLabel(int tool) const
+{
+    const QString name = ToolDescription(tool, 0).toolName;
+    return name.isEmpty() ? QString::number(tool) : QStringLiteral("%1 (%2)").arg(tool).arg(name);
 }

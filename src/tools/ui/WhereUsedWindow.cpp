@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -44,7 +46,8 @@ WhereUsedWindow::WhereUsedWindow(QWidget* parent) : QDialog(parent)
     setMinimumSize(520, 240); // the heading on one line and a few rows of every column
 }
 
-void WhereUsedWindow::showUses(const QString& what, const QList<ToolUsage::Use>& uses)
+void WhereUsedWindow::showUses(const QString& what, const QList<ToolUsage::Use>& uses,
+                               const std::function<QString(const ToolUsage::Use&)>& programText)
 {
     m_heading->setText(uses.isEmpty() ? _("%1 is used by no job.").arg(what)
                                       : _("%1 is used by %2 step(s):").arg(what).arg(uses.size()));
@@ -54,15 +57,27 @@ void WhereUsedWindow::showUses(const QString& what, const QList<ToolUsage::Use>&
         auto* item = new QTreeWidgetItem(QStringList{
             QStringLiteral("%1 (%2)").arg(use.job).arg(use.part), QStringLiteral("%1:%2").arg(use.boltNumber).arg(use.boltName),
             ToolUsage::stageName(use.stage), QStringLiteral("%1 (%2)").arg(use.operationName).arg(use.operation),
-            use.toolRow == 2 ? _("rework") : _("process"), QString::number(use.program),
+            use.toolRow == 2 ? _("rework") : _("process"), programText ? programText(use) : QString::number(use.program),
             use.families.isEmpty() ? _("no family") : use.families.join(QStringLiteral("; "))});
         item->setData(0, PartRole, use.part);
         item->setData(0, BoltRole, use.bolt);
         items.append(item);
     }
     m_list->addTopLevelItems(items);
-    for (int c = 0; c + 1 < m_list->columnCount(); ++c)
+    // every column as wide as its texts and caption; the last one takes what is left
+    for (int c = 0; c < m_list->columnCount(); ++c)
         m_list->resizeColumnToContents(c);
+    // wide enough for every column where the screen allows
+    int columns = 0;
+    for (int c = 0; c < m_list->columnCount(); ++c)
+        columns += m_list->columnWidth(c);
+    const QMargins margins = layout()->contentsMargins();
+    int wanted = columns + 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width() + margins.left()
+        + margins.right();
+    if (screen())
+        wanted = qMin(wanted, screen()->availableGeometry().width());
+    if (wanted > width())
+        resize(wanted, height());
     show();
     raise();
     activateWindow();

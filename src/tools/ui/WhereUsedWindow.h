@@ -3,6 +3,7 @@
 #include "tools/ToolUsage.h"
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QTreeWidget;
@@ -17,7 +18,10 @@ public:
     explicit WhereUsedWindow(QWidget* parent = nullptr);
 
     // Shows the uses under the heading `what` (the tool or the program).
-    void showUses(const QString& what, const QList<ToolUsage::Use>& uses);
+    // `programText` gives the program as the job editor's tool rows show it (by default its
+    // number).
+    void showUses(const QString& what, const QList<ToolUsage::Use>& uses,
+                  const std::function<QString(const ToolUsage::Use&)>& programText = {});
     QTreeWidget* list() const { return m_list; }
 
 signals:
