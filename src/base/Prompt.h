@@ -26,6 +26,12 @@ public:
     virtual bool confirmOkCancel(const QString& text, const QString& caption = QString()) = 0;
     // Yes/No question; true for Yes.
     virtual bool confirmYesNo(const QString& text, const QString& caption = QString()) = 0;
+    // Yes/No question whose Yes throws work away: No is the button Enter presses, so a
+    // hurried Enter keeps the work. True for Yes.
+    virtual bool confirmDiscard(const QString& text, const QString& caption = QString())
+    {
+        return confirmYesNo(text, caption);
+    }
     // Yes/No/Cancel question (closing the box is Cancel).
     enum class Choice { Yes, No, Cancel };
     virtual Choice askYesNoCancel(const QString& text, const QString& caption = QString()) = 0;

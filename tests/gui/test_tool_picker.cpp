@@ -63,6 +63,26 @@ protected:
         prompt.clear();
     }
     int rowNamed(const QString& name) const { return operationRowNamed(operations(), name); }
+    // The file names the tools window's program grid lists.
+    QStringList listedProgramNames() const
+    {
+        QStringList names;
+        RowSetModel* model = tools->programPanel()->model();
+        const int column = model->columnOf(QStringLiteral("DATEINAME"));
+        for (int r = 0; r < model->rowCount(); ++r)
+            names << model->index(r, column).data().toString();
+        return names;
+    }
+    // In the picker: tool 1's first program gets a new name and is focused.
+    void renameFirstProgramOfTool1(const QString& name)
+    {
+        ASSERT_TRUE(tools->FocusTool(1));
+        GwkProgramPanel* programs = tools->programPanel();
+        const QModelIndex cell = programs->model()->index(0, programs->model()->columnOf(QStringLiteral("DATEINAME")));
+        programs->view()->setCurrentIndex(cell);
+        ASSERT_TRUE(programs->model()->setData(cell, name));
+        programs->postPendingEdits();
+    }
     ToolRowsView& toolRows(int row)
     {
         operations().setExpanded(row, true);
@@ -625,14 +645,7 @@ TEST_F(ToolPickerTest, APickWithAProgramRenamedOnTheWayIsOneStepUndoneAndRedoneW
         return cells.join(QLatin1Char('|'));
     };
     const auto programNames = [&] { return sql(QStringLiteral("select TOOL, PROGRAM, DATEINAME from GWK order by TOOL, PROGRAM")); };
-    const auto listedNames = [&] {
-        QStringList names;
-        RowSetModel* model = tools->programPanel()->model();
-        const int column = model->columnOf(QStringLiteral("DATEINAME"));
-        for (int r = 0; r < model->rowCount(); ++r)
-            names << model->index(r, column).data().toString();
-        return names;
-    };
+    const auto listedNames = [this] { return listedProgramNames(); };
     const auto key = [&](Qt::Key k) {
         if (QApplication::activeWindow() != &editor()) {
             editor().windowHandle()->requestActivate();
@@ -642,15 +655,7 @@ TEST_F(ToolPickerTest, APickWithAProgramRenamedOnTheWayIsOneStepUndoneAndRedoneW
         QTest::keyClick(&grid(), k, Qt::ControlModifier);
         QApplication::processEvents();
     };
-    // In the picker: tool 1's first program gets a new name and is focused.
-    const auto renameFirstProgram = [this](const QString& name) {
-        ASSERT_TRUE(tools->FocusTool(1));
-        GwkProgramPanel* programs = tools->programPanel();
-        const QModelIndex cell = programs->model()->index(0, programs->model()->columnOf(QStringLiteral("DATEINAME")));
-        programs->view()->setCurrentIndex(cell);
-        ASSERT_TRUE(programs->model()->setData(cell, name));
-        programs->postPendingEdits();
-    };
+    const auto renameFirstProgram = [this](const QString& name) { renameFirstProgramOfTool1(name); };
     const QString opened = toolRow();
     const QStringList namesOpened = programNames();
 
@@ -705,4 +710,27 @@ TEST_F(ToolPickerTest, APickWithAProgramRenamedOnTheWayIsOneStepUndoneAndRedoneW
     EXPECT_EQ(programNames(), namesRenamed);
     EXPECT_EQ(toolRow(), picked);
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A program renamed in the picker along with a pick, then the job cancelled: the rename goes
+// with the job, and the tools window no longer shows the name that was never kept.
+TEST_F(ToolPickerTest, ToolEditsOfACancelledJobAreGoneFromTheToolsWindowToo)
+{
+    const QStringList stored = sql(QStringLiteral("select TOOL, PROGRAM, DATEINAME from GWK order by TOOL, PROGRAM"));
+    const auto listedNames = [this] { return listedProgramNames(); };
+    openJob(1006);
+    const int row = rowNamed(QStringLiteral("M8 Endanzug"));
+    withPicker([&] { clickToolButton(row, 0); },
+               [&] { renameFirstProgramOfTool1(QStringLiteral("verworfen.prg")); },
+               "btnAccept");
+    ASSERT_TRUE(listedNames().contains(QStringLiteral("verworfen.prg")));
+    prompt.answerYes(); // "Discard the changes to this job?"
+    editor().cancelClick();
+    ASSERT_FALSE(editor().isVisible());
+    ASSERT_EQ(sql(QStringLiteral("select TOOL, PROGRAM, DATEINAME from GWK order by TOOL, PROGRAM")), stored);
+
+    showToolsTab();
+    ASSERT_TRUE(tools->FocusTool(1));
+    QApplication::processEvents();
+    EXPECT_FALSE(listedNames().contains(QStringLiteral("verworfen.prg"))) << listedNames().join(QLatin1Char('|')).toStdString();
 }

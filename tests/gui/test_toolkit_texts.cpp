@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -48,4 +49,22 @@ TEST(ToolkitTextsInDialogs, ButtonTextsComeFromTheLanguageFileWhereItHasThem)
     EXPECT_EQ(seen.size(), 2);
 
     ToolkitTexts::instance().clear();
+}
+
+// Enter on a question whose Yes throws work away ("Discard the changes to this job?") answers
+// No; on the other Yes/No questions Enter stays Yes.
+TEST(ToolkitTextsInDialogs, EnterOnAQuestionThatThrowsWorkAwayKeepsTheWork)
+{
+    MessageBoxPrompt prompt;
+    const auto pressEnter = [] {
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    };
+    pressEnter();
+    EXPECT_FALSE(prompt.confirmDiscard(QStringLiteral("Discard the changes to this job?")));
+    pressEnter();
+    EXPECT_TRUE(prompt.confirmYesNo(QStringLiteral("Check the station before it is exported?")));
 }

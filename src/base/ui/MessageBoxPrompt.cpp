@@ -148,6 +148,13 @@ bool MessageBoxPrompt::confirmYesNo(const QString& text, const QString& caption)
         == QMessageBox::Yes;
 }
 
+bool MessageBoxPrompt::confirmDiscard(const QString& text, const QString& caption)
+{
+    return ask(m_parent, QMessageBox::Question, captionOr(caption), text,
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 Prompt::Choice MessageBoxPrompt::askYesNoCancel(const QString& text, const QString& caption)
 {
     switch (ask(m_parent, QMessageBox::Question, captionOr(caption), text,

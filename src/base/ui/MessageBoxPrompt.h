@@ -18,6 +18,7 @@ public:
                             const QString& caption = QString()) override;
     bool confirmOkCancel(const QString& text, const QString& caption = QString()) override;
     bool confirmYesNo(const QString& text, const QString& caption = QString()) override;
+    bool confirmDiscard(const QString& text, const QString& caption = QString()) override;
     Choice askYesNoCancel(const QString& text, const QString& caption = QString()) override;
     QString chooseOpenFile(const QString& caption, const QString& directory,
                            const QStringList& filters, int selectedFilter) override;

@@ -159,6 +159,7 @@ private:
     bool m_open = false;
     QByteArray m_openedContent; // the job as it was opened (jobFingerprint)
     TToolPrgForm* m_picker = nullptr;
+    bool m_toolsWrittenInJob = false; // the picker wrote tools while this job is open
 
     BoltList* m_boltList = nullptr;
     PropertyView* m_taskView = nullptr;

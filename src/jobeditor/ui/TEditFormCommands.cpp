@@ -14,6 +14,8 @@
 #include "jobeditor/ui/BoltList.h"
 #include "jobeditor/ui/ImagePanel.h"
 #include "jobeditor/ui/OperationsGrid.h"
+#include "jobeditor/ui/TToolPrgForm.h"
+#include "tools/ui/TToolsForm.h"
 #include "sequence/OperationNumber.h"
 
 #include <QComboBox>
@@ -104,6 +106,11 @@ void TEditForm::done(int result)
         m_history->clear();
         m_model->CloseJob(result);
         setWindowTitle(_("Tightening job editor"));
+        // A job left without saving takes what the planner changed in the tools window on
+        // the way with it: the tools window shows the tools as they are again.
+        if (result != 1 && m_toolsWrittenInJob && m_picker && m_picker->toolsForm())
+            m_picker->toolsForm()->ReadToolsAgain();
+        m_toolsWrittenInJob = false;
     }
     QDialog::done(result);
 }
@@ -116,7 +123,7 @@ bool TEditForm::jobChanged()
 bool TEditForm::discardConfirmed()
 {
     m_operationsGrid->commitEdits();
-    return !jobChanged() || m_prompt.confirmYesNo(_("Discard the changes to this job?"));
+    return !jobChanged() || m_prompt.confirmDiscard(_("Discard the changes to this job?"));
 }
 
 void TEditForm::reject()

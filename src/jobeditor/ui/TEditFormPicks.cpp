@@ -43,8 +43,10 @@ tTightOperation TEditForm::runPicker(const QPoint& at, int mode, int toolKind)
     FbTransaction& transaction = m_model->db().taGraficInterface();
     const quint64 before = transaction.changeSerial();
     const tTightOperation pick = m_picker->RunPicker(at.x(), at.y(), mode, toolKind);
-    if (transaction.changeSerial() != before)
+    if (transaction.changeSerial() != before) {
         m_history->toolsWritten();
+        m_toolsWrittenInJob = true;
+    }
     return pick;
 }
 
