@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JobsPageFixture.h"
+#include "UndoChecks.h"
 
 #include "DatabaseDump.h"
 #include "base/Translation.h"
@@ -47,35 +48,11 @@ protected:
     static ::testing::AssertionResult sameRows(const QMap<QString, QStringList>& actual,
                                                const QMap<QString, QStringList>& expected)
     {
-        if (actual == expected)
-            return ::testing::AssertionSuccess();
-        ::testing::AssertionResult failure = ::testing::AssertionFailure();
-        for (const QString& table : actual.keys() + expected.keys()) {
-            const QStringList a = actual.value(table), e = expected.value(table);
-            if (a == e)
-                continue;
-            for (const QString& row : a)
-                if (!e.contains(row))
-                    failure << "\n  " << table.toStdString() << " now only: " << row.toStdString();
-            for (const QString& row : e)
-                if (!a.contains(row))
-                    failure << "\n  " << table.toStdString() << " expected only: " << row.toStdString();
-        }
-        return failure;
+        return sameTableRows(actual, expected);
     }
 
     // The values of the database's own generators (they do not go back with a rollback).
-    QMap<QString, qint64> generators() const
-    {
-        QMap<QString, qint64> values;
-        for (const QVariant& name : column(QStringLiteral(
-                 "select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0"))) {
-            const QVariantList value =
-                column(QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(name.toString()));
-            values.insert(name.toString(), value.value(0).toLongLong());
-        }
-        return values;
-    }
+    QMap<QString, qint64> generators() const { return generatorValues(db().taGraficInterface()); }
     // Sets the generators back, so that a redo gives new rows the ids the command gave them.
     void resetGenerators(const QMap<QString, qint64>& values) const
     {

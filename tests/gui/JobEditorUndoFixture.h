@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JobEditorFixture.h"
+#include "UndoChecks.h"
 
 #include "DatabaseDump.h"
 #include "base/Translation.h"
@@ -177,32 +178,10 @@ public:
     }
     static ::testing::AssertionResult same(const QMap<QString, QStringList>& actual, const QMap<QString, QStringList>& expected)
     {
-        if (actual == expected)
-            return ::testing::AssertionSuccess();
-        ::testing::AssertionResult failure = ::testing::AssertionFailure();
-        for (const QString& table : actual.keys() + expected.keys()) {
-            const QStringList a = actual.value(table), e = expected.value(table);
-            if (a == e)
-                continue;
-            for (const QString& row : a)
-                if (!e.contains(row))
-                    failure << "\n  " << table.toStdString() << " now only: " << row.toStdString();
-            for (const QString& row : e)
-                if (!a.contains(row))
-                    failure << "\n  " << table.toStdString() << " expected only: " << row.toStdString();
-        }
-        return failure;
+        return sameTableRows(actual, expected);
     }
 
-    QMap<QString, qint64> generators()
-    {
-        QMap<QString, qint64> values;
-        for (const QVariant& name :
-             column(QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
-            values.insert(name.toString(),
-                          column(QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(name.toString())).value(0).toLongLong());
-        return values;
-    }
+    QMap<QString, qint64> generators() { return generatorValues(db->taGraficInterface()); }
     void resetGenerators(const QMap<QString, qint64>& values)
     {
         const QMap<QString, qint64> now = generators();

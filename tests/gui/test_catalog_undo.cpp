@@ -419,9 +419,7 @@ TEST_F(CatalogUndoTest, ANewCommandAfterUndoDropsTheRedo)
 TEST_F(CatalogUndoTest, RandomCommandsAndUndosEndInAConsistentDatabase)
 {
     // OGE_RANDOM_SEED repeats a walk whose seed a failed run printed.
-    const QByteArray given = qgetenv("OGE_RANDOM_SEED");
-    const unsigned seed = given.isEmpty() ? std::random_device{}() : given.toUInt();
-    std::cout << "random walk seed " << seed << std::endl;
+    const unsigned seed = randomWalkSeed();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
     const auto pick = [&random](int count) { return int(std::uniform_int_distribution<int>(0, count - 1)(random)); };

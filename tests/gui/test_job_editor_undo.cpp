@@ -256,8 +256,8 @@ TEST_F(JobEditorUndo, StepsGoBackInOrderANewChangeDropsTheRedoAndCancelAsksOnlyF
 // left passes the save checks and saves.
 TEST_F(JobEditorUndo, RandomChangesUndosAndRedosEndInAJobThatPassesTheChecksAndSaves)
 {
-    const unsigned seed = std::random_device{}();
-    std::cout << "random walk seed " << seed << std::endl;
+    // OGE_RANDOM_SEED repeats a walk whose seed a failed run printed.
+    const unsigned seed = randomWalkSeed();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
     const auto pick = [&random](int count) { return int(std::uniform_int_distribution<int>(0, count - 1)(random)); };

@@ -1,10 +1,8 @@
 // Long reads through a slow server: after half a second a busy window names what is read,
 // the windows are repainted while the read goes on, and the read gives what it gives
 // without the window. A read that ends sooner shows nothing.
-#include "DelayProxy.h"
-#include "FirebirdServer.h"
 #include "unit/JobEdits.h"
-#include "unit/JobFixture.h"
+#include "unit/ServerJobFixture.h"
 
 #include "base/ui/ReadProgressDialog.h"
 #include "jobeditor/JobFingerprint.h"
@@ -46,23 +44,9 @@ struct Watched
 
 } // namespace
 
-class LongReadProgress : public JobTest
+class LongReadProgress : public ServerJobTest
 {
 protected:
-    void SetUp() override
-    {
-        JobTest::SetUp();
-        server = std::make_unique<FirebirdServer>(settings.PASSWORD);
-        if (!server->failure().isEmpty())
-            GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
-    }
-
-    void TearDown() override
-    {
-        JobTest::TearDown();
-        proxy.reset();
-        server.reset();
-    }
 
     // The demo station with a job of 60 bolts x 3 stages on the server, reached through the
     // proxy with `delayMs` each way.
@@ -102,8 +86,6 @@ protected:
         return fingerprint;
     }
 
-    std::unique_ptr<FirebirdServer> server;
-    std::unique_ptr<DelayProxy> proxy;
 };
 
 TEST_F(LongReadProgress, ASlowJobReadShowsTheBusyWindowRepaintsAndReadsTheSameJob)

@@ -63,6 +63,18 @@ protected:
         prompt.clear();
     }
     int rowNamed(const QString& name) const { return operationRowNamed(operations(), name); }
+    // Ctrl+`k` in the operations grid, as a person presses it in the job editor. (Offscreen,
+    // the closed picker keeps the window system's focus; for a person the editor is active again.)
+    void ctrlKeyInGrid(Qt::Key k)
+    {
+        if (QApplication::activeWindow() != &editor()) {
+            editor().windowHandle()->requestActivate();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor(); }, 2000));
+        }
+        grid().setFocus();
+        QTest::keyClick(&grid(), k, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
     // The file names the tools window's program grid lists.
     QStringList listedProgramNames() const
     {
@@ -595,17 +607,7 @@ TEST_F(ToolPickerTest, APickedToolAndAnEditedToolRowAreUndoneAndRedone)
             cells << cell(row, 0, column).toString();
         return cells.join(QLatin1Char('|')) + QStringLiteral(" shown ") + shownText(row, 0, OperationRow::ToolTool);
     };
-    const auto key = [&](Qt::Key k) {
-        // Offscreen, the closed picker keeps the window system's focus; for a person the
-        // editor is active again.
-        if (QApplication::activeWindow() != &editor()) {
-            editor().windowHandle()->requestActivate();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor(); }, 2000));
-        }
-        grid().setFocus();
-        QTest::keyClick(&grid(), k, Qt::ControlModifier);
-        QApplication::processEvents();
-    };
+    const auto key = [this](Qt::Key k) { ctrlKeyInGrid(k); };
     const QString before = toolRow();
     withPicker([&] { clickToolButton(row, 0); }, [&] { ASSERT_TRUE(tools->FocusTool(3)); }, "btnAccept");
     const QString picked = toolRow();
@@ -646,15 +648,7 @@ TEST_F(ToolPickerTest, APickWithAProgramRenamedOnTheWayIsOneStepUndoneAndRedoneW
     };
     const auto programNames = [&] { return sql(QStringLiteral("select TOOL, PROGRAM, DATEINAME from GWK order by TOOL, PROGRAM")); };
     const auto listedNames = [this] { return listedProgramNames(); };
-    const auto key = [&](Qt::Key k) {
-        if (QApplication::activeWindow() != &editor()) {
-            editor().windowHandle()->requestActivate();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor(); }, 2000));
-        }
-        grid().setFocus();
-        QTest::keyClick(&grid(), k, Qt::ControlModifier);
-        QApplication::processEvents();
-    };
+    const auto key = [this](Qt::Key k) { ctrlKeyInGrid(k); };
     const auto renameFirstProgram = [this](const QString& name) { renameFirstProgramOfTool1(name); };
     const QString opened = toolRow();
     const QStringList namesOpened = programNames();

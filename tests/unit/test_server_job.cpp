@@ -2,10 +2,8 @@
 // (5 ms each way): the proxy's own counting and delay, the job opened, edited and saved in
 // few round trips with the same rows as embedded, and a connection lost during a save.
 #include "DatabaseDump.h"
-#include "DelayProxy.h"
-#include "FirebirdServer.h"
 #include "JobEdits.h"
-#include "JobFixture.h"
+#include "ServerJobFixture.h"
 
 #include "catalog/FamilyContent.h"
 #include "firebird/FbConnection.h"
@@ -34,24 +32,16 @@ constexpr int largeJob = 7000;
 
 } // namespace
 
-class ServerJob : public JobTest
+class ServerJob : public ServerJobTest
 {
 protected:
     void SetUp() override
     {
-        JobTest::SetUp();
-        server = std::make_unique<FirebirdServer>(settings.PASSWORD);
-        if (!server->failure().isEmpty())
-            GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
+        ServerJobTest::SetUp();
+        if (IsSkipped())
+            return;
         proxy = std::make_unique<DelayProxy>(server->port(), 5);
         ASSERT_TRUE(proxy->failure().isEmpty()) << proxy->failure().toStdString();
-    }
-
-    void TearDown() override
-    {
-        JobTest::TearDown();
-        proxy.reset();
-        server.reset();
     }
 
     // A copy of demo.fdb that the server may open.
@@ -71,8 +61,6 @@ protected:
         return db->isConnected();
     }
 
-    std::unique_ptr<FirebirdServer> server;
-    std::unique_ptr<DelayProxy> proxy;
 };
 
 TEST_F(ServerJob, TheProxyDelaysEachRoundTripCountsItAndEndsByItsProcessId)
