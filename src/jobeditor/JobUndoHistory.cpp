@@ -88,6 +88,8 @@ bool JobUndoHistory::capture()
         // the history ends here.
         if (transaction.changeSerial() != m_serial)
             drop();
+        else
+            m_current->job = std::move(now); // the same job; what the planner looks at follows
         return false;
     }
     try {

@@ -17,7 +17,11 @@ class JobModel;
 // Each state has a savepoint of the main transaction: undo rolls the database back to the
 // savepoint of the state before the step and puts the whole job model back as it was;
 // redo writes the rows the step had changed as they were after it and puts the job model
-// after it back. The history lives while the job is open; a save ends it.
+// after it back. A state is shown again as the planner last saw it: what the planner only
+// looks at (the selected bolt, the focused operation) follows the planner while the job
+// stands in that state, so an undo shows the job as it stood just before the change and
+// a redo as it stood before the next one. The history lives while the job is open; a save
+// ends it.
 class JobUndoHistory : public QObject
 {
     Q_OBJECT
@@ -73,8 +77,8 @@ private:
     struct Step
     {
         QString text;
-        std::shared_ptr<const State> before;
-        std::shared_ptr<const State> after;
+        std::shared_ptr<State> before;
+        std::shared_ptr<State> after;
     };
     QString savepointName(int state) const;
     void setSavepoint(int state);
@@ -84,7 +88,7 @@ private:
     JobModel& m_model;
     std::vector<Step> m_steps;
     int m_done = 0; // steps done; the state reached has the savepoint of that number
-    std::shared_ptr<const State> m_current;
+    std::shared_ptr<State> m_current;
     quint64 m_serial = 0; // the transaction's change serial when the current state was reached
     bool m_toolsWritten = false; // by the action going on
 };

@@ -281,12 +281,18 @@ public:
         QApplication::processEvents();
     }
     // The right button on a displayed row, then the item of the menu it opened.
+    // A click on a step row selects its bolt.
+    void selectStepRow(int row)
+    {
+        stepView().scrollTo(stepView().model()->index(row, tStaffel::BoltColumn));
+        QApplication::processEvents();
+        QTest::mouseClick(stepView().viewport(), Qt::LeftButton, {}, stepPoint(row));
+        QApplication::processEvents();
+    }
     void chooseInRowMenu(int row, const char* item)
     {
         QWidget* vp = stepView().viewport();
-        stepView().scrollTo(stepView().model()->index(row, tStaffel::BoltColumn));
-        QApplication::processEvents();
-        QTest::mouseClick(vp, Qt::LeftButton, {}, stepPoint(row));
+        selectStepRow(row);
         QTest::mousePress(vp, Qt::RightButton, {}, stepPoint(row));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QTest::mouseRelease(vp, Qt::RightButton, {}, stepPoint(row));

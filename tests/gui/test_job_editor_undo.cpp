@@ -20,11 +20,8 @@ const ChangeCase changeCases[] = {
     {"ApplySizeForAll", [](JobEditorUndo& t) { t.clickMarker(t.recordAt(0), Qt::ControlModifier); },
      [](JobEditorUndo& t) { t.chooseInMarkerMenu(t.recordAt(0), "applySizeForAll"); },
      QStringLiteral("resize of ")},
-    {"DeleteBoltButton", nullptr,
-     [](JobEditorUndo& t) {
-         t.clickMarker(t.recordAt(1));
-         t.click(t.button("btnDeleteTask"));
-     },
+    {"DeleteBoltButton", [](JobEditorUndo& t) { t.clickMarker(t.recordAt(1)); },
+     [](JobEditorUndo& t) { t.click(t.button("btnDeleteTask")); },
      QStringLiteral("deletion of bolt '")},
     {"DeleteAllBolts", nullptr,
      [](JobEditorUndo& t) {
@@ -35,9 +32,8 @@ const ChangeCase changeCases[] = {
     {"RenameBoltInTheList", nullptr,
      [](JobEditorUndo& t) { t.typeInto(t.editor->boltList(), t.editor->boltList()->model()->index(0, 1), QStringLiteral("Deckel")); },
      QStringLiteral("rename of bolt '")},
-    {"BoltPropertyValue", nullptr,
+    {"BoltPropertyValue", [](JobEditorUndo& t) { t.clickMarker(t.recordAt(0)); },
      [](JobEditorUndo& t) {
-         t.clickMarker(t.recordAt(0));
          t.typeProperty("taskProperties", t.model().taskProperties(), "schraube", QStringLiteral("M8x20"));
      },
      QStringLiteral("properties of bolt '")},
@@ -251,6 +247,32 @@ TEST_F(JobEditorUndo, StepsGoBackInOrderANewChangeDropsTheRedoAndCancelAsksOnlyF
     EXPECT_FALSE(editor->history().canUndo());
 }
 
+// What the planner only looks at is no step, but each state shows it as the planner last
+// saw it there: an undo shows the bolt that was selected just before the change, a redo
+// the bolt selected after it, each with its own properties.
+TEST_F(JobEditorUndo, UndoAndRedoShowTheBoltSelectedInTheStateTheyGoBackTo)
+{
+    openActive(jobByPicture("getriebegehaeuse"));
+    const int a = recordAt(0).bolt, b = recordAt(1).bolt, c = recordAt(2).bolt;
+    clickMarker(*model().record(a));
+    editor->history().capture();
+    const QStringList beforeMove = jobDump();
+    dragMarker(*model().record(b), QPoint(20, 12));
+    editor->history().capture();
+    ASSERT_TRUE(undoAction()->isEnabled());
+    clickMarker(*model().record(c));
+    editor->history().capture();
+    const QStringList afterMove = jobDump();
+    EXPECT_EQ(model().selectedBolt(), c);
+
+    pressUndo();
+    EXPECT_EQ(model().selectedBolt(), a);
+    EXPECT_TRUE(same(jobDump(), beforeMove));
+    pressRedo();
+    EXPECT_EQ(model().selectedBolt(), c);
+    EXPECT_TRUE(same(jobDump(), afterMove));
+}
+
 // A random walk of changes, undos and redos through the widgets: undoing every step gives
 // back the opened job and rows, redoing them all gives back the walked job, and the job
 // left passes the save checks and saves.
@@ -264,8 +286,15 @@ TEST_F(JobEditorUndo, RandomChangesUndosAndRedosEndInAJobThatPassesTheChecksAndS
 
     const int part = jobByPicture("getriebegehaeuse");
     openActive(part);
-    const QStringList opened = jobDump();
+    QStringList opened = jobDump();
     const QMap<QString, QStringList> rowsOpened = tables();
+    // What the planner looks at follows them while the job stands as opened (also when the
+    // walk undid every step and clicked on): undoing every step shows it as last seen there.
+    const auto atRest = [&] {
+        editor->history().capture();
+        if (!editor->history().canUndo())
+            opened = jobDump();
+    };
     // Changes that leave a job the checks accept: markers moved and resized, bolts deleted,
     // torques typed within their limits, pre-torque steps put before their final step or
     // removed; and undo and redo.
@@ -285,6 +314,7 @@ TEST_F(JobEditorUndo, RandomChangesUndosAndRedosEndInAJobThatPassesTheChecksAndS
         case 2:
             if (bolts > 2) {
                 clickMarker(recordAt(pick(bolts)));
+                atRest();
                 click(button("btnDeleteTask"));
             }
             break;
@@ -304,13 +334,20 @@ TEST_F(JobEditorUndo, RandomChangesUndosAndRedosEndInAJobThatPassesTheChecksAndS
                 if (row.stage == Stage::FinalTorque && left().findRecord(row.bolt, Stage::PreTorque) >= 0)
                     finals << p;
             }
-            if (!finals.isEmpty())
-                chooseInRowMenu(finals.at(pick(int(finals.size()))), "addPreTorque");
+            if (!finals.isEmpty()) {
+                const int row = finals.at(pick(int(finals.size())));
+                selectStepRow(row);
+                atRest();
+                chooseInRowMenu(row, "addPreTorque");
+            }
             break;
         }
         case 5:
-            if (rowOfStage(Stage::PreTorque) >= 0)
+            if (rowOfStage(Stage::PreTorque) >= 0) {
+                selectStepRow(rowOfStage(Stage::PreTorque));
+                atRest();
                 chooseInRowMenu(rowOfStage(Stage::PreTorque), "deleteSteps");
+            }
             break;
         case 6:
             pressUndo();
@@ -326,6 +363,7 @@ TEST_F(JobEditorUndo, RandomChangesUndosAndRedosEndInAJobThatPassesTheChecksAndS
         QApplication::processEvents();
         EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
         prompt.clear();
+        atRest();
     }
     editor->history().capture();
     const QStringList walked = jobDump();
