@@ -102,6 +102,7 @@ bool CommandHistory::run(const QString& text, const Work& work)
     if (!m_transaction().isActive())
         return work();
     const int step = m_done;
+    const bool pendingBefore = m_transaction().hasPendingWork();
     try {
         execute(QStringLiteral("SAVEPOINT ") + savepointName(step));
     } catch (const FbError&) {
@@ -122,7 +123,7 @@ bool CommandHistory::run(const QString& text, const Work& work)
         throw;
     }
     if (kept) {
-        Step done{text, work, {}};
+        Step done{text, work, {}, pendingBefore};
         if (!before.isEmpty()) {
             const GeneratorStand::Values after = generators();
             for (auto it = after.cbegin(); it != after.cend(); ++it)
@@ -182,6 +183,9 @@ bool CommandHistory::undo()
         throw;
     }
     --m_done;
+    // The transaction is as the command found it: without work if it had none then.
+    if (!m_steps[size_t(m_done)].pendingBefore)
+        m_transaction().setPendingWork(false);
     settle();
     emit restored();
     return true;

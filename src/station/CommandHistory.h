@@ -47,7 +47,8 @@ public:
     QString redoText() const;
 
     // Answers whether anything was undone or redone. A redo whose work fails is rolled back
-    // and the steps after it are dropped.
+    // and the steps after it are dropped. An undo back to where the transaction held no work
+    // (every command since the last save taken back) leaves it without pending work.
     bool undo();
     bool redo();
     // Drops every step (the savepoints are released while they exist).
@@ -73,6 +74,7 @@ private:
         QString text;
         Work work;
         QMap<QString, Drawn> drawn; // the generators the first run drew numbers from
+        bool pendingBefore = false; // whether the transaction held work before the command
     };
     bool valid() const;
     // Drops the history when something else wrote since its last step; answers whether it

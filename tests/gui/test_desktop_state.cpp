@@ -109,6 +109,51 @@ TEST_F(DesktopStateTest, TitleAndStatusLineFollowThePendingChangesOfEveryPath)
     EXPECT_TRUE(statusText("statusSaved").isEmpty()) << "the time of a save of the other database";
 }
 
+// Undoing every command since the open or the last save leaves the database as it was
+// then: nothing pending, the title unmarked, and closing asks nothing. Work of another path
+// before the command (the SQL window) stays pending after its undo.
+TEST_F(DesktopStateTest, UndoingEveryCommandSinceTheSaveLeavesNothingPendingUnlessAnotherPathWrote)
+{
+    start();
+    openThroughMenu(copyOf(QStringLiteral("demo.fdb")));
+    ASSERT_TRUE(db().isConnected());
+    prompt.clear();
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    renameFirstFamily(QStringLiteral("Umbenannt"));
+    ASSERT_TRUE(marked());
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(&main(), key, Qt::ControlModifier);
+        settle();
+    };
+    press(Qt::Key_Z);
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(statusText("statusPending"), QStringLiteral("no changes pending"));
+    EXPECT_FALSE(db().databaseModified());
+    press(Qt::Key_Y);
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(pendingShown());
+    press(Qt::Key_Z);
+    EXPECT_FALSE(marked());
+
+    // a write of the SQL window, then a command: its undo leaves the SQL window's work pending
+    TfrmBrowser& browser = m_app->browser();
+    auto* input = browser.findChild<QPlainTextEdit*>(QStringLiteral("memoSQL"));
+    ASSERT_NE(input, nullptr);
+    input->setPlainText(QStringLiteral("update FT_FAMILIES set NAME = NAME where GENERIC = -1"));
+    QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("btnExecute")), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(marked());
+    browser.close();
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    renameFirstFamily(QStringLiteral("Wieder umbenannt"));
+    press(Qt::Key_Z);
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(pendingShown());
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
+}
+
 // Enter on a focused card opens it (a group is entered, a job opens in the editor). A
 // cancelled job leaves nothing pending; a saved one is committed with the checks of "save
 // changes": its card and the status line say so and the export can run.
