@@ -132,9 +132,15 @@ int main(int argc, char** argv)
         });
         if (!ready)
             return 1;
-        const QString embeddedPath = arguments.scratch.filePath(QStringLiteral("embedded.fdb"));
+        // The fresh copy made for this run is the embedded one (a given station is copied).
+        const QString embeddedPath =
+            arguments.given ? arguments.scratch.filePath(QStringLiteral("embedded.fdb")) : arguments.path;
         const QString serverPath = arguments.scratch.filePath(QStringLiteral("server.fdb"));
         for (const QString& copy : {embeddedPath, serverPath}) {
+            if (copy == arguments.path) {
+                QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+                continue;
+            }
             QFile::remove(copy);
             if (!QFile::copy(arguments.path, copy)) {
                 std::fprintf(stderr, "cannot copy the station\n");

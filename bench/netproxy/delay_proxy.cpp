@@ -15,6 +15,9 @@
 // The proxy ends when its standard input closes (its starter is gone), on SIGTERM, or
 // after the given number of seconds (default one hour). At most 32 connections; a side
 // whose bytes are not yet passed on beyond 16 MB is not read until they are.
+// With DELAY_PROXY_LOG naming a file, every counted round trip is appended to it as a line
+// (its number, when it was answered and the bytes the client sent for it), and every reset
+// as "reset": which call of a path made which exchange, told by the sizes and the order.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -69,6 +72,7 @@ struct Connection
     Lane up;   // client -> server
     Lane down; // server -> client
     bool clientSpoke = false;
+    size_t burstSize = 0; // what the client sent since the last answer (for the log)
     bool closing = false; // one side closed: pass on what is queued, then end
 };
 
@@ -76,6 +80,21 @@ long long g_roundTrips = 0;
 long long g_bytesUp = 0;
 long long g_bytesDown = 0;
 long long g_cutAt = -1;
+std::FILE* g_log = nullptr;
+
+Clock::time_point g_logStart = Clock::now();
+
+// One line of the round-trip log: its number, when it was answered (ms since the last reset)
+// and the bytes the client sent for it. (The bytes themselves say nothing: the client and
+// the server encrypt what they exchange.)
+void logRoundTrip(size_t bytesUp)
+{
+    if (!g_log)
+        return;
+    const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - g_logStart).count() / 1000.0;
+    std::fprintf(g_log, "rt %lld at_ms=%.1f up=%zu\n", g_roundTrips, ms, bytesUp);
+    std::fflush(g_log);
+}
 
 void setNonBlocking(int fd)
 {
@@ -159,6 +178,11 @@ void command(const std::string& line, size_t connections)
     } else if (line == "reset") {
         g_roundTrips = g_bytesUp = g_bytesDown = 0;
         g_cutAt = -1;
+        g_logStart = Clock::now();
+        if (g_log) {
+            std::fputs("reset\n", g_log);
+            std::fflush(g_log);
+        }
         answer("ok");
     } else if (line.rfind("cut ", 0) == 0) {
         g_cutAt = g_roundTrips + std::atoll(line.c_str() + 4);
@@ -183,6 +207,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "delay_proxy: bad arguments\n");
         return 2;
     }
+    if (const char* logPath = std::getenv("DELAY_PROXY_LOG"); logPath && *logPath)
+        g_log = std::fopen(logPath, "a");
     signal(SIGPIPE, SIG_IGN);
     signal(SIGTERM, onTerm);
     signal(SIGINT, onTerm);
@@ -270,8 +296,12 @@ int main(int argc, char** argv)
                 const long long before = g_bytesUp;
                 if (!readInto(c.client, c.up, delay, g_bytesUp))
                     c.closing = true;
-                if (g_bytesUp > before)
+                if (g_bytesUp > before) {
+                    if (!c.clientSpoke)
+                        c.burstSize = 0;
                     c.clientSpoke = true;
+                    c.burstSize += static_cast<size_t>(g_bytesUp - before);
+                }
             }
             if (fromServer & (POLLIN | POLLHUP | POLLERR)) {
                 const long long before = g_bytesDown;
@@ -280,6 +310,7 @@ int main(int argc, char** argv)
                 if (g_bytesDown > before && c.clientSpoke) {
                     c.clientSpoke = false;
                     ++g_roundTrips;
+                    logRoundTrip(c.burstSize);
                 }
             }
             ok = flush(c.server, c.up, after) && flush(c.client, c.down, after);
@@ -296,5 +327,7 @@ int main(int argc, char** argv)
     for (Connection& c : connections)
         closeConnection(c);
     close(listener);
+    if (g_log)
+        std::fclose(g_log);
     return 0;
 }

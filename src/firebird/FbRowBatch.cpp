@@ -6,6 +6,7 @@
 #include "firebird/FbStatement.h"
 
 #include <QRegularExpression>
+#include <QtMath>
 
 namespace {
 // The engine takes statement texts of up to 64 KB.
@@ -69,8 +70,14 @@ void FbRowBatch::finish()
 
 void FbRowBatch::run()
 {
-    // A batch of a few rows gets a block of its own size; fuller ones share the full one.
-    const int slotCount = m_rows.size() <= 4 ? int(m_rows.size()) : m_rowsPerBatch;
+    // A batch of a few rows gets a block of its own size, one that is not full the next
+    // power of two (the time a block takes to prepare grows faster than its slots); what is
+    // left after full ones shares the full one, prepared already.
+    int slotCount = int(m_rows.size());
+    if (m_written > 0 && slotCount > 4)
+        slotCount = m_rowsPerBatch;
+    else if (slotCount > 4)
+        slotCount = qMin(m_rowsPerBatch, int(qNextPowerOfTwo(quint32(slotCount - 1))));
     auto text = m_texts.find(slotCount);
     if (text == m_texts.end())
         text = m_texts.insert(slotCount, blockText(slotCount));

@@ -202,7 +202,7 @@ private:
     // rule (stored with "." as the mark), every value by the text rule of its column.
     PropertyList::Entry propertyValue(const PropertyList::Row& row, const QString& text) const;
     void loadJobProperties(int part);
-    void saveJobProperties();
+    void saveJobProperties(SaveBatches& batches);
     void loadOperations(int part);
     void loadToolRows(int part);
     void loadSequence(int part);

@@ -7,7 +7,6 @@
 #include "base/Translation.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
-#include "firebird/FbRowBatch.h"
 #include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
 #include "sequence/tStaffel.h"
@@ -21,11 +20,6 @@
 namespace {
 
 const QColor silver(0xC0, 0xC0, 0xC0);
-
-bool storable(const QString& value)
-{
-    return !value.isEmpty() && value != QLatin1String("(null)");
-}
 
 } // namespace
 
@@ -222,21 +216,4 @@ void JobModel::loadJobProperties(int part)
         m_jobValues[q.text(0).trimmed()] = q.text(1).trimmed();
     for (auto it = m_jobValues.cbegin(); it != m_jobValues.cend(); ++it)
         m_jobList.setValue(m_jobList.rowOf(it.key()), it.value());
-}
-
-void JobModel::saveJobProperties()
-{
-    FbStatement& remove = m_db.prepared(QStringLiteral("delete from TT_JOB_PARAMS where JOB = ?"));
-    remove.setInt(0, m_jobPart);
-    remove.execute();
-    FbRowBatch values(m_db.dbGraficInterface(), m_db.taGraficInterface(),
-                      {QStringLiteral("INTEGER"), QStringLiteral("TYPE OF COLUMN TT_JOB_PARAMS.NAME"),
-                       QStringLiteral("TYPE OF COLUMN TT_JOB_PARAMS.VAL")},
-                      QStringLiteral("insert into TT_JOB_PARAMS (JOB, NAME, VAL) values (:V0, :V1, :V2);"), {}, 20);
-    for (auto it = m_jobValues.cbegin(); it != m_jobValues.cend(); ++it) {
-        if (storable(it.value()))
-            values.add({m_jobPart, it.key(), it.value()});
-    }
-    values.finish();
-    m_db.setDatabaseModified(true);
 }

@@ -39,17 +39,23 @@ QStringList storedRows(FbTransaction& tr)
     return TestDatabase::queryRows(tr, QStringLiteral("select ID, NAME, SMALLV from ITEM order by ID"));
 }
 
-// How many statements prepared on this attachment have a second slot.
-int blocksOfMoreThanOneSlot(FbConnection& connection)
+// How many statements prepared on this attachment have a slot numbered `slot`.
+int blocksWithSlot(FbConnection& connection, int slot)
 {
     FbTransaction monitor(connection);
     monitor.start();
     FbStatement st(monitor, QStringLiteral("select count(*) from MON$STATEMENTS where MON$ATTACHMENT_ID = "
-                                           "current_connection and MON$SQL_TEXT containing 'V0_' || '1 '"));
+                                           "current_connection and MON$SQL_TEXT containing ?"));
+    st.setText(0, QStringLiteral("V0_%1 ").arg(slot));
     st.execute();
     const int count = st.fetch() ? st.integer(0) : -1;
     monitor.commit();
     return count;
+}
+
+int blocksOfMoreThanOneSlot(FbConnection& connection)
+{
+    return blocksWithSlot(connection, 1);
 }
 
 } // namespace
@@ -81,6 +87,33 @@ TEST_F(FbRowBatchTest, AServerGetsTheSameRowsInFullBlocks)
     EXPECT_GT(writeRows(connection, remote), 50);
     EXPECT_EQ(storedRows(remote), expectedRows());
     EXPECT_EQ(blocksOfMoreThanOneSlot(connection), 1);
+    remote.rollback();
+    connection.close();
+}
+
+// A batch that does not fill a block gets one of the next power of two slots, quicker to
+// prepare than the full one.
+TEST_F(FbRowBatchTest, AServerGetsABlockSizedToRowsThatDoNotFillIt)
+{
+    FirebirdServer server(password);
+    if (!server.failure().isEmpty())
+        GTEST_SKIP() << "Firebird server not available: " << server.failure().toStdString();
+    const QString path = m_copies.freshCopy(templatePath());
+    ASSERT_TRUE(FirebirdServer::giveToServer(path));
+    FbConnection connection;
+    connection.setDatabaseName(server.databaseName(path));
+    connection.setCredentials(QStringLiteral("SYSDBA"), password);
+    connection.open();
+    FbTransaction& remote = connection.defaultTransaction();
+    remote.start();
+    FbRowBatch batch(connection, remote, {QStringLiteral("INTEGER"), QStringLiteral("VARCHAR(60)")},
+                     QStringLiteral("insert into ITEM (ID, NAME) values (:V0, :V1);"));
+    for (int id = 1; id <= 20; ++id)
+        batch.add({id, QStringLiteral("Row %1").arg(id)});
+    batch.finish();
+    EXPECT_EQ(blocksWithSlot(connection, 31), 1);
+    EXPECT_EQ(blocksWithSlot(connection, 32), 0);
+    EXPECT_EQ(scalar(remote, QStringLiteral("select count(*) from ITEM")), 20);
     remote.rollback();
     connection.close();
 }

@@ -139,6 +139,49 @@ TEST_F(ServerJob, AJobOpenedEditedAndSavedThroughTheProxyEqualsTheSameWorkEmbedd
     EXPECT_LE(saveTrips, 40);
 }
 
+// The save through a server: the savepoint, the marker and operation rows (bound as numbers
+// in blocks of row slots: a preparation and an execution each), every other row in one
+// packed block (prepared, then executed; more executions only when a kind of row outgrows
+// its room), the release and the commit: 9 exchanges. A job of 300 bolts needs more than
+// one execution of the packed block (its steps alone outgrow the room) and keeps the order of the rows.
+TEST_F(ServerJob, AnEditedJobIsSavedInAHandfulOfExchangesWithTheSameRowsAsEmbedded)
+{
+    struct Case
+    {
+        int bolts;
+        qint64 mostTrips;
+    };
+    for (const Case c : {Case{60, 9}, Case{300, 12}}) {
+        SCOPED_TRACE(c.bolts);
+        ASSERT_TRUE(open(copyOf(QStringLiteral("demo.fdb"), QStringLiteral("embedded%1.fdb").arg(c.bolts))));
+        createLargeJob(db->taGraficInterface(), largeJob, c.bolts);
+        db->taGraficInterface().commitRetaining();
+        makeModel();
+        load(largeJob);
+        ASSERT_EQ(editSaveAndClose(*model, *frame, 3), QStringLiteral("saved"));
+        const QMap<QString, QStringList> embedded = jobRows(db->taGraficInterface());
+
+        ASSERT_TRUE(openThroughProxy(serverCopy(QStringLiteral("server%1.fdb").arg(c.bolts))));
+        createLargeJob(db->taGraficInterface(), largeJob, c.bolts);
+        db->taGraficInterface().commitRetaining();
+        makeModel();
+        load(largeJob);
+        ASSERT_EQ(frame->left().recordCount(), 3 * c.bolts);
+        // The edits' own statements (made as the planner makes them) are not the save's.
+        editJob(*model, *frame, 3);
+        proxy->reset();
+        model->SaveJob();
+        model->CloseJob(1);
+        const qint64 saveTrips = proxy->counts().roundTrips;
+        EXPECT_EQ(jobRows(db->taGraficInterface()), embedded);
+        EXPECT_GT(saveTrips, 0);
+        EXPECT_LE(saveTrips, c.mostTrips);
+        model.reset();
+        frame.reset();
+        db->closeConnection();
+    }
+}
+
 TEST_F(ServerJob, AConnectionLostDuringASaveSaysSoAndTheDatabaseHoldsNothingOfTheSave)
 {
     const QString path = serverCopy(QStringLiteral("lost.fdb"));
