@@ -1,8 +1,9 @@
 // Exporting and copying a station database of 1,000 jobs with stored 800 x 600 thumbnails.
 //
 // Generates the database (StationGenerator) in a temporary folder and keeps it attached with a
-// change pending, as the editor does while the planner works. Then, in one run, five times
-// each, alternating:
+// change pending, as the editor does while the planner works. Then, in one run, three times
+// each, alternating (each round writes about 3 GB; more rounds would take the run, with the
+// station made, past three minutes on a busy machine):
 // - the reference of the export: the engine's own backup tool, gbak -b, of the database;
 // - the export: the import program, [import=<database>] (backup, description, checksums);
 // - the reference of "save as": a plain file copy of the database (cp);
@@ -10,8 +11,9 @@
 // Each step starts after the writes of the step before have reached the disk. Medians are
 // compared. The export and "save as" force their files to disk before they end; the references
 // leave theirs to be written later. The last output line is
-//   export1000 time_ratio=<export/gbak> saveas_ratio=<save as/cp>
-// with targets of at most 1.5 for both.
+//   export1000 time_ratio=<export/gbak> saveas_ratio=<save as/cp> floor_ratio=<export/floor>
+//              floor_cpu_ratio=<processor time of the export/of the floor>
+// with targets of at most 1.5 for the first two.
 //
 //   bench_export1000 [basic.fdb [station.fdb]]
 // basic.fdb defaults to the one beside the program's build. A given station.fdb is made when
@@ -42,6 +44,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace BenchTiming;
@@ -55,6 +58,14 @@ const QString password = QStringLiteral("masterkey");
 void settle()
 {
     QProcess::execute(QStringLiteral("sync"), {});
+}
+
+// Processor time (user and system, all threads) of this process, or of its ended children.
+double processorMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 void runAlone(FbConnection& connection, const QString& sql)
@@ -115,17 +126,24 @@ int main(int argc, char** argv)
         const QString floorBackup = arguments.scratch.filePath(QStringLiteral("floor.fbk"));
         const FbBackup engineBackup(path, user, password);
         std::vector<double> floors;
+        // The processor time of the export (the import program) and of the floor (this
+        // process): what the work costs, whatever else the machine runs meanwhile.
+        std::vector<double> exportCpu, floorCpu;
 
         std::vector<double> gbak, exports, cp, saveAs;
-        for (int round = 1; round <= 5; ++round) {
+        for (int round = 1; round <= 3; ++round) {
             settle();
             gbak.push_back(timedRun(QStringLiteral("gbak"), {QStringLiteral("-b"), path, backup}));
             QFile::remove(backup);
             settle();
+            const double childrenBefore = processorMs(RUSAGE_CHILDREN);
             exports.push_back(timedRun(importProgram, {ImportCommandLine::argument(ImportCommandLine::importMode, path)}));
+            exportCpu.push_back(processorMs(RUSAGE_CHILDREN) - childrenBefore);
             QDir(exportDir).removeRecursively();
             settle();
+            const double selfBefore = processorMs(RUSAGE_SELF);
             floors.push_back(timed([&] { return !BackupPipe::write(engineBackup, floorBackup).isEmpty(); }));
+            floorCpu.push_back(processorMs(RUSAGE_SELF) - selfBefore);
             QFile::remove(floorBackup);
             settle();
             cp.push_back(timedRun(QStringLiteral("cp"), {path, plainCopy}));
@@ -138,8 +156,9 @@ int main(int argc, char** argv)
                 return copied.ok();
             }));
             QFile::remove(savedAs);
-            std::printf("round %d: gbak -b %.0f ms, export %.0f ms, floor %.0f ms, cp %.0f ms, save as %.0f ms\n", round,
-                        gbak.back(), exports.back(), floors.back(), cp.back(), saveAs.back());
+            std::printf("round %d: gbak -b %.0f ms, export %.0f ms (processor %.0f ms), floor %.0f ms (processor %.0f ms), "
+                        "cp %.0f ms, save as %.0f ms\n", round, gbak.back(), exports.back(), exportCpu.back(), floors.back(),
+                        floorCpu.back(), cp.back(), saveAs.back());
             if (gbak.back() < 0 || exports.back() < 0 || floors.back() < 0 || cp.back() < 0 || saveAs.back() < 0)
                 return 1;
         }
@@ -149,7 +168,9 @@ int main(int argc, char** argv)
         const double g = median(gbak), e = median(exports), c = median(cp), s = median(saveAs), f = median(floors);
         std::printf("medians: gbak -b %.0f ms, export %.0f ms, floor (backup and hash overlapped, in process) %.0f ms, "
                     "cp %.0f ms, save as %.0f ms\n", g, e, f, c, s);
-        std::printf("export1000 time_ratio=%.3f saveas_ratio=%.3f floor_ratio=%.3f\n", e / g, s / c, e / f);
+        std::printf("processor time medians: export %.0f ms, floor %.0f ms\n", median(exportCpu), median(floorCpu));
+        std::printf("export1000 time_ratio=%.3f saveas_ratio=%.3f floor_ratio=%.3f floor_cpu_ratio=%.3f\n", e / g, s / c,
+                    e / f, median(exportCpu) / median(floorCpu));
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

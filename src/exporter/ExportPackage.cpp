@@ -29,19 +29,15 @@
 
 namespace {
 
-// A read-only snapshot of the database for one reading.
+// A read-only snapshot of the database for one reading. The export reads on one attachment,
+// a snapshot for each reading, so a later reading sees what was committed since an earlier one.
 struct Snapshot
 {
-    FbConnection connection;
     FbTransaction& transaction;
 
-    Snapshot(const QString& name, const QString& user, const QString& password, const QString& codePage)
+    explicit Snapshot(FbConnection& connection)
         : transaction(connection.defaultTransaction())
     {
-        connection.setDatabaseName(name);
-        connection.setCredentials(user, password);
-        connection.setCodePage(codePage);
-        connection.open();
         transaction.startReadOnly();
     }
     ~Snapshot()
@@ -50,10 +46,11 @@ struct Snapshot
             if (transaction.isActive())
                 transaction.rollback();
         } catch (const FbError&) {
-            // Only read: nothing to lose; the close below ends it all the same.
+            // Only read: nothing to lose; the attachment's close ends it all the same.
         }
-        connection.close();
     }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
 };
 
 void removeFolder(const QString& folder)
@@ -81,9 +78,9 @@ QString ExportPackage::folderName(const QString& stamp)
     return PackageName::ofStamp(stamp);
 }
 
-QString ExportPackage::readStamp() const
+QString ExportPackage::readStamp(FbConnection& connection) const
 {
-    Snapshot snapshot(m_databaseName, m_user, m_password, m_codePage);
+    Snapshot snapshot(connection);
     StationDescription description(snapshot.transaction);
     const QString stamp = description.stamp();
     if (!stamp.isEmpty())
@@ -95,9 +92,9 @@ QString ExportPackage::readStamp() const
                                      "IDENT is empty); save it first."));
 }
 
-QString ExportPackage::readContentDigest() const
+QString ExportPackage::readContentDigest(FbConnection& connection) const
 {
-    Snapshot snapshot(m_databaseName, m_user, m_password, m_codePage);
+    Snapshot snapshot(connection);
     return ContentDigest::of(snapshot.transaction);
 }
 
@@ -112,9 +109,14 @@ QString ExportPackage::recordedContentDigest(const QString& folder)
 ExportPackage::Result ExportPackage::write(const Log& log) const
 {
     const QString exportDir = exportFolder();
+    FbConnection connection;
+    connection.setDatabaseName(m_databaseName);
+    connection.setCredentials(m_user, m_password);
+    connection.setCodePage(m_codePage);
+    connection.open();
     for (int attempt = 1; attempt <= 3; ++attempt) {
         Result result;
-        result.stamp = readStamp();
+        result.stamp = readStamp(connection);
         const QString base = folderName(result.stamp);
         if (base.isEmpty())
             throw ExportError(QStringLiteral("The save stamp \"%1\" gives no folder name.").arg(result.stamp));
@@ -127,7 +129,7 @@ ExportPackage::Result ExportPackage::write(const Log& log) const
         if (latest > 0) {
             const QString earlier = QDir(exportDir).filePath(PackageName::revision(base, latest));
             const QString recorded = recordedContentDigest(earlier);
-            if (!recorded.isEmpty() && recorded == readContentDigest()) {
+            if (!recorded.isEmpty() && recorded == readContentDigest(connection)) {
                 result.folder = earlier;
                 log(QStringLiteral("package %1 exists already").arg(result.folder));
                 return result;
@@ -147,7 +149,7 @@ ExportPackage::Result ExportPackage::write(const Log& log) const
         if (!QDir().mkdir(partial))
             throw ExportError::system(QStringLiteral("cannot create the folder"), partial, errno ? errno : EACCES);
         try {
-            if (!writeOnce(result.stamp, partial, log)) {
+            if (!writeOnce(connection, result.stamp, partial, log)) {
                 removeFolder(partial);
                 log(QStringLiteral("the database was saved during the export; starting again"));
                 continue;
@@ -167,7 +169,8 @@ ExportPackage::Result ExportPackage::write(const Log& log) const
     throw ExportError(QStringLiteral("The database was saved again during each of three exports; try later."));
 }
 
-bool ExportPackage::writeOnce(const QString& stamp, const QString& partial, const Log& log) const
+bool ExportPackage::writeOnce(FbConnection& connection, const QString& stamp, const QString& partial,
+                              const Log& log) const
 {
     // The description is read while the engine makes the backup.
     bool sameSave = true;
@@ -175,7 +178,7 @@ bool ExportPackage::writeOnce(const QString& stamp, const QString& partial, cons
     QString checkSum;
     const auto describe = [&] {
         log(QStringLiteral("reading the configuration of %1").arg(m_databaseName));
-        Snapshot snapshot(m_databaseName, m_user, m_password, m_codePage);
+        Snapshot snapshot(connection);
         StationDescription description(snapshot.transaction);
         if (description.stamp() != stamp) {
             sameSave = false;
@@ -235,7 +238,7 @@ bool ExportPackage::writeOnce(const QString& stamp, const QString& partial, cons
         backupSum = out.checksum();
     }
     log(QStringLiteral("backup: %1 bytes").arg(QFileInfo(backupFile).size()));
-    if (!sameSave || readStamp() != stamp)
+    if (!sameSave || readStamp(connection) != stamp)
         return false;
     PackageFile out(QDir(partial).filePath(checksumFileName));
     QString sums = backupSum + QStringLiteral("  ") + backupFileName + QLatin1Char('\n') + descriptionSum

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class FbConnection;
 class FbTransaction;
 
 // The export package of the database as it is now: a folder in the folder "export" beside
@@ -63,9 +64,9 @@ public:
     Result write(const Log& log) const;
 
 private:
-    bool writeOnce(const QString& stamp, const QString& partial, const Log& log) const;
-    QString readStamp() const; // throws ExportError when there is none
-    QString readContentDigest() const;
+    bool writeOnce(FbConnection& connection, const QString& stamp, const QString& partial, const Log& log) const;
+    QString readStamp(FbConnection& connection) const; // throws ExportError when there is none
+    QString readContentDigest(FbConnection& connection) const;
 
     QString m_databaseName;
     QString m_user;

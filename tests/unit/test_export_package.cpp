@@ -213,6 +213,47 @@ TEST_F(ExportPackageTest, AChangeWithoutANewStampIsANewPackageThatSortsAfterTheE
                                   QFileInfo(third.folder).fileName()}));
 }
 
+// A save by the editor while the export runs: the package is made again, of that save, with
+// backup and description of one and the same state. The save lands as the description starts
+// (its snapshot sees the new stamp) or after backup and description are written (only the
+// stamp read at the end sees it; the export reads it in a snapshot of its own).
+TEST_F(ExportPackageTest, ASaveDuringTheExportIsExportedInsteadOfTheSaveBefore)
+{
+    const struct
+    {
+        QString moment; // the log line at which the save commits
+        QString stamp;
+    } cases[] = {{QStringLiteral("reading the configuration"), QStringLiteral("saved while describing")},
+                 {QStringLiteral("backup: "), QStringLiteral("saved after the backup")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment.toStdString());
+        TestDatabase::execute(path, {QStringLiteral("update IDENT set GUID = 'the save before: %1'").arg(c.stamp)});
+        bool saved = false;
+        QStringList lines;
+        const ExportPackage::Result result = package().write([&](const QString& line) {
+            lines.append(line);
+            if (!saved && line.startsWith(c.moment)) {
+                saved = true;
+                TestDatabase::execute(path, {QStringLiteral("update IDENT set GUID = '%1'").arg(c.stamp)});
+            }
+        });
+        ASSERT_TRUE(saved);
+        EXPECT_TRUE(result.written);
+        EXPECT_EQ(result.stamp, c.stamp);
+        EXPECT_EQ(QFileInfo(result.folder).fileName(), ExportPackage::folderName(c.stamp));
+        EXPECT_EQ(lines.filter(QStringLiteral("saved during the export; starting again")).size(), 1)
+            << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(readJson(QDir(result.folder).filePath(QStringLiteral("station.json"))).value(QStringLiteral("stamp")).toString(),
+                  c.stamp);
+        const QString restored = dirPath(QStringLiteral("restored-%1.fdb").arg(QString(c.stamp).replace(QLatin1Char(' '), QLatin1Char('-'))));
+        const ToolResult restore =
+            runTool(QStringLiteral("gbak"), {QStringLiteral("-c"), QDir(result.folder).filePath(QStringLiteral("station.fbk")), restored});
+        ASSERT_EQ(restore.exitCode, 0) << restore.said();
+        EXPECT_EQ(dumpDatabase(restored).value(QStringLiteral("IDENT")).value(0).trimmed(), c.stamp);
+        EXPECT_TRUE(QDir(package().exportFolder()).entryList({QStringLiteral("*.partial")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+}
+
 TEST_F(ExportPackageTest, ADatabaseWithoutTheStampRowIsRefusedNamingTheRow)
 {
     db->closeConnection();
