@@ -115,7 +115,7 @@ TEST(NumberEntry, WholeNumbersAreReadExactlyToTheEdgesOfTheirRange)
         EXPECT_EQ(r.ok, c.taken) << c.typed;
         if (c.taken) {
             EXPECT_EQ(r.value, c.value) << c.typed;
-            EXPECT_FALSE(std::signbit(r.value)) << c.typed;
+            EXPECT_FALSE(r.value == 0 && std::signbit(r.value)) << c.typed << ": a negative zero";
             EXPECT_TRUE(r.refusal.isEmpty()) << c.typed;
         } else {
             EXPECT_TRUE(r.refusal.startsWith(QString::fromUtf8(c.refusal))) << c.typed << ": " << r.refusal.toStdString();
