@@ -29,6 +29,35 @@ QString notANumber(const Field& field, const QString& typed)
         .arg(field.name, typed, example(field));
 }
 
+QString outsideRange(const Field& field, const QString& typed)
+{
+    return _("%1: %2 lies outside the range from %3 to %4.")
+        .arg(field.name, typed, shown(field.lowest), shown(field.highest));
+}
+
+// An optional sign and 1 to 18 digits, nothing else: the value straight from the digits
+// (exact in 64 bits; as a double rounded as the text would be read). Any other text is
+// left to the full reading, which also words its refusal.
+bool readPlainWhole(const QString& typed, double* value)
+{
+    const qsizetype size = typed.size();
+    qsizetype at = 0;
+    const bool negative = size > 0 && typed.at(0) == u'-';
+    if (size > 0 && (negative || typed.at(0) == u'+'))
+        ++at;
+    if (at == size || size - at > 18)
+        return false;
+    qint64 number = 0;
+    for (; at < size; ++at) {
+        const QChar c = typed.at(at);
+        if (!isDigit(c))
+            return false;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    *value = negative ? -double(number) : double(number);
+    return true;
+}
+
 } // namespace
 
 Field wholeField(const QString& name, qint64 lowest, qint64 highest)
@@ -58,6 +87,16 @@ Reading read(const QString& text, const Field& field)
     if (typed.isEmpty()) {
         r.ok = true;
         r.empty = true;
+        return r;
+    }
+    double value = 0;
+    if (field.kind == Kind::Whole && readPlainWhole(typed, &value)) {
+        if (value < field.lowest || value > field.highest) {
+            r.refusal = outsideRange(field, typed);
+            return r;
+        }
+        r.ok = true;
+        r.value = value == 0 ? 0.0 : value; // no negative zero
         return r;
     }
     // sign, digits, at most one mark, digits; at least one digit
@@ -93,10 +132,9 @@ Reading read(const QString& text, const Field& field)
         return r;
     }
     bool ok = false;
-    const double value = QLocale::c().toDouble(digits, &ok);
+    value = QLocale::c().toDouble(digits, &ok);
     if (!ok || value < field.lowest || value > field.highest) {
-        r.refusal = _("%1: %2 lies outside the range from %3 to %4.")
-                        .arg(field.name, typed, shown(field.lowest), shown(field.highest));
+        r.refusal = outsideRange(field, typed);
         return r;
     }
     r.ok = true;

@@ -93,6 +93,11 @@ QVariant RecordSourceModel::data(const QModelIndex& index, int role) const
     }
 }
 
+bool RecordSourceModel::isNumericType(const QString& valueType)
+{
+    return isWhole(valueType) || isReal(valueType);
+}
+
 QVariant RecordSourceModel::typedValue(const QVariant& value, const QString& valueType, const QString& caption,
                                        QString* refusal)
 {

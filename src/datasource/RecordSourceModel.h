@@ -42,6 +42,9 @@ public:
     // "," as the decimal mark); an empty text is an empty value. A text that does not read as
     // such a number answers an invalid variant and sets `refusal` to the message, which
     // names the column `caption`.
+    // Whether cells of `valueType` are read as numbers by typedValue (any other type takes
+    // its value as it is).
+    static bool isNumericType(const QString& valueType);
     static QVariant typedValue(const QVariant& value, const QString& valueType, const QString& caption, QString* refusal);
 
 signals:

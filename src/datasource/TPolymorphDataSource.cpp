@@ -9,6 +9,8 @@
 #include "firebird/RowSet.h"
 #include "station/Savepoint.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kTool = QStringLiteral("TOOL");
@@ -36,6 +38,32 @@ void changeRow(RowSet& rows, Change change)
 
 } // namespace
 
+TPolymorphDataSource::Record::iterator TPolymorphDataSource::Record::find(int handle)
+{
+    const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), handle,
+                                     [](const Cell& cell, int h) { return cell.first < h; });
+    return at != m_cells.end() && at->first == handle ? at : m_cells.end();
+}
+
+TPolymorphDataSource::Record::const_iterator TPolymorphDataSource::Record::find(int handle) const
+{
+    const auto at = std::lower_bound(m_cells.cbegin(), m_cells.cend(), handle,
+                                     [](const Cell& cell, int h) { return cell.first < h; });
+    return at != m_cells.cend() && at->first == handle ? at : m_cells.cend();
+}
+
+QVariant& TPolymorphDataSource::Record::operator[](int handle)
+{
+    // Cells are mostly added in the order of their handles.
+    if (m_cells.empty() || m_cells.back().first < handle)
+        return m_cells.emplace_back(handle, QVariant()).second;
+    const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), handle,
+                                     [](const Cell& cell, int h) { return cell.first < h; });
+    if (at != m_cells.end() && at->first == handle)
+        return at->second;
+    return m_cells.emplace(at, handle, QVariant())->second;
+}
+
 TPolymorphDataSource::TPolymorphDataSource(RowSet& toolData, RowSet& paramData, RowSet& valueData, int toolTypeId)
     : m_toolData(toolData), m_paramData(paramData), m_valueData(valueData), m_toolTypeId(toolTypeId)
 {
@@ -43,13 +71,23 @@ TPolymorphDataSource::TPolymorphDataSource(RowSet& toolData, RowSet& paramData, 
 
 TPolymorphDataSource::~TPolymorphDataSource() = default;
 
+const std::vector<int>& TPolymorphDataSource::handlesInOrder() const
+{
+    if (!m_handlesValid) {
+        m_handles.clear();
+        m_handles.reserve(m_records.size());
+        for (const auto& entry : m_records)
+            m_handles.push_back(entry.first);
+        m_handlesValid = true;
+    }
+    return m_handles;
+}
+
 int TPolymorphDataSource::GetRecordHandle(int recordIndex) const
 {
     if (recordIndex < 0 || recordIndex >= int(m_records.size()))
         throw RecordSourceError(_("RecordIndex out of bounds (TPolymorphDataSource)"));
-    auto it = m_records.begin();
-    std::advance(it, recordIndex);
-    return it->first;
+    return handlesInOrder()[size_t(recordIndex)];
 }
 
 QVariant TPolymorphDataSource::GetValue(int recordHandle, int itemHandle) const
@@ -261,6 +299,7 @@ int TPolymorphDataSource::newRecordFromCurrentTool()
             record[handle] = unknown;
     });
     m_records[key] = record;
+    recordsAddedOrRemoved();
     DataChanged();
     return key;
 }
@@ -274,5 +313,6 @@ void TPolymorphDataSource::DeleteRecord(int recordHandle)
         return; // the row went away by other means: the record stays
     m_toolData.remove();
     m_records.erase(found);
+    recordsAddedOrRemoved();
     DataChanged();
 }

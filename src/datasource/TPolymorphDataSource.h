@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <vector>
 
 class DataController;
 class RowSet;
@@ -84,7 +85,26 @@ public:
     static bool valueFitsType(const QVariant& value, const QString& valueType);
 
 private:
-    using Record = std::map<int, QVariant>;
+    // The cells of a record by item handle, held in one array in the order of the handles
+    // (a grid reads every cell on every paint).
+    class Record
+    {
+    public:
+        using Cell = std::pair<int, QVariant>;
+        using iterator = std::vector<Cell>::iterator;
+        using const_iterator = std::vector<Cell>::const_iterator;
+        iterator begin() { return m_cells.begin(); }
+        iterator end() { return m_cells.end(); }
+        const_iterator begin() const { return m_cells.begin(); }
+        const_iterator end() const { return m_cells.end(); }
+        iterator find(int handle);
+        const_iterator find(int handle) const;
+        QVariant& operator[](int handle);
+        iterator erase(iterator at) { return m_cells.erase(at); }
+
+    private:
+        std::vector<Cell> m_cells;
+    };
     int newRecordFromCurrentTool(); // posts the pending TOOL row of an insert or append
     bool numberTakenByAnotherRow(const QVariant& number) const;
     void writeToolField(int tool, const QString& field, const QVariant& value);
@@ -95,8 +115,15 @@ private:
     // One error that lists every loaded value which does not fit its column's type.
     void reportValuesNotFitting(QStringList& errors) const;
 
+    // The record handles in the order of the records, made again after a record is added
+    // or removed (the views ask for a handle by position for every cell).
+    const std::vector<int>& handlesInOrder() const;
+    void recordsAddedOrRemoved() { m_handlesValid = false; }
+
     DataController* m_detailController = nullptr;
     std::map<int, Record> m_records;
+    mutable std::vector<int> m_handles;
+    mutable bool m_handlesValid = false;
     std::map<int, QString> m_itemNames;
     int m_nextRecordKey = 1;
     RowSet& m_toolData;

@@ -5,7 +5,6 @@
 #include "base/Translation.h"
 #include "datasource/DataController.h"
 #include "datasource/RecordSourceModel.h"
-#include "datasource/TBookmarkExp.h"
 #include "datasource/ToolTypeRows.h"
 #include "firebird/FbError.h"
 #include "firebird/FbConnection.h"
@@ -16,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -152,6 +152,7 @@ void TPolymorphDataSource::LoadToolRecords(QStringList& errors)
             if (!listed)
                 continue;
             Record& record = m_records[m_nextRecordKey++];
+            recordsAddedOrRemoved();
             if (toolHandle != 0)
                 record[toolHandle] = tools.valueAt(row, toolColumn).toInt();
             for (const auto& [handle, column] : fields)
@@ -191,19 +192,40 @@ void TPolymorphDataSource::LoadParameterValues(QStringList& errors)
     RowSet& values = m_valueData;
     try {
         openValues(true);
-        TBookmarkExp walk(values, false);
+        // Read where they are held: the data set's current row stays.
+        values.fetchAll();
         const int paramColumn = values.columnIndex(QStringLiteral("PARAMID"));
         const int toolColumn = values.columnIndex(QStringLiteral("TOOL_ID"));
         const int valColumn = values.columnIndex(QStringLiteral("VAL"));
-        for (bool more = values.currentRow() >= 0; more; more = values.next()) {
-            const int paramId = values.value(paramColumn).toInt();
-            if (paramId <= 0 || itemName(paramId) != kParameterMarker)
+        // The records of a tool in a row of their own, their handles in order.
+        std::vector<std::pair<int, std::vector<Record*>>> recordsByTool;
+        for (auto tool = recordsOfTool.cbegin(); tool != recordsOfTool.cend(); ++tool) {
+            std::vector<Record*> records;
+            for (int key : tool.value())
+                records.push_back(&m_records[key]);
+            recordsByTool.emplace_back(tool.key(), std::move(records));
+        }
+        std::sort(recordsByTool.begin(), recordsByTool.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        int lastParam = 0;
+        bool lastIsColumn = false;
+        for (int row = 0; row < values.rowCount(); ++row) {
+            const int paramId = values.valueAt(row, paramColumn).toInt();
+            if (paramId != lastParam) {
+                lastParam = paramId;
+                const auto name = m_itemNames.find(paramId);
+                lastIsColumn = paramId > 0 && name != m_itemNames.end() && name->second == kParameterMarker;
+            }
+            if (!lastIsColumn)
                 continue; // no column for this parameter
-            const auto keys = recordsOfTool.constFind(values.value(toolColumn).toInt());
-            if (keys == recordsOfTool.constEnd())
+            const int tool = values.valueAt(row, toolColumn).toInt();
+            const auto records = std::lower_bound(recordsByTool.cbegin(), recordsByTool.cend(), tool,
+                                                  [](const auto& entry, int number) { return entry.first < number; });
+            if (records == recordsByTool.cend() || records->first != tool)
                 continue; // a tool of another type, or none
-            for (int key : *keys)
-                m_records[key][paramId] = values.value(valColumn);
+            const QVariant val = values.valueAt(row, valColumn);
+            for (Record* record : records->second)
+                (*record)[paramId] = val;
         }
     } catch (const std::exception& error) {
         errors << errorText(error);
@@ -216,11 +238,23 @@ void TPolymorphDataSource::reportValuesNotFitting(QStringList& errors) const
     if (!m_detailController)
         return;
     const int nameHandle = handleOfField(QStringLiteral("SHORT"));
+    // Only numeric parameter columns can hold a value that does not fit.
+    std::map<int, int> numericColumns; // item handle, column
+    for (int column = 0; column < m_detailController->columnCount(); ++column) {
+        const GridColumn& c = m_detailController->column(column);
+        if (c.bound && c.itemHandle > 0 && RecordSourceModel::isNumericType(c.valueType))
+            numericColumns.emplace(c.itemHandle, column);
+    }
     QStringList lines;
     for (const auto& [key, record] : m_records) {
+        if (numericColumns.empty())
+            break;
         for (const auto& [handle, value] : record) {
-            const int column = handle > 0 ? m_detailController->columnOfItemHandle(handle) : -1;
-            if (column < 0 || valueFitsType(value, m_detailController->column(column).valueType))
+            const auto numeric = handle > 0 ? numericColumns.find(handle) : numericColumns.end();
+            if (numeric == numericColumns.end())
+                continue;
+            const int column = numeric->second;
+            if (valueFitsType(value, m_detailController->column(column).valueType))
                 continue;
             lines << _("Tool %1 \"%2\", parameter \"%3\": \"%4\" is not a valid %5 value")
                          .arg(toolOf(key))

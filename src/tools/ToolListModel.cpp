@@ -27,10 +27,21 @@ bool ToolListModel::setData(const QModelIndex& index, const QVariant& value, int
     return true;
 }
 
+const QString* ToolListModel::valueTypeOf(const QModelIndex& index) const
+{
+    const DataController* detail = controller();
+    if (!index.isValid() || index.model() != this || !detail || index.column() >= detail->columnCount())
+        return nullptr;
+    return &detail->column(index.column()).valueType;
+}
+
 bool ToolListModel::fitsItsColumn(const QModelIndex& index) const
 {
-    return TPolymorphDataSource::valueFitsType(RecordSourceModel::data(index, Qt::EditRole),
-                                               RecordSourceModel::data(index, ValueTypeRole).toString());
+    // Only numbers are read by a rule: the cell's value is read only for a numeric column.
+    const QString* valueType = valueTypeOf(index);
+    if (!valueType || !RecordSourceModel::isNumericType(*valueType))
+        return true;
+    return TPolymorphDataSource::valueFitsType(RecordSourceModel::data(index, Qt::EditRole), *valueType);
 }
 
 QString ToolListModel::booleanText(const QString& stored)
@@ -45,9 +56,11 @@ QString ToolListModel::booleanText(const QString& stored)
 QVariant ToolListModel::data(const QModelIndex& index, int role) const
 {
     // a yes/no parameter is stored as "True" or "False" and read in the planner's language
-    if (role == Qt::DisplayRole && index.isValid()
-        && RecordSourceModel::data(index, ValueTypeRole).toString() == QLatin1String("Boolean"))
-        return booleanText(RecordSourceModel::data(index, role).toString());
+    if (role == Qt::DisplayRole) {
+        const QString* valueType = valueTypeOf(index);
+        if (valueType && *valueType == QLatin1String("Boolean"))
+            return booleanText(RecordSourceModel::data(index, role).toString());
+    }
     if (role != NotFittingRole && role != Qt::ToolTipRole)
         return RecordSourceModel::data(index, role);
     if (!index.isValid() || fitsItsColumn(index))

@@ -22,4 +22,8 @@ public:
     bool fitsItsColumn(const QModelIndex& index) const;
     // The shown word of a stored yes/no value ("True", "False"); any other text as stored.
     static QString booleanText(const QString& stored);
+
+private:
+    // The value type of the index's column; null for an index of no column of this model.
+    const QString* valueTypeOf(const QModelIndex& index) const;
 };

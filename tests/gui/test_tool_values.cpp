@@ -168,3 +168,106 @@ TEST_F(PickedNames, APickWhoseSuffixWouldPassTheNamesLengthIsRefused)
     EXPECT_EQ(operations().row(vorzug).name, name);
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('\n').toStdString();
 }
+
+// Stored values of ERGOSPIN's "Max. Drehmoment [Nm]" (Float, 7) and "Funkkanal" (Integer,
+// 8), each under a tool of its own: every one is shown as stored (a number with the
+// language's mark), only those their parameter's type does not read are marked, and the
+// list names exactly those when it is read.
+class StoredToolValues : public ToolsWindowTest {};
+
+TEST_F(StoredToolValues, AreShownAsStoredAndOnlyThoseTheirTypeDoesNotReadAreMarked)
+{
+    ProgramLanguage language(QStringLiteral("en"));
+    struct Case
+    {
+        int paramId;
+        const char* stored; // nullptr: NULL
+        const char* shown;
+        bool fits;
+    };
+    const Case cases[] = {
+        {8, "42", "42", true},
+        {8, "-0", "-0", true},
+        {8, "+7", "+7", true},
+        {8, " 12 ", " 12 ", true},
+        {8, "0012", "0012", true},
+        {8, "2147483647", "2147483647", true},
+        {8, "-2147483648", "-2147483648", true},
+        {8, "2147483648", "2147483648", false},
+        {8, "-2147483649", "-2147483649", false},
+        {8, "99999999999999999999", "99999999999999999999", false},
+        {8, "12a", "12a", false},
+        {8, "7,5", "7,5", false},
+        {8, "-", "-", false},
+        {8, "", "", true},
+        {8, nullptr, "", true},
+        {7, "12.5", "12.5", true},
+        {7, "12,50", "12.50", true},
+        {7, "-0.0", "-0.0", true},
+        {7, "1e3", "1e3", false},
+        {7, "1.000,5", "1.000,5", false},
+    };
+    const int firstTool = 60;
+    int tool = firstTool;
+    for (const Case& c : cases) {
+        FbStatement addTool(db().taGraficInterface(),
+                            QStringLiteral("insert into TOOL (TOOL, TYP, NAME, SHORT) values (?, 2, ?, ?)"));
+        addTool.setInt(0, tool);
+        addTool.setText(1, QStringLiteral("V%1").arg(tool));
+        addTool.setText(2, QStringLiteral("V%1").arg(tool));
+        addTool.execute();
+        FbStatement addValue(db().taGraficInterface(),
+                             QStringLiteral("insert into TT_VALUES (PARAMID, TOOL_ID, VAL) values (?, ?, ?)"));
+        addValue.setInt(0, c.paramId);
+        addValue.setInt(1, tool);
+        if (c.stored)
+            addValue.setText(2, QString::fromUtf8(c.stored));
+        else
+            addValue.setNull(2);
+        addValue.execute();
+        ++tool;
+    }
+    // read with every type when the window is filled, then the type's list alone
+    const auto check = [&](const char* how) {
+        SCOPED_TRACE(how);
+        ToolListModel* model = typeRow(2)->model();
+        const QList<int> numbers = typeRow(2)->toolNumbers();
+        const QStringList shownTexts = prompt.texts();
+        ASSERT_EQ(shownTexts.size(), 1) << shownTexts.join(QLatin1Char('\n')).toStdString();
+        const QString named = shownTexts.first();
+        EXPECT_TRUE(named.startsWith(QStringLiteral("These stored values do not fit their parameter's type and are "
+                                                    "shown marked:\n")))
+            << named.toStdString();
+        int tool = firstTool;
+        for (const Case& c : cases) {
+            const char* label = c.stored ? c.stored : "NULL";
+            const int row = int(numbers.indexOf(tool));
+            ASSERT_GE(row, 0) << label;
+            const QModelIndex cell = model->index(row, parameterColumn(*model, c.paramId));
+            ASSERT_TRUE(cell.isValid()) << label;
+            EXPECT_EQ(cell.data().toString(), QString::fromUtf8(c.shown)) << label;
+            EXPECT_EQ(cell.data(ToolListModel::NotFittingRole).toBool(), !c.fits) << label;
+            const QString line =
+                QStringLiteral("Tool %1 \"V%1\", parameter \"%2\": \"%3\" is not a valid %4 value")
+                    .arg(tool)
+                    .arg(c.paramId == 8 ? QStringLiteral("Funkkanal") : QStringLiteral("Max. Drehmoment [Nm]"),
+                         QString::fromUtf8(c.shown),
+                         c.paramId == 8 ? QStringLiteral("Integer") : QStringLiteral("Float"));
+            EXPECT_EQ(named.contains(line), !c.fits) << label << "\n" << named.toStdString();
+            // what is stored is not changed by reading it
+            const QStringList stored = sql(
+                QStringLiteral("select VAL from TT_VALUES where PARAMID = ? and TOOL_ID = ?"), {c.paramId, tool});
+            EXPECT_EQ(stored, QStringList{c.stored ? QString::fromUtf8(c.stored) : QStringLiteral("<null>")}) << label;
+            ++tool;
+        }
+    };
+    prompt.clear();
+    reinit();
+    showToolsTab();
+    QApplication::processEvents();
+    check("the window filled");
+    prompt.clear();
+    types()->rebuildType(2);
+    QApplication::processEvents();
+    check("the type read again");
+}

@@ -52,12 +52,15 @@ void BarcodeField::paintEvent(QPaintEvent* event)
         QPainter p(this);
         const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
         const QMargins margins = contentsMargins();
-        const QBrush base = palette().brush(group, QPalette::Base);
         const int w = width(), h = height();
-        p.fillRect(0, 0, w, margins.top(), base);
-        p.fillRect(0, h - margins.bottom(), w, margins.bottom(), base);
-        p.fillRect(0, 0, margins.left(), h, base);
-        p.fillRect(w - margins.right(), 0, margins.right(), h, base);
+        // A margin wider than the frame's line shows the field's panel around the line.
+        if (margins != QMargins(1, 1, 1, 1)) {
+            const QBrush base = palette().brush(group, QPalette::Base);
+            p.fillRect(0, 0, w, margins.top(), base);
+            p.fillRect(0, h - margins.bottom(), w, margins.bottom(), base);
+            p.fillRect(0, 0, margins.left(), h, base);
+            p.fillRect(w - margins.right(), 0, margins.right(), h, base);
+        }
         // four filled lines: a stroked rectangle goes the long way through the stroker
         const QColor line = palette().color(group, hasFocus() ? QPalette::Highlight : QPalette::Mid);
         p.fillRect(0, 0, w, 1, line);

@@ -60,6 +60,18 @@ void ToolListView::fitColumnsToContent()
         }
         return width;
     };
+    // Captions are measured whole (their kerning counted), each once per header font: the
+    // same parameters come back whenever a tool type is listed again.
+    static QHash<QString, QHash<QString, int>> captionWidths; // font key, caption
+    QHash<QString, int>& measured = captionWidths[horizontalHeader()->font().key()];
+    if (measured.size() > 4096)
+        measured.clear();
+    const auto captionWidth = [&](const QString& caption) {
+        auto known = measured.constFind(caption);
+        if (known == measured.constEnd())
+            known = measured.insert(caption, captions.horizontalAdvance(caption));
+        return *known;
+    };
     const int cellMargin = 8 + 2;
     const int captionMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8;
     const int rows = m_model->rowCount();
@@ -67,7 +79,7 @@ void ToolListView::fitColumnsToContent()
     for (int column = 0; column < m_detail->columnCount(); ++column) {
         if (!m_detail->column(column).visible)
             continue;
-        int width = captions.horizontalAdvance(m_detail->column(column).caption) + captionMargin;
+        int width = captionWidth(m_detail->column(column).caption) + captionMargin;
         for (int row = 0; row < rows; ++row)
             width = qMax(width, textWidth(m_model->index(row, column).data().toString()) + cellMargin);
         setColumnWidth(column, width);
