@@ -61,8 +61,9 @@ protected:
         server.reset();
     }
 
-    // A group of `members` jobs with small pictures of their own on a copy of demo.fdb.
-    QString stationWithBigGroup(const QString& name)
+    // A group of `members` jobs with small pictures of their own on a copy of demo.fdb;
+    // with `gaps` every tenth job has none.
+    QString stationWithBigGroup(const QString& name, bool gaps)
     {
         const QString path = copyOf(QStringLiteral("demo.fdb"), name);
         EXPECT_TRUE(open(path));
@@ -71,8 +72,7 @@ protected:
         for (int i = 1; i <= members; ++i) {
             addPart(bigGroup + i, QStringLiteral("Job %1").arg(i));
             addLink(bigGroup, bigGroup + i, i);
-            // Every tenth job without a picture.
-            if (i % 10 != 0)
+            if (!gaps || i % 10 != 0)
                 exec(QStringLiteral("update PART set THUMBNAIL = ? where PART = ?"), {smallPicture(i), bigGroup + i});
         }
         db->taGraficInterface().commitRetaining();
@@ -130,7 +130,7 @@ protected:
 // committed; rows past the first screens carry none.
 TEST_F(LevelReading, TheKeysALevelCarriesAreTheKeysTheStatementReads)
 {
-    ASSERT_TRUE(open(stationWithBigGroup(QStringLiteral("keys.fdb"))));
+    ASSERT_TRUE(open(stationWithBigGroup(QStringLiteral("keys.fdb"), true)));
     exec(QStringLiteral("update PART set THUMBNAIL = ? where PART = ?"), {smallPicture(999), bigGroup + 3});
     db->partsLevels.clear();
     db->partsLevels.push_front(GroupLevel{0, QStringLiteral("all")});
@@ -197,7 +197,7 @@ TEST_F(LevelReading, EnteringALevelThroughTheServerIsOneRoundTripWithTheSameCard
         GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
     proxy = std::make_unique<DelayProxy>(server->port(), 5);
     ASSERT_TRUE(proxy->failure().isEmpty()) << proxy->failure().toStdString();
-    const QString path = stationWithBigGroup(QStringLiteral("server.fdb"));
+    const QString path = stationWithBigGroup(QStringLiteral("server.fdb"), false);
     ASSERT_TRUE(FirebirdServer::giveToServer(path));
     db->setDatabaseName(proxy->databaseName(path));
     db->OpenDatabase();
