@@ -31,6 +31,7 @@
 #include "BenchArguments.h"
 #include "BenchSession.h"
 #include "CpuStopwatch.h"
+#include "LevelFloor.h"
 #include "RawFloor.h"
 #include "StationGenerator.h"
 
@@ -89,7 +90,7 @@ double referenceRound(TDBModule& db, int group, const QList<int>& firstScreen)
     QElapsedTimer timer;
     timer.start();
     {
-        FbStatement level(db.taGraficInterface(), QString(db.qryPart().sql()).replace(QStringLiteral(":PARENT"), QStringLiteral("?")));
+        FbStatement level(db.taGraficInterface(), levelEntriesSql());
         level.setInt(0, group);
         level.execute();
         int rows = 0;
@@ -202,8 +203,7 @@ int main(int argc, char** argv)
         }
         const int group = page.cardModel()->index(groupRow, 0).data(CardModel::PartRole).toInt();
 
-        const QString levelSql = QString(db.qryPart().sql()).replace(QStringLiteral(":PARENT"), QStringLiteral("?"));
-        Floor floor(path, levelSql);
+        Floor floor(path, levelEntriesSql());
         std::vector<double> ours, reference, floors, pairedFloor, oursCpu, floorsCpu;
         QList<int> firstScreen;
         QStringList firstScreenFiles;

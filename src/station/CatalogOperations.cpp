@@ -215,6 +215,10 @@ int TDBModule::ReadPartImageInfo(int part, QString& name)
 
 int TDBModule::CountParents(int part)
 {
+    FbTransaction& tr = taGraficInterface();
+    if (part != 0 && part == m_levelLinks.part && m_levelLinks.transaction == &tr && tr.isActive()
+        && tr.changeSerial() == m_levelLinks.serial)
+        return m_levelLinks.count > 0 ? m_levelLinks.count : -1;
     try {
         if (!m_sqlGetParentCount)
             m_sqlGetParentCount = std::make_unique<FbStatement>(

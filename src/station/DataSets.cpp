@@ -47,8 +47,23 @@ DataSets::DataSets(TDBModule& db)
 {
     auto changed = [&db](RowSet& ds) { db.DBChangeEvent(ds); };
 
-    qryPart.setSql(QS("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED "
-                      "from SEQPART s, PART p where s.ROOT = :PARENT and s.PART = p.PART order by s.SEQ"));
+    // Beside the entries, the first rows of a level (those of the first screen of cards)
+    // carry what painting their cards needs, so that entering a level is one exchange with
+    // the server: the keys of their stored pictures (the row version's writer, the picture's
+    // blob id and length, and whether this transaction wrote the row, as CardPictureKeys
+    // reads them) and, for the first row, the number of its links (the property card's
+    // record number). The picture itself is never read here.
+    const QString first = QS("row_number() over (order by s.SEQ) <= %1").arg(DataSets::kRowsWithPictureKeys);
+    qryPart.setSql(QS("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED, "
+                      "iif(%1, cast(p.RDB$RECORD_VERSION as varchar(20)), null) as KEY_WRITER, "
+                      "iif(%1, p.THUMBNAIL, null) as KEY_PICTURE, "
+                      "iif(%1, octet_length(p.THUMBNAIL), null) as KEY_LENGTH, "
+                      "iif(%1, iif(p.RDB$RECORD_VERSION = current_transaction, 1, 0), null) as KEY_OWN, "
+                      "iif(row_number() over (order by s.SEQ) = 1, "
+                      "(select count(*) from SEQPART c where c.PART = p.PART), null) as LINK_COUNT "
+                      "from SEQPART s, PART p where s.ROOT = :PARENT and s.PART = p.PART order by s.SEQ")
+                       .arg(first));
+    qryPart.setSideColumns({QS("KEY_WRITER"), QS("KEY_PICTURE"), QS("KEY_LENGTH"), QS("KEY_OWN"), QS("LINK_COUNT")});
     qryPart.setTable(table("PART", {QS("PART")}, {QS("IMAGE_CRC"), QS("NAME"), QS("NODE"), QS("SHORT"), QS("EXTENDED")},
                            "GEN_PART_ID", "PART"));
     qryPart.on(E::AfterPost, changed);

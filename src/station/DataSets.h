@@ -13,6 +13,10 @@ struct DataSets
 {
     explicit DataSets(TDBModule& db);
 
+    // The rows of a catalog level that carry the keys of their card pictures (more than the
+    // first screen of cards of a large window holds).
+    static constexpr int kRowsWithPictureKeys = 64;
+
     RowSet qryPart;        // children of :PARENT
     RowSet qryOberGruppe;  // group list, statement set by OpenGroupList
     RowSet qrySEQPart;     // all links
