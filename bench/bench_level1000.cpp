@@ -15,7 +15,8 @@
 //   picture files read whole;
 // - ours: JobsPage::OpenCatalogEntry on the group and painting the card view (layout,
 //   keys read, card pictures read from disk, drawn), every picture held in memory and every
-//   key known forgotten before the round, as in a new session.
+//   key known forgotten before the round, as in a new session (statements the connection
+//   has prepared stay prepared, as the floor's).
 // floor_ratio is the median of each round's ours over the floor measured beside it, in the
 // measuring thread's processor time (the machine is shared; the embedded engine works on the
 // calling thread); the wall clock is printed too.
@@ -213,10 +214,11 @@ int main(int argc, char** argv)
             page.FocusBySequence(-1);
             db.qryPart().setCurrentRow(page.cardModel()->rowOfPart(group));
             QCoreApplication::processEvents(); // the top level is painted
-            // As a new session: nothing held in memory, the card pictures on disk.
+            // As a new session: nothing held in memory, the card pictures on disk (the
+            // connection's prepared statements stay, as the floor's do).
             db.thumbnailCache().clear();
             page.cardPictures().clear();
-            page.cardPictureKeys().clear();
+            page.cardPictureKeys().forgetStates();
             reads.clear();
             const int statementsBefore = page.cardPictureKeys().statements();
             const int filesBefore = page.cardPictures().fileReads();

@@ -134,7 +134,8 @@ void CardPictureKeys::store(int part, const State& now)
 QList<int> CardPictureKeys::takeFromLevel(const RowSet& level)
 {
     QList<int> taken;
-    if (!m_db.isConnected() || !m_db.taGraficInterface().isActive() || !level.isOpen())
+    if (!m_db.isConnected() || !m_db.taGraficInterface().isActive() || !level.isOpen()
+        || !level.hasSideColumn(QStringLiteral("KEY_WRITER")))
         return taken;
     const int part = level.columnIndex(QStringLiteral("PART"));
     const int node = level.columnIndex(QStringLiteral("NODE"));

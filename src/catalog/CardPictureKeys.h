@@ -80,6 +80,8 @@ public:
 
     // Forgets every state and the prepared statements (another database, or closed).
     void clear();
+    // Forgets every state; the prepared statements stay with the connection.
+    void forgetStates() { m_states.clear(); }
 
 private:
     void readDatabase();

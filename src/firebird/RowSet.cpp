@@ -257,11 +257,12 @@ bool RowSet::readRow(QVector<Row>& into)
         row.values[i] = m_raw.at(i) ? QVariant(m_select->blob(source)) : m_select->value(source);
     }
     if (!m_sideNames.isEmpty()) {
-        row.side.resize(m_sideNames.size());
         for (int i = 0; i < m_sideNames.size(); ++i) {
             const int source = m_sideSource.at(i);
             if (m_select->isNull(source))
                 continue;
+            if (row.side.isEmpty()) // most rows carry none
+                row.side.resize(m_sideNames.size());
             row.side[i] = m_sideBlob.at(i) ? QVariant(qulonglong(m_select->currentRow().blobId(source)))
                                            : m_select->value(source);
         }

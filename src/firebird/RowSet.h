@@ -79,6 +79,8 @@ public:
     // read. A row's values of them by sideValue() (invalid for NULL and for new rows).
     void setSideColumns(const QStringList& columns) { m_sideColumns = columns; }
     QVariant sideValue(int row, const QString& column) const;
+    // Whether the rows read last have side column `column`.
+    bool hasSideColumn(const QString& column) const { return m_sideNames.contains(column, Qt::CaseInsensitive); }
     // true: open() reads every row at once; false: rows are read as they are needed.
     void setFetchAll(bool all) { m_fetchAll = all; }
     // true: the select stays prepared between a close and the next open of the same text on

@@ -92,13 +92,15 @@ QImage CardPictureFiles::read(const CardPictureKey& key)
         return {};
     const QString name = key.fileName();
     QFile file(m_folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    const QByteArray bytes = file.readAll();
+    // The pixels are read straight into the picture (one copy less than reading the file
+    // whole); a file whose rows are wider than the picture's is read whole and copied row
+    // by row.
     Header header;
-    bool sound = bytes.size() >= qsizetype(sizeof header);
+    QImage picture;
+    bool sound = file.read(reinterpret_cast<char*>(&header), sizeof header) == qint64(sizeof header);
     if (sound) {
-        std::memcpy(&header, bytes.constData(), sizeof header);
         const qint64 pixels = qint64(header.height) * header.bytesPerLine;
         const QImage::Format format = QImage::Format(header.format);
         sound = std::memcmp(header.magic, kMagic, 4) == 0 && header.version == kVersion && header.part == key.part
@@ -106,8 +108,22 @@ QImage CardPictureFiles::read(const CardPictureKey& key)
                 && header.length == key.length
                 && header.width == key.size.width() && header.height == key.size.height() && header.width > 0
                 && header.height > 0 && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
-                && header.bytesPerLine >= header.width * 4 && bytes.size() == qsizetype(sizeof header) + pixels
-                && checksum(reinterpret_cast<const uchar*>(bytes.constData()) + sizeof header, pixels) == header.checksum;
+                && header.bytesPerLine >= header.width * 4 && file.size() == qint64(sizeof header) + pixels;
+        if (sound) {
+            picture = QImage(header.width, header.height, format);
+            sound = !picture.isNull();
+        }
+        if (sound && picture.bytesPerLine() == header.bytesPerLine) {
+            sound = file.read(reinterpret_cast<char*>(picture.bits()), pixels) == pixels
+                    && checksum(picture.constBits(), pixels) == header.checksum;
+        } else if (sound) {
+            const QByteArray bytes = file.read(pixels);
+            const uchar* rows = reinterpret_cast<const uchar*>(bytes.constData());
+            sound = bytes.size() == pixels && checksum(rows, pixels) == header.checksum;
+            const qsizetype row = qsizetype(header.width) * 4;
+            for (int y = 0; sound && y < header.height; ++y)
+                std::memcpy(picture.scanLine(y), rows + qsizetype(y) * header.bytesPerLine, size_t(row));
+        }
     }
     if (!sound) {
         // Damaged or not ours: gone, so that the picture is made and kept anew.
@@ -116,13 +132,6 @@ QImage CardPictureFiles::read(const CardPictureKey& key)
         forget(name);
         return {};
     }
-    QImage picture(header.width, header.height, QImage::Format(header.format));
-    if (picture.isNull())
-        return {};
-    const uchar* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + sizeof header;
-    const qsizetype row = qsizetype(header.width) * 4;
-    for (int y = 0; y < header.height; ++y)
-        std::memcpy(picture.scanLine(y), pixels + qsizetype(y) * header.bytesPerLine, size_t(row));
     // Recently used: the last to go when room is made.
     file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
     return picture;

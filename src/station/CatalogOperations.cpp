@@ -4,6 +4,7 @@
 #include "base/LongRead.h"
 #include "base/Prompt.h"
 #include "station/DataSets.h"
+#include "firebird/DatabaseName.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
@@ -114,6 +115,10 @@ int TDBModule::OpenCurrentLevel()
     RowSet& ds = qryPart();
     const LongRead reading(_("Reading the catalog level …"));
     try {
+        // Through a server the level's rows carry its first cards' picture keys.
+        const QString sql = DataSets::levelSql(!DatabaseName::serverHost(databaseName()).isEmpty());
+        if (ds.sql() != sql)
+            ds.setSql(sql);
         ds.close();
         ds.setParam(QStringLiteral("PARENT"), partsLevels.front().part);
         ds.open();

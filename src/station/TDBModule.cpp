@@ -54,6 +54,8 @@ TDBModule::TDBModule(const ProgramSettings& settings, const QString& programDir,
     RowSet& level = m_dataSets->qryPart;
     QObject::connect(&level, &RowSet::rowsRead, &level, [this, &level] {
         m_levelLinks = LevelLinks();
+        if (!level.hasSideColumn(QStringLiteral("LINK_COUNT")))
+            return;
         for (int row = 0; row < level.rowCount(); ++row) {
             const QVariant count = level.sideValue(row, QStringLiteral("LINK_COUNT"));
             if (count.isNull())

@@ -96,7 +96,7 @@ QPixmap CardPixmapCache::pixmap(int part, const QSize& size)
         if (stored && !card.isNull() && !isPlaceholder(picture))
             m_files->write(*stored, card);
     }
-    const QPixmap scaled = card.isNull() ? QPixmap() : QPixmap::fromImage(card);
+    const QPixmap scaled = card.isNull() ? QPixmap() : QPixmap::fromImage(std::move(card));
     const qsizetype cost = qMax<qsizetype>(1, qsizetype(scaled.width()) * scaled.height() * qMax(1, scaled.depth() / 8) / 1024);
     auto* kept = new QPixmap(scaled);
     m_cache.insert(k, kept, cost);
