@@ -15,7 +15,7 @@
 namespace {
 
 constexpr char kMagic[4] = {'O', 'G', 'C', 'P'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2; // 2: the checksum in four lanes
 constexpr QLatin1StringView kSuffix(".card");
 
 // The file: this header, then height * bytesPerLine bytes of pixels.
@@ -37,19 +37,30 @@ struct Header
 };
 static_assert(sizeof(Header) == 72, "the header is laid out without gaps");
 
-// FNV-1a over 64-bit words (and the bytes left over): finds a damaged or mixed-up file,
-// it is no protection against anyone.
+// FNV-1a over 64-bit words in four interleaved lanes (and the bytes left over), the lanes
+// folded at the end: finds a damaged or mixed-up file, it is no protection against anyone.
 quint64 checksum(const uchar* data, qsizetype size)
 {
-    quint64 h = 1469598103934665603ull;
+    constexpr quint64 prime = 1099511628211ull;
+    quint64 lane[4] = {1469598103934665603ull, 1469598103934665603ull ^ 1, 1469598103934665603ull ^ 2,
+                       1469598103934665603ull ^ 3};
     qsizetype i = 0;
+    for (; i + 32 <= size; i += 32) {
+        quint64 words[4];
+        std::memcpy(words, data + i, 32);
+        for (int k = 0; k < 4; ++k)
+            lane[k] = (lane[k] ^ words[k]) * prime;
+    }
+    quint64 h = lane[0];
+    for (int k = 1; k < 4; ++k)
+        h = (h ^ lane[k]) * prime;
     for (; i + 8 <= size; i += 8) {
         quint64 word;
         std::memcpy(&word, data + i, 8);
-        h = (h ^ word) * 1099511628211ull;
+        h = (h ^ word) * prime;
     }
     for (; i < size; ++i)
-        h = (h ^ data[i]) * 1099511628211ull;
+        h = (h ^ data[i]) * prime;
     return h;
 }
 
