@@ -60,8 +60,9 @@ public:
 
     // Reads the state of `parts`. Throws FbError; what was read before the error is kept.
     void refresh(const QList<int>& parts);
-    // Takes the states that the rows of a catalog level just read carry (the level query
-    // reads them for its first rows with the same rules as refresh()); the entries taken.
+    // Takes the states that the rows of a catalog level just read carry (through a server
+    // the level query reads them for its first rows with the same rules as refresh()); the
+    // entries taken (none when the rows carry no keys).
     QList<int> takeFromLevel(const RowSet& level);
 
     // The known state of `part` (null when never read).

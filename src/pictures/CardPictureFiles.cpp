@@ -106,8 +106,8 @@ QImage CardPictureFiles::read(const CardPictureKey& key)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     // The pixels are read straight into the picture (one copy less than reading the file
-    // whole); a file whose rows are wider than the picture's is read whole and copied row
-    // by row.
+    // whole). The rows are written as wide as the picture's; a file with other rows is not
+    // ours either.
     Header header;
     QImage picture;
     bool sound = file.read(reinterpret_cast<char*>(&header), sizeof header) == qint64(sizeof header);
@@ -119,21 +119,12 @@ QImage CardPictureFiles::read(const CardPictureKey& key)
                 && header.length == key.length
                 && header.width == key.size.width() && header.height == key.size.height() && header.width > 0
                 && header.height > 0 && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
-                && header.bytesPerLine >= header.width * 4 && file.size() == qint64(sizeof header) + pixels;
+                && header.bytesPerLine == header.width * 4 && file.size() == qint64(sizeof header) + pixels;
         if (sound) {
             picture = QImage(header.width, header.height, format);
-            sound = !picture.isNull();
-        }
-        if (sound && picture.bytesPerLine() == header.bytesPerLine) {
-            sound = file.read(reinterpret_cast<char*>(picture.bits()), pixels) == pixels
+            sound = !picture.isNull() && picture.bytesPerLine() == header.bytesPerLine
+                    && file.read(reinterpret_cast<char*>(picture.bits()), pixels) == pixels
                     && checksum(picture.constBits(), pixels) == header.checksum;
-        } else if (sound) {
-            const QByteArray bytes = file.read(pixels);
-            const uchar* rows = reinterpret_cast<const uchar*>(bytes.constData());
-            sound = bytes.size() == pixels && checksum(rows, pixels) == header.checksum;
-            const qsizetype row = qsizetype(header.width) * 4;
-            for (int y = 0; sound && y < header.height; ++y)
-                std::memcpy(picture.scanLine(y), rows + qsizetype(y) * header.bytesPerLine, size_t(row));
         }
     }
     if (!sound) {
