@@ -1,7 +1,8 @@
-// Entering a catalog level: the level query carries the keys of its first cards' pictures and
-// the first entry's number of links, so that entering a level through a server across a slow
-// network (the delaying proxy, 5 ms each way) is one exchange, with the same cards and the
-// same keys as the separate statements read.
+// Entering a catalog level through a server: the level query carries the keys of its first
+// cards' pictures and their number of links, so that entering a level across a slow network
+// (the delaying proxy, 5 ms each way) is one exchange, with the same rows, cards and keys as
+// the separate statements read. On the engine in this process the level reads its rows
+// alone (the keys' own statement costs less there).
 #include "DelayProxy.h"
 #include "FirebirdServer.h"
 #include "unit/JobFixture.h"
@@ -17,9 +18,12 @@
 #include "pictures/Bmp16.h"
 #include "pictures/CardPictureFiles.h"
 #include "pictures/ThumbnailCache.h"
+#include "station/DataSets.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,13 +75,56 @@ protected:
         addLink(0, bigGroup, 90);
         for (int i = 1; i <= members; ++i) {
             addPart(bigGroup + i, QStringLiteral("Job %1").arg(i));
-            addLink(bigGroup, bigGroup + i, i);
+            // The level's order is not the order of the entries' numbers.
+            addLink(bigGroup, bigGroup + i, (i * 37) % members + 1);
             if (!gaps || i % 10 != 0)
                 exec(QStringLiteral("update PART set THUMBNAIL = ? where PART = ?"), {smallPicture(i), bigGroup + i});
         }
         db->taGraficInterface().commitRetaining();
         db->closeConnection();
         return path;
+    }
+
+    // Opens `path` through a server of the test's own, directly or through the delaying proxy.
+    bool openThroughServer(const QString& path, bool delayed)
+    {
+        server = std::make_unique<FirebirdServer>(settings.PASSWORD);
+        if (!server->failure().isEmpty())
+            return false;
+        if (delayed) {
+            proxy = std::make_unique<DelayProxy>(server->port(), 5);
+            EXPECT_TRUE(proxy->failure().isEmpty()) << proxy->failure().toStdString();
+        }
+        EXPECT_TRUE(FirebirdServer::giveToServer(path));
+        db->closeConnection();
+        db->setDatabaseName(delayed ? proxy->databaseName(path) : server->databaseName(path));
+        db->OpenDatabase();
+        EXPECT_TRUE(db->isConnected()) << prompt.texts().join('|').toStdString();
+        prompt.clear();
+        return db->isConnected();
+    }
+
+    // Every value of every row the level holds, in its order.
+    QStringList levelRows()
+    {
+        QStringList rows;
+        RowSet& level = db->qryPart();
+        for (int row = 0; row < level.rowCount(); ++row) {
+            QStringList values;
+            for (int column = 0; column < level.columnNames().size(); ++column)
+                values << level.valueAt(row, column).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    void enterLevel(int part)
+    {
+        db->partsLevels.clear();
+        db->partsLevels.push_front(GroupLevel{0, QStringLiteral("all")});
+        if (part != 0)
+            db->partsLevels.push_front(GroupLevel{part, QStringLiteral("Big group")});
+        db->OpenCurrentLevel();
     }
 
     void showPage()
@@ -125,22 +172,39 @@ protected:
     std::unique_ptr<JobsPage> page;
 };
 
-// The keys the level's rows carry are the keys the statement of CardPictureKeys reads, for
-// entries with and without a picture and for a picture this session changed and has not
-// committed; rows past the first screens carry none.
+// Through a server the level has the same rows in the same order as on the engine in this
+// process, and its first rows (by the level's order) carry the keys the statement of
+// CardPictureKeys reads, for entries with and without a picture and for a picture this
+// session changed and has not committed; later rows carry none. In this process the level
+// carries no keys.
 TEST_F(LevelReading, TheKeysALevelCarriesAreTheKeysTheStatementReads)
 {
-    ASSERT_TRUE(open(stationWithBigGroup(QStringLiteral("keys.fdb"), true)));
-    exec(QStringLiteral("update PART set THUMBNAIL = ? where PART = ?"), {smallPicture(999), bigGroup + 3});
-    db->partsLevels.clear();
-    db->partsLevels.push_front(GroupLevel{0, QStringLiteral("all")});
-    db->partsLevels.push_front(GroupLevel{bigGroup, QStringLiteral("Big group")});
-    ASSERT_EQ(db->OpenCurrentLevel(), members);
+    const QString path = stationWithBigGroup(QStringLiteral("keys.fdb"), true);
+    ASSERT_TRUE(open(path));
+    enterLevel(bigGroup);
+    ASSERT_EQ(db->qryPart().rowCount(), members);
+    const QStringList embedded = levelRows();
+    const QStringList columns = db->qryPart().columnNames();
+    {
+        CardPictureKeys inProcess(*db);
+        EXPECT_TRUE(inProcess.takeFromLevel(db->qryPart()).isEmpty());
+        EXPECT_EQ(inProcess.statements(), 0);
+    }
+    QList<int> inOrder;
+    for (int row = 0; row < members; ++row)
+        inOrder << db->qryPart().valueAt(row, QStringLiteral("PART")).toInt();
+
+    if (!openThroughServer(path, false))
+        GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
+    const int changed = inOrder.at(2); // a picture this session changes, not committed
+    exec(QStringLiteral("update PART set THUMBNAIL = ? where PART = ?"), {smallPicture(999), changed});
+    enterLevel(bigGroup);
+    EXPECT_EQ(db->qryPart().columnNames(), columns);
+    EXPECT_EQ(levelRows(), embedded);
 
     CardPictureKeys fromLevel(*db);
     const QList<int> taken = fromLevel.takeFromLevel(db->qryPart());
-    ASSERT_FALSE(taken.isEmpty());
-    ASSERT_LT(taken.size(), members);
+    EXPECT_EQ(taken, inOrder.mid(0, DataSets::kRowsWithPictureKeys));
     EXPECT_EQ(fromLevel.statements(), 1);
 
     CardPictureKeys fromStatement(*db);
@@ -157,22 +221,27 @@ TEST_F(LevelReading, TheKeysALevelCarriesAreTheKeysTheStatementReads)
         EXPECT_EQ(stateText(fromLevel.state(part)), stateText(fromStatement.state(part))) << part;
         EXPECT_EQ(fromLevel.key(part, QSize(176, 132)), fromStatement.key(part, QSize(176, 132))) << part;
     }
-    EXPECT_TRUE(fromLevel.state(bigGroup + 3)->ownChange);
-    EXPECT_FALSE(fromLevel.key(bigGroup + 3, QSize(176, 132)).has_value());
-    EXPECT_FALSE(fromLevel.state(bigGroup + 10)->hasPicture);
-    EXPECT_TRUE(fromLevel.state(bigGroup + 1)->hasPicture);
+    EXPECT_TRUE(fromLevel.state(changed)->ownChange);
+    EXPECT_FALSE(fromLevel.key(changed, QSize(176, 132)).has_value());
+    const auto withoutPicture = std::find_if(taken.begin(), taken.end(), [](int part) { return part % 10 == 0; });
+    ASSERT_NE(withoutPicture, taken.end());
+    EXPECT_FALSE(fromLevel.state(*withoutPicture)->hasPicture);
+    const auto withPicture = std::find_if(taken.begin(), taken.end(), [](int part) { return part % 10 != 0; });
+    ASSERT_NE(withPicture, taken.end());
+    EXPECT_TRUE(fromLevel.key(*withPicture, QSize(176, 132)).has_value());
     // The level lists its entries as before: the keys are not among its columns.
     EXPECT_EQ(db->qryPart().columnIndex(QStringLiteral("KEY_WRITER")), -1);
 }
 
-// The first entry's number of links comes with the level; once the transaction writes, it is
-// counted again.
+// Through a server the first entry's number of links comes with the level; once the
+// transaction writes, it is counted again.
 TEST_F(LevelReading, TheFirstEntrysLinksComeWithTheLevelUntilTheTransactionWrites)
 {
-    openDemo();
-    db->partsLevels.clear();
-    db->partsLevels.push_front(GroupLevel{0, QStringLiteral("all")});
-    ASSERT_GT(db->OpenCurrentLevel(), 0);
+    const QString path = copyOf(QStringLiteral("demo.fdb"));
+    if (!openThroughServer(path, false))
+        GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
+    enterLevel(0);
+    ASSERT_GT(db->qryPart().rowCount(), 1);
     const int first = db->qryPart().valueAt(0, QStringLiteral("PART")).toInt();
     const int counted = scalar(QStringLiteral("select count(*) from SEQPART where PART = ?"), {first});
     const quint64 before = fbStatementExecutions();
@@ -192,17 +261,9 @@ TEST_F(LevelReading, TheFirstEntrysLinksComeWithTheLevelUntilTheTransactionWrite
 // links twice, the pictures' keys), and shows the same cards.
 TEST_F(LevelReading, EnteringALevelThroughTheServerIsOneRoundTripWithTheSameCards)
 {
-    server = std::make_unique<FirebirdServer>(settings.PASSWORD);
-    if (!server->failure().isEmpty())
-        GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
-    proxy = std::make_unique<DelayProxy>(server->port(), 5);
-    ASSERT_TRUE(proxy->failure().isEmpty()) << proxy->failure().toStdString();
     const QString path = stationWithBigGroup(QStringLiteral("server.fdb"), false);
-    ASSERT_TRUE(FirebirdServer::giveToServer(path));
-    db->setDatabaseName(proxy->databaseName(path));
-    db->OpenDatabase();
-    ASSERT_TRUE(db->isConnected()) << prompt.texts().join('|').toStdString();
-    prompt.clear();
+    if (!openThroughServer(path, true))
+        GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
     showPage();
 
     enterBigGroup(); // the cards made from the database and kept on disk
