@@ -15,7 +15,8 @@
 //   picture files read whole;
 // - ours: JobsPage::OpenCatalogEntry on the group and painting the card view (layout,
 //   keys read, card pictures read from disk, drawn), every picture held in memory and every
-//   key known forgotten before the round, as in a new session.
+//   key known forgotten before the round, as in a new session (statements the connection
+//   has prepared stay prepared, as the floor's).
 // floor_ratio is the median of each round's ours over the floor measured beside it, in the
 // measuring thread's processor time (the machine is shared; the embedded engine works on the
 // calling thread); the wall clock is printed too.
@@ -31,6 +32,7 @@
 #include "BenchArguments.h"
 #include "BenchSession.h"
 #include "CpuStopwatch.h"
+#include "LevelFloor.h"
 #include "RawFloor.h"
 #include "StationGenerator.h"
 
@@ -89,7 +91,7 @@ double referenceRound(TDBModule& db, int group, const QList<int>& firstScreen)
     QElapsedTimer timer;
     timer.start();
     {
-        FbStatement level(db.taGraficInterface(), QString(db.qryPart().sql()).replace(QStringLiteral(":PARENT"), QStringLiteral("?")));
+        FbStatement level(db.taGraficInterface(), levelEntriesSql());
         level.setInt(0, group);
         level.execute();
         int rows = 0;
@@ -202,8 +204,7 @@ int main(int argc, char** argv)
         }
         const int group = page.cardModel()->index(groupRow, 0).data(CardModel::PartRole).toInt();
 
-        const QString levelSql = QString(db.qryPart().sql()).replace(QStringLiteral(":PARENT"), QStringLiteral("?"));
-        Floor floor(path, levelSql);
+        Floor floor(path, levelEntriesSql());
         std::vector<double> ours, reference, floors, pairedFloor, oursCpu, floorsCpu;
         QList<int> firstScreen;
         QStringList firstScreenFiles;
@@ -213,10 +214,11 @@ int main(int argc, char** argv)
             page.FocusBySequence(-1);
             db.qryPart().setCurrentRow(page.cardModel()->rowOfPart(group));
             QCoreApplication::processEvents(); // the top level is painted
-            // As a new session: nothing held in memory, the card pictures on disk.
+            // As a new session: nothing held in memory, the card pictures on disk (the
+            // connection's prepared statements stay, as the floor's do).
             db.thumbnailCache().clear();
             page.cardPictures().clear();
-            page.cardPictureKeys().clear();
+            page.cardPictureKeys().forgetStates();
             reads.clear();
             const int statementsBefore = page.cardPictureKeys().statements();
             const int filesBefore = page.cardPictures().fileReads();

@@ -27,6 +27,7 @@
 // missing and kept, and used as it is when present (the generation takes about a minute).
 
 #include "BenchArguments.h"
+#include "LevelFloor.h"
 #include "MemoryProbe.h"
 #include "RawFloor.h"
 #include "StationGenerator.h"
@@ -239,9 +240,11 @@ int main(int argc, char** argv)
                                                 "RDB$RELATION_FIELDS"), {}});
                 reads.push_back({QStringLiteral("select RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE from RDB$PROCEDURES"), {}});
                 for (RowSet* set : {&db.qryTool(), &db.qryToolType(), &db.qryFamily(), &db.qryTotalTyp(),
-                                    &db.qrySEQPart(), &db.qryTighten(), &db.qryPart(), &db.qryPartGarbage()})
+                                    &db.qrySEQPart(), &db.qryTighten(), &db.qryPartGarbage()})
                     if (set->isOpen())
                         reads.push_back(readOf(*set));
+                // The top level's entries (the first screen's keys follow as a statement of their own).
+                reads.push_back({levelEntriesSql(), {0}});
                 const QRect area = view.viewport()->rect();
                 const QSize size = view.cardDelegate()->pictureSize();
                 CardModel& model = *view.cardModel();

@@ -4,6 +4,7 @@
 #include "firebird/FbRow.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
+#include "firebird/RowSet.h"
 #include "station/TDBModule.h"
 
 #include <QCryptographicHash>
@@ -16,13 +17,7 @@ namespace {
 // The blob's id as the engine hands it out in the row (0 for NULL).
 quint64 blobIdOf(const FbStatement& st, int column)
 {
-    if (st.isNull(column))
-        return 0;
-    const FbRow& row = st.currentRow();
-    const FbRow::Column& c = row.columns().at(size_t(column));
-    quint64 id = 0;
-    std::memcpy(&id, row.message() + c.offset, sizeof id);
-    return id;
+    return st.currentRow().blobId(column);
 }
 
 } // namespace
@@ -122,13 +117,49 @@ void CardPictureKeys::refresh(const QList<int>& requested)
             found.insert(st.integer(0), s);
         }
         st.close();
-        for (int part : batch) {
-            const State now = found.value(part); // a missing row: exists == false
-            const auto old = m_states.constFind(part);
-            const bool changed = old == m_states.constEnd() || !old->sameStored(now);
-            m_states.insert(part, now);
-            if (changed && m_changed)
-                m_changed(part);
-        }
+        for (int part : batch)
+            store(part, found.value(part)); // a missing row: exists == false
     }
+}
+
+void CardPictureKeys::store(int part, const State& now)
+{
+    const auto old = m_states.constFind(part);
+    const bool changed = old == m_states.constEnd() || !old->sameStored(now);
+    m_states.insert(part, now);
+    if (changed && m_changed)
+        m_changed(part);
+}
+
+QList<int> CardPictureKeys::takeFromLevel(const RowSet& level)
+{
+    QList<int> taken;
+    if (!m_db.isConnected() || !m_db.taGraficInterface().isActive() || !level.isOpen()
+        || !level.hasSideColumn(QStringLiteral("KEY_WRITER")))
+        return taken;
+    const int part = level.columnIndex(QStringLiteral("PART"));
+    const int node = level.columnIndex(QStringLiteral("NODE"));
+    if (part < 0 || node < 0)
+        return taken;
+    readDatabase();
+    for (int row = 0; row < level.rowCount(); ++row) {
+        const QVariant written = level.sideValue(row, QStringLiteral("KEY_WRITER"));
+        if (!written.isValid() || written.isNull())
+            continue; // a row without its key: read when its card is painted
+        State s;
+        s.exists = true;
+        s.node = level.valueAt(row, node).toInt();
+        s.writer = written.toString().toLongLong();
+        const QVariant bytes = level.sideValue(row, QStringLiteral("KEY_LENGTH"));
+        s.hasPicture = bytes.isValid() && !bytes.isNull();
+        s.length = s.hasPicture ? bytes.toLongLong() : 0;
+        s.blobId = s.hasPicture ? level.sideValue(row, QStringLiteral("KEY_PICTURE")).toULongLong() : 0;
+        s.ownChange = level.sideValue(row, QStringLiteral("KEY_OWN")).toInt() != 0;
+        const int entry = level.valueAt(row, part).toInt();
+        store(entry, s);
+        taken << entry;
+    }
+    if (!taken.isEmpty())
+        ++m_statements; // the level's statement read them
+    return taken;
 }

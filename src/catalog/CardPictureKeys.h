@@ -10,6 +10,7 @@
 #include <optional>
 
 class FbStatement;
+class RowSet;
 class TDBModule;
 
 // What the database holds for the card pictures of catalog entries, read without the
@@ -59,6 +60,10 @@ public:
 
     // Reads the state of `parts`. Throws FbError; what was read before the error is kept.
     void refresh(const QList<int>& parts);
+    // Takes the states that the rows of a catalog level just read carry (through a server
+    // the level query reads them for its first rows with the same rules as refresh()); the
+    // entries taken (none when the rows carry no keys).
+    QList<int> takeFromLevel(const RowSet& level);
 
     // The known state of `part` (null when never read).
     const State* state(int part) const;
@@ -70,14 +75,18 @@ public:
     // creation time) is asked of the connection, which reads it once per open.
     static QString sql();
 
-    // Statements sent by refresh() so far (for measurements).
+    // Statements that read keys so far: refresh()'s and the level reads whose rows carried
+    // keys (for measurements).
     int statements() const { return m_statements; }
 
     // Forgets every state and the prepared statements (another database, or closed).
     void clear();
+    // Forgets every state; the prepared statements stay with the connection.
+    void forgetStates() { m_states.clear(); }
 
 private:
     void readDatabase();
+    void store(int part, const State& now);
 
     TDBModule& m_db;
     std::function<void(int)> m_changed;

@@ -284,6 +284,23 @@ qint64 totalLength(Firebird::IBlob* blob)
 
 } // namespace
 
+bool FbRow::isBlob(int index) const
+{
+    return index >= 0 && index < count() && m_columns[size_t(index)].type == SQL_BLOB;
+}
+
+quint64 FbRow::blobId(int index) const
+{
+    const Column& c = column(index);
+    if (c.type != SQL_BLOB)
+        throw FbError(QStringLiteral("The column %1 is not a blob.").arg(c.name));
+    if (isNull(index))
+        return 0;
+    quint64 id = 0;
+    std::memcpy(&id, data(c), sizeof id);
+    return id;
+}
+
 QByteArray FbRow::readBlob(int index) const
 {
     const auto cached = m_blobs.find(index);

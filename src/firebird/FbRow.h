@@ -59,6 +59,10 @@ public:
     const unsigned char* message() const { return m_buffer.data(); }
     // The bytes of a blob column's value in the current row (read once per row).
     QByteArray blobBytes(int column) const { return readBlob(column); }
+    // The id of a blob column's value in the current row as the engine hands it out (0 for
+    // NULL); the blob is not read.
+    quint64 blobId(int column) const;
+    bool isBlob(int column) const;
     // The value of a column that is not NULL and not a blob, from its bytes at `p` laid out
     // as in the message (VARCHAR: the length word, then the characters).
     static QVariant valueAt(const Column& c, const unsigned char* p, const TextCodec& codec);

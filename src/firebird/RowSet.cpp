@@ -1,6 +1,7 @@
 #include "firebird/RowSet.h"
 
 #include "firebird/FbError.h"
+#include "firebird/FbRow.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
 
@@ -142,7 +143,22 @@ void RowSet::open()
         emit rowsAboutToBeReset();
     m_select = std::move(select);
     m_cursorOpen = m_select->hasCursor();
-    m_columns = m_select->columnNames();
+    m_columns.clear();
+    m_ownSource.clear();
+    m_sideNames.clear();
+    m_sideSource.clear();
+    m_sideBlob.clear();
+    const QStringList selected = m_select->columnNames();
+    for (int i = 0; i < selected.size(); ++i) {
+        if (m_sideColumns.contains(selected.at(i), Qt::CaseInsensitive)) {
+            m_sideNames << selected.at(i);
+            m_sideSource << i;
+            m_sideBlob << m_select->currentRow().isBlob(i);
+        } else {
+            m_columns << selected.at(i);
+            m_ownSource << i;
+        }
+    }
     m_raw.fill(false, m_columns.size());
     for (const QString& raw : std::as_const(m_rawColumns)) {
         const int i = columnIndex(raw);
@@ -171,6 +187,7 @@ void RowSet::open()
     }
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_eof = m_rows.isEmpty();
+    emit rowsRead();
     if (viewsFollow()) {
         emit rowsReset();
         emit currentChanged(m_current);
@@ -234,9 +251,21 @@ bool RowSet::readRow(QVector<Row>& into)
     row.id = m_nextId++;
     row.values.resize(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (m_select->isNull(i))
+        const int source = m_ownSource.at(i);
+        if (m_select->isNull(source))
             continue;
-        row.values[i] = m_raw.at(i) ? QVariant(m_select->blob(i)) : m_select->value(i);
+        row.values[i] = m_raw.at(i) ? QVariant(m_select->blob(source)) : m_select->value(source);
+    }
+    if (!m_sideNames.isEmpty()) {
+        for (int i = 0; i < m_sideNames.size(); ++i) {
+            const int source = m_sideSource.at(i);
+            if (m_select->isNull(source))
+                continue;
+            if (row.side.isEmpty()) // most rows carry none
+                row.side.resize(m_sideNames.size());
+            row.side[i] = m_sideBlob.at(i) ? QVariant(qulonglong(m_select->currentRow().blobId(source)))
+                                           : m_select->value(source);
+        }
     }
     into.append(row);
     return true;
@@ -332,6 +361,16 @@ void RowSet::restoreRows(const QVector<QVector<QVariant>>& rows)
         emit rowsReset();
         emit currentChanged(m_current);
     }
+}
+
+QVariant RowSet::sideValue(int row, const QString& column) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    for (int i = 0; i < m_sideNames.size(); ++i)
+        if (m_sideNames.at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return m_rows.at(row).side.value(i);
+    return {};
 }
 
 QVariant RowSet::valueAt(int row, int column) const

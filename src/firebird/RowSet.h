@@ -74,6 +74,13 @@ public:
     bool isReadOnly() const { return m_table.name.isEmpty(); }
     // Columns read as raw bytes (QByteArray) instead of text of the connection's code page.
     void setRawColumns(const QStringList& columns) { m_rawColumns = columns; }
+    // Columns the select reads beside the set's own: not among columnNames(), never written
+    // nor shown; a blob among them is held as its id (an unsigned 64-bit number), never
+    // read. A row's values of them by sideValue() (invalid for NULL and for new rows).
+    void setSideColumns(const QStringList& columns) { m_sideColumns = columns; }
+    QVariant sideValue(int row, const QString& column) const;
+    // Whether the rows read last have side column `column`.
+    bool hasSideColumn(const QString& column) const { return m_sideNames.contains(column, Qt::CaseInsensitive); }
     // true: open() reads every row at once; false: rows are read as they are needed.
     void setFetchAll(bool all) { m_fetchAll = all; }
     // true: the select stays prepared between a close and the next open of the same text on
@@ -161,11 +168,15 @@ signals:
     void rowsRemoved(int first, int last);
     void rowChanged(int row);
     void currentChanged(int row);
+    // open() has read the rows of a new execution of the select (all of them when the set
+    // reads every row at once); sent before the views are told.
+    void rowsRead();
 
 private:
     struct Row
     {
         QVector<QVariant> values;
+        QVector<QVariant> side; // of the side columns
         Bookmark id = 0;
     };
     void run(Event event);
@@ -191,6 +202,7 @@ private:
     QHash<QString, QVariant> m_params;
     RowSetTable m_table;
     QStringList m_rawColumns;
+    QStringList m_sideColumns;
     bool m_fetchAll = true;
 
     std::unique_ptr<FbStatement> m_select;
@@ -199,6 +211,10 @@ private:
     bool m_cursorOpen = false;
     QStringList m_columns;
     QVector<bool> m_raw;
+    QVector<int> m_ownSource;  // per column: its place in the select
+    QStringList m_sideNames;   // the side columns the select has
+    QVector<int> m_sideSource; // per side column: its place in the select
+    QVector<bool> m_sideBlob;
     QVector<Row> m_rows;
     Bookmark m_nextId = 1;
 

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr char kMagic[4] = {'O', 'G', 'C', 'P'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2; // 2: the checksum in four lanes
 constexpr QLatin1StringView kSuffix(".card");
 
 // The file: this header, then height * bytesPerLine bytes of pixels.
@@ -37,19 +37,30 @@ struct Header
 };
 static_assert(sizeof(Header) == 72, "the header is laid out without gaps");
 
-// FNV-1a over 64-bit words (and the bytes left over): finds a damaged or mixed-up file,
-// it is no protection against anyone.
+// FNV-1a over 64-bit words in four interleaved lanes (and the bytes left over), the lanes
+// folded at the end: finds a damaged or mixed-up file, it is no protection against anyone.
 quint64 checksum(const uchar* data, qsizetype size)
 {
-    quint64 h = 1469598103934665603ull;
+    constexpr quint64 prime = 1099511628211ull;
+    quint64 lane[4] = {1469598103934665603ull, 1469598103934665603ull ^ 1, 1469598103934665603ull ^ 2,
+                       1469598103934665603ull ^ 3};
     qsizetype i = 0;
+    for (; i + 32 <= size; i += 32) {
+        quint64 words[4];
+        std::memcpy(words, data + i, 32);
+        for (int k = 0; k < 4; ++k)
+            lane[k] = (lane[k] ^ words[k]) * prime;
+    }
+    quint64 h = lane[0];
+    for (int k = 1; k < 4; ++k)
+        h = (h ^ lane[k]) * prime;
     for (; i + 8 <= size; i += 8) {
         quint64 word;
         std::memcpy(&word, data + i, 8);
-        h = (h ^ word) * 1099511628211ull;
+        h = (h ^ word) * prime;
     }
     for (; i < size; ++i)
-        h = (h ^ data[i]) * 1099511628211ull;
+        h = (h ^ data[i]) * prime;
     return h;
 }
 
@@ -92,13 +103,15 @@ QImage CardPictureFiles::read(const CardPictureKey& key)
         return {};
     const QString name = key.fileName();
     QFile file(m_folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    const QByteArray bytes = file.readAll();
+    // The pixels are read straight into the picture (one copy less than reading the file
+    // whole). The rows are written as wide as the picture's; a file with other rows is not
+    // ours either.
     Header header;
-    bool sound = bytes.size() >= qsizetype(sizeof header);
+    QImage picture;
+    bool sound = file.read(reinterpret_cast<char*>(&header), sizeof header) == qint64(sizeof header);
     if (sound) {
-        std::memcpy(&header, bytes.constData(), sizeof header);
         const qint64 pixels = qint64(header.height) * header.bytesPerLine;
         const QImage::Format format = QImage::Format(header.format);
         sound = std::memcmp(header.magic, kMagic, 4) == 0 && header.version == kVersion && header.part == key.part
@@ -106,8 +119,13 @@ QImage CardPictureFiles::read(const CardPictureKey& key)
                 && header.length == key.length
                 && header.width == key.size.width() && header.height == key.size.height() && header.width > 0
                 && header.height > 0 && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
-                && header.bytesPerLine >= header.width * 4 && bytes.size() == qsizetype(sizeof header) + pixels
-                && checksum(reinterpret_cast<const uchar*>(bytes.constData()) + sizeof header, pixels) == header.checksum;
+                && header.bytesPerLine == header.width * 4 && file.size() == qint64(sizeof header) + pixels;
+        if (sound) {
+            picture = QImage(header.width, header.height, format);
+            sound = !picture.isNull() && picture.bytesPerLine() == header.bytesPerLine
+                    && file.read(reinterpret_cast<char*>(picture.bits()), pixels) == pixels
+                    && checksum(picture.constBits(), pixels) == header.checksum;
+        }
     }
     if (!sound) {
         // Damaged or not ours: gone, so that the picture is made and kept anew.
@@ -116,13 +134,6 @@ QImage CardPictureFiles::read(const CardPictureKey& key)
         forget(name);
         return {};
     }
-    QImage picture(header.width, header.height, QImage::Format(header.format));
-    if (picture.isNull())
-        return {};
-    const uchar* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + sizeof header;
-    const qsizetype row = qsizetype(header.width) * 4;
-    for (int y = 0; y < header.height; ++y)
-        std::memcpy(picture.scanLine(y), pixels + qsizetype(y) * header.bytesPerLine, size_t(row));
     // Recently used: the last to go when room is made.
     file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
     return picture;

@@ -4,6 +4,7 @@
 #include "base/LongRead.h"
 #include "base/Prompt.h"
 #include "station/DataSets.h"
+#include "firebird/DatabaseName.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
@@ -114,6 +115,10 @@ int TDBModule::OpenCurrentLevel()
     RowSet& ds = qryPart();
     const LongRead reading(_("Reading the catalog level …"));
     try {
+        // Through a server the level's rows carry its first cards' picture keys.
+        const QString sql = DataSets::levelSql(!DatabaseName::serverHost(databaseName()).isEmpty());
+        if (ds.sql() != sql)
+            ds.setSql(sql);
         ds.close();
         ds.setParam(QStringLiteral("PARENT"), partsLevels.front().part);
         ds.open();
@@ -215,6 +220,10 @@ int TDBModule::ReadPartImageInfo(int part, QString& name)
 
 int TDBModule::CountParents(int part)
 {
+    FbTransaction& tr = taGraficInterface();
+    if (part != 0 && part == m_levelLinks.part && m_levelLinks.transaction == &tr && tr.isActive()
+        && tr.changeSerial() == m_levelLinks.serial)
+        return m_levelLinks.count > 0 ? m_levelLinks.count : -1;
     try {
         if (!m_sqlGetParentCount)
             m_sqlGetParentCount = std::make_unique<FbStatement>(

@@ -24,6 +24,35 @@ RowSetTable table(const char* name, QStringList keys, QStringList columns = {}, 
 
 #define QS QStringLiteral
 
+QString DataSets::levelSql(bool withPictureKeys)
+{
+    const QString entries = QS("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED");
+    const QString levelRows = QS(" from SEQPART s, PART p where s.ROOT = :PARENT and s.PART = p.PART order by s.SEQ");
+    if (!withPictureKeys)
+        return entries + levelRows;
+    // The first rows of the level (more than the first screen of cards) carry what painting
+    // their cards needs: the keys of their stored pictures (the row version's writer, the
+    // picture's blob id and length, whether this transaction wrote the row, as
+    // CardPictureKeys reads them) and the number of their links (the property card's record
+    // number). The picture itself is never read here. The first rows are chosen among the
+    // links alone, before the entries are joined: the rest of the level is read as without
+    // the keys, and the whole is put in order once.
+    return QS("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED, "
+              "cast(p.RDB$RECORD_VERSION as varchar(20)) as KEY_WRITER, p.THUMBNAIL as KEY_PICTURE, "
+              "octet_length(p.THUMBNAIL) as KEY_LENGTH, "
+              "iif(p.RDB$RECORD_VERSION = current_transaction, 1, 0) as KEY_OWN, "
+              "(select count(*) from SEQPART c where c.PART = p.PART) as LINK_COUNT "
+              "from (select first %1 s.PART, s.SEQ, s.TYP from SEQPART s where s.ROOT = :PARENT order by s.SEQ) s "
+              "join PART p on p.PART = s.PART "
+              "union all select * from (%2, cast(null as varchar(20)) as KEY_WRITER, "
+              "cast(null as blob sub_type 0) as KEY_PICTURE, cast(null as integer) as KEY_LENGTH, "
+              "cast(null as integer) as KEY_OWN, cast(null as integer) as LINK_COUNT%3) order by 2")
+        .arg(kRowsWithPictureKeys)
+        .arg(QS("select skip %1 p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED")
+                 .arg(kRowsWithPictureKeys),
+             levelRows);
+}
+
 DataSets::DataSets(TDBModule& db)
     : qryPart(db.transactionSource(), QS("qryPart")),
       qryOberGruppe(db.transactionSource(), QS("qryOberGruppe")),
@@ -47,8 +76,8 @@ DataSets::DataSets(TDBModule& db)
 {
     auto changed = [&db](RowSet& ds) { db.DBChangeEvent(ds); };
 
-    qryPart.setSql(QS("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED "
-                      "from SEQPART s, PART p where s.ROOT = :PARENT and s.PART = p.PART order by s.SEQ"));
+    qryPart.setSql(levelSql(false));
+    qryPart.setSideColumns({QS("KEY_WRITER"), QS("KEY_PICTURE"), QS("KEY_LENGTH"), QS("KEY_OWN"), QS("LINK_COUNT")});
     qryPart.setTable(table("PART", {QS("PART")}, {QS("IMAGE_CRC"), QS("NAME"), QS("NODE"), QS("SHORT"), QS("EXTENDED")},
                            "GEN_PART_ID", "PART"));
     qryPart.on(E::AfterPost, changed);

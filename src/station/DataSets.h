@@ -13,6 +13,15 @@ struct DataSets
 {
     explicit DataSets(TDBModule& db);
 
+    // The rows of a catalog level that carry the keys of their card pictures (more than the
+    // first screen of cards of a large window holds).
+    static constexpr int kRowsWithPictureKeys = 64;
+    // The statement of a catalog level (qryPart). With `withPictureKeys` its first rows also
+    // carry, in side columns, the keys of their card pictures and their number of links:
+    // one exchange instead of three through a server; on the engine in this process the
+    // plain rows and the keys' own statement cost less.
+    static QString levelSql(bool withPictureKeys);
+
     RowSet qryPart;        // children of :PARENT
     RowSet qryOberGruppe;  // group list, statement set by OpenGroupList
     RowSet qrySEQPart;     // all links

@@ -50,6 +50,23 @@ TDBModule::TDBModule(const ProgramSettings& settings, const QString& programDir,
         return stored;
     });
     m_dataSets = std::make_unique<DataSets>(*this);
+    // The number of links of a level's first entry comes with the level's rows.
+    RowSet& level = m_dataSets->qryPart;
+    QObject::connect(&level, &RowSet::rowsRead, &level, [this, &level] {
+        m_levelLinks = LevelLinks();
+        if (!level.hasSideColumn(QStringLiteral("LINK_COUNT")))
+            return;
+        for (int row = 0; row < level.rowCount(); ++row) {
+            const QVariant count = level.sideValue(row, QStringLiteral("LINK_COUNT"));
+            if (count.isNull())
+                continue;
+            m_levelLinks.part = level.valueAt(row, QStringLiteral("PART")).toInt();
+            m_levelLinks.count = count.toInt();
+            m_levelLinks.transaction = &taGraficInterface();
+            m_levelLinks.serial = taGraficInterface().changeSerial();
+            break;
+        }
+    });
     m_history = std::make_unique<CommandHistory>([this]() -> FbTransaction& { return taGraficInterface(); });
     taGraficInterface().setPendingWorkListener([this](bool pending) { m_hooks->pendingChangesChanged(pending); });
 }
@@ -77,6 +94,7 @@ void TDBModule::closeDataSets()
 {
     m_dataSets->closeAll();
     m_sqlGetParentCount.reset();
+    m_levelLinks = LevelLinks();
 }
 
 // Step 5 of an open: the data sets of tools, tool types, families, the models of the first

@@ -212,6 +212,16 @@ private:
     QMap<QString, QImage> m_imageCache;
     std::unique_ptr<DataSets> m_dataSets;
     std::unique_ptr<FbStatement> m_sqlGetParentCount;
+    // The links of the level's first entry as the level query counted them, good while the
+    // transaction has written nothing since (its snapshot sees nothing else).
+    struct LevelLinks
+    {
+        int part = 0;
+        int count = 0;
+        const FbTransaction* transaction = nullptr;
+        quint64 serial = 0;
+    };
+    LevelLinks m_levelLinks;
     int m_barcodePart = 0;
     int m_barcodeGeneric = 0;
     bool m_barcodePending = false;

@@ -51,6 +51,7 @@ void CardPixmapCache::setDiskCache(CardPictureKeys* keys, CardPictureFiles* file
     m_files = files;
     m_fromSession = std::move(fromSession);
     m_checked.clear();
+    m_readWithLevel.clear();
 }
 
 void CardPixmapCache::prepare(const QList<int>& parts)
@@ -95,16 +96,31 @@ QPixmap CardPixmapCache::pixmap(int part, const QSize& size)
         if (stored && !card.isNull() && !isPlaceholder(picture))
             m_files->write(*stored, card);
     }
-    const QPixmap scaled = card.isNull() ? QPixmap() : QPixmap::fromImage(card);
+    const QPixmap scaled = card.isNull() ? QPixmap() : QPixmap::fromImage(std::move(card));
     const qsizetype cost = qMax<qsizetype>(1, qsizetype(scaled.width()) * scaled.height() * qMax(1, scaled.depth() / 8) / 1024);
     auto* kept = new QPixmap(scaled);
     m_cache.insert(k, kept, cost);
     return scaled;
 }
 
+void CardPixmapCache::keysRead(const QList<int>& parts)
+{
+    if (m_keys)
+        m_readWithLevel.unite(QSet<int>(parts.begin(), parts.end()));
+}
+
+void CardPixmapCache::recheck()
+{
+    ++m_generation;
+    for (int part : std::as_const(m_readWithLevel))
+        m_checked.insert(part, m_generation);
+    m_readWithLevel.clear();
+}
+
 void CardPixmapCache::invalidate(int part)
 {
     m_checked.remove(part);
+    m_readWithLevel.remove(part);
     const QList<quint64> keys = m_cache.keys();
     for (quint64 k : keys)
         if (int(quint32(k >> 32)) == part)
@@ -115,4 +131,5 @@ void CardPixmapCache::clear()
 {
     m_cache.clear();
     m_checked.clear();
+    m_readWithLevel.clear();
 }

@@ -3,6 +3,7 @@
 #include <QCache>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
@@ -40,7 +41,11 @@ public:
     void prepare(const QList<int>& parts);
     // The stored pictures may have changed (a level was entered or read again): the next
     // prepare() reads the keys again; pixmaps whose picture changed are dropped then.
-    void recheck() { ++m_generation; }
+    // Keys told by keysRead() since the last recheck() and not invalidated since count as
+    // read again.
+    void recheck();
+    // The keys of `parts` were just read with the rows of a level.
+    void keysRead(const QList<int>& parts);
 
     // The entry's picture scaled to a card picture of `size`.
     static QImage scaledForCard(const QImage& picture, const QSize& size);
@@ -66,4 +71,5 @@ private:
     std::function<bool(int)> m_fromSession;
     int m_generation = 0;
     QHash<int, int> m_checked; // entry -> generation its key was read in
+    QSet<int> m_readWithLevel; // keys read with the level, for the next recheck()
 };

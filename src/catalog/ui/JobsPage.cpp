@@ -85,6 +85,10 @@ JobsPage::JobsPage(TDBModule& db, Prompt& prompt, TNameDialogForm& nameDialog, T
     connect(m_cards->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { viewRowChanged(current.isValid() ? current.row() : -1); });
     connect(&db.qryPart(), &RowSet::currentChanged, this, &JobsPage::levelRowChanged);
+    // Through a server the level query reads the picture keys of its first cards: they are
+    // taken as the level is read, before anything can change a picture.
+    connect(&db.qryPart(), &RowSet::rowsRead, this,
+            [this] { m_pictures->keysRead(m_cardKeys->takeFromLevel(m_db.qryPart())); });
     connect(&db.qryPart(), &RowSet::rowsReset, this, [this] {
         // Entering a level shows what the database holds now, changed by others too.
         m_pictures->recheck();
