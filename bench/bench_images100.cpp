@@ -249,7 +249,9 @@ int main(int argc, char** argv)
     double bestFloor = 1e300;
     qint64 worstGrowth = 0;
     for (int round = 0; round < 2; ++round) {
-        const double reference = imageMagickMs(folder, files);
+        // The loose outside reference (about a minute of converting) runs once; the floor
+        // and ours run every round.
+        const double reference = round == 0 ? imageMagickMs(folder, files) : bestReference;
         if (reference < 0)
             return 1;
         bestReference = std::min(bestReference, reference);
