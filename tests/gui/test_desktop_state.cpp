@@ -38,6 +38,16 @@ protected:
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
+    // A statement typed into the SQL window and run by its button.
+    void runInSqlWindow(const QString& sql)
+    {
+        TfrmBrowser& browser = m_app->browser();
+        auto* input = browser.findChild<QPlainTextEdit*>(QStringLiteral("memoSQL"));
+        ASSERT_NE(input, nullptr);
+        input->setPlainText(sql);
+        QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("btnExecute")), Qt::LeftButton);
+        settle();
+    }
     // The family list's first name edited as a planner does: F2, the text, Return.
     void renameFirstFamily(const QString& name)
     {
@@ -89,12 +99,7 @@ TEST_F(DesktopStateTest, TitleAndStatusLineFollowThePendingChangesOfEveryPath)
         << statusText("statusSaved").toStdString();
 
     // a statement of the SQL window (a plain write, no data set of the windows involved)
-    TfrmBrowser& browser = m_app->browser();
-    auto* input = browser.findChild<QPlainTextEdit*>(QStringLiteral("memoSQL"));
-    ASSERT_NE(input, nullptr);
-    input->setPlainText(QStringLiteral("update FT_FAMILIES set NAME = NAME where GENERIC = -1"));
-    QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("btnExecute")), Qt::LeftButton);
-    settle();
+    runInSqlWindow(QStringLiteral("update FT_FAMILIES set NAME = NAME where GENERIC = -1"));
     EXPECT_TRUE(marked()) << prompt.texts().join('\n').toStdString();
     EXPECT_TRUE(pendingShown());
 
@@ -137,14 +142,9 @@ TEST_F(DesktopStateTest, UndoingEveryCommandSinceTheSaveLeavesNothingPendingUnle
     EXPECT_FALSE(marked());
 
     // a write of the SQL window, then a command: its undo leaves the SQL window's work pending
-    TfrmBrowser& browser = m_app->browser();
-    auto* input = browser.findChild<QPlainTextEdit*>(QStringLiteral("memoSQL"));
-    ASSERT_NE(input, nullptr);
-    input->setPlainText(QStringLiteral("update FT_FAMILIES set NAME = NAME where GENERIC = -1"));
-    QTest::mouseClick(browser.findChild<QPushButton*>(QStringLiteral("btnExecute")), Qt::LeftButton);
-    settle();
+    runInSqlWindow(QStringLiteral("update FT_FAMILIES set NAME = NAME where GENERIC = -1"));
     ASSERT_TRUE(marked());
-    browser.close();
+    m_app->browser().close();
     main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
     renameFirstFamily(QStringLiteral("Wieder umbenannt"));

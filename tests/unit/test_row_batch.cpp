@@ -62,6 +62,16 @@ int blocksOfMoreThanOneSlot(FbConnection& connection)
 
 class FbRowBatchTest : public FbFixture
 {
+protected:
+    // A fresh copy of the test database, given to the test's own server and attached through it.
+    void attachThroughServer(const FirebirdServer& server, FbConnection& connection)
+    {
+        const QString path = m_copies.freshCopy(templatePath());
+        ASSERT_TRUE(FirebirdServer::giveToServer(path));
+        connection.setDatabaseName(server.databaseName(path));
+        connection.setCredentials(QStringLiteral("SYSDBA"), password);
+        connection.open();
+    }
 };
 
 TEST_F(FbRowBatchTest, TheEngineInThisProcessWritesEveryRowInTheOrderAddedThroughABlockOfOneSlot)
@@ -76,12 +86,8 @@ TEST_F(FbRowBatchTest, AServerGetsTheSameRowsInFullBlocks)
     FirebirdServer server(password);
     if (!server.failure().isEmpty())
         GTEST_SKIP() << "Firebird server not available: " << server.failure().toStdString();
-    const QString path = m_copies.freshCopy(templatePath());
-    ASSERT_TRUE(FirebirdServer::giveToServer(path));
     FbConnection connection;
-    connection.setDatabaseName(server.databaseName(path));
-    connection.setCredentials(QStringLiteral("SYSDBA"), password);
-    connection.open();
+    ASSERT_NO_FATAL_FAILURE(attachThroughServer(server, connection));
     FbTransaction& remote = connection.defaultTransaction();
     remote.start();
     EXPECT_GT(writeRows(connection, remote), 50);
@@ -98,12 +104,8 @@ TEST_F(FbRowBatchTest, AServerGetsABlockSizedToRowsThatDoNotFillIt)
     FirebirdServer server(password);
     if (!server.failure().isEmpty())
         GTEST_SKIP() << "Firebird server not available: " << server.failure().toStdString();
-    const QString path = m_copies.freshCopy(templatePath());
-    ASSERT_TRUE(FirebirdServer::giveToServer(path));
     FbConnection connection;
-    connection.setDatabaseName(server.databaseName(path));
-    connection.setCredentials(QStringLiteral("SYSDBA"), password);
-    connection.open();
+    ASSERT_NO_FATAL_FAILURE(attachThroughServer(server, connection));
     FbTransaction& remote = connection.defaultTransaction();
     remote.start();
     FbRowBatch batch(connection, remote, {QStringLiteral("INTEGER"), QStringLiteral("VARCHAR(60)")},
