@@ -75,6 +75,16 @@ protected:
         QTest::keyClick(&grid(), k, Qt::ControlModifier);
         QApplication::processEvents();
     }
+    // The first tool row of operation `row`: tool, program and socket as stored in the grid,
+    // with `shown` also what its tool cell shows.
+    QString toolRowText(int row, bool shown = false)
+    {
+        QStringList cells;
+        for (OperationRow::ToolColumn column : {OperationRow::ToolTool, OperationRow::ToolProgram, OperationRow::ToolSocket})
+            cells << cell(row, 0, column).toString();
+        const QString text = cells.join(QLatin1Char('|'));
+        return shown ? text + QStringLiteral(" shown ") + shownText(row, 0, OperationRow::ToolTool) : text;
+    }
     // The file names the tools window's program grid lists.
     QStringList listedProgramNames() const
     {
@@ -601,12 +611,7 @@ TEST_F(ToolPickerTest, APickedToolAndAnEditedToolRowAreUndoneAndRedone)
     editor().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor()));
     const int row = rowNamed(QStringLiteral("M8 Endanzug"));
-    const auto toolRow = [&] {
-        QStringList cells;
-        for (OperationRow::ToolColumn column : {OperationRow::ToolTool, OperationRow::ToolProgram, OperationRow::ToolSocket})
-            cells << cell(row, 0, column).toString();
-        return cells.join(QLatin1Char('|')) + QStringLiteral(" shown ") + shownText(row, 0, OperationRow::ToolTool);
-    };
+    const auto toolRow = [&] { return toolRowText(row, true); };
     const auto key = [this](Qt::Key k) { ctrlKeyInGrid(k); };
     const QString before = toolRow();
     withPicker([&] { clickToolButton(row, 0); }, [&] { ASSERT_TRUE(tools->FocusTool(3)); }, "btnAccept");
@@ -640,12 +645,7 @@ TEST_F(ToolPickerTest, APickWithAProgramRenamedOnTheWayIsOneStepUndoneAndRedoneW
     editor().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor()));
     const int row = rowNamed(QStringLiteral("M8 Endanzug"));
-    const auto toolRow = [&] {
-        QStringList cells;
-        for (OperationRow::ToolColumn column : {OperationRow::ToolTool, OperationRow::ToolProgram, OperationRow::ToolSocket})
-            cells << cell(row, 0, column).toString();
-        return cells.join(QLatin1Char('|'));
-    };
+    const auto toolRow = [&] { return toolRowText(row); };
     const auto programNames = [&] { return sql(QStringLiteral("select TOOL, PROGRAM, DATEINAME from GWK order by TOOL, PROGRAM")); };
     const auto listedNames = [this] { return listedProgramNames(); };
     const auto key = [this](Qt::Key k) { ctrlKeyInGrid(k); };
