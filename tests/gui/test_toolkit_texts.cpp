@@ -4,6 +4,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,4 +72,41 @@ TEST(ToolkitTextsInDialogs, EnterOnAQuestionThatThrowsWorkAwayKeepsTheWork)
     EXPECT_FALSE(prompt.confirmDiscard(QStringLiteral("Discard the changes to this job?")));
     pressEnter();
     EXPECT_TRUE(prompt.confirmYesNo(QStringLiteral("Check the station before it is exported?")));
+}
+
+// Where the desktop offers no file dialog of its own, Qt's dialog shows whole file sizes and
+// dates, and its list needs no sideways scrolling to show them.
+TEST(FileDialogRoom, SizesAndDatesOfTheListedFilesAreShownWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("line 1 station with a long name.fdb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(21) * 1024 * 1024 + 654321));
+    file.close();
+    MessageBoxPrompt prompt;
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* tree = dialog->findChild<QTreeView*>();
+        ASSERT_NE(tree, nullptr);
+        // The list fills from a thread of its own.
+        QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(tree->rootIndex()), 1, 5000);
+        QApplication::processEvents();
+        const QModelIndex row = tree->model()->index(0, 0, tree->rootIndex());
+        for (const int column : {1, 3}) {
+            const QString text = row.siblingAtColumn(column).data().toString();
+            ASSERT_FALSE(text.isEmpty()) << column;
+            EXPECT_GE(tree->header()->sectionSize(column), tree->fontMetrics().horizontalAdvance(text) + 8)
+                << "column " << column << " \"" << qPrintable(text) << "\" in " << tree->header()->sectionSize(column);
+        }
+        EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
+        EXPECT_LE(dialog->width(), dialog->screen()->availableGeometry().width());
+        looked = true;
+        dialog->reject();
+    });
+    EXPECT_TRUE(prompt.chooseSaveFile(QStringLiteral("save as"), dir.path(), {QStringLiteral("Database (*.fdb)")}, 0)
+                    .isEmpty());
+    EXPECT_TRUE(looked);
 }

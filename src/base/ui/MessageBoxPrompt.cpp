@@ -1,6 +1,7 @@
 #include "base/ui/MessageBoxPrompt.h"
 
 #include "base/ToolkitTexts.h"
+#include "base/ui/FileDialog.h"
 #include "base/Translation.h"
 
 #include <QAbstractButton>
@@ -8,7 +9,6 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -168,18 +168,18 @@ Prompt::Choice MessageBoxPrompt::askYesNoCancel(const QString& text, const QStri
 QString MessageBoxPrompt::chooseOpenFile(const QString& caption, const QString& directory,
                                          const QStringList& filters, int selectedFilter)
 {
-    QString selected = filters.value(selectedFilter);
-    return QFileDialog::getOpenFileName(m_parent, caption, directory, joinFilters(filters), &selected);
+    return FileDialog::choose(m_parent, FileDialog::Kind::Open, caption, directory, joinFilters(filters),
+                              filters.value(selectedFilter));
 }
 
 QString MessageBoxPrompt::chooseSaveFile(const QString& caption, const QString& directory,
                                          const QStringList& filters, int selectedFilter)
 {
-    QString selected = filters.value(selectedFilter);
-    return QFileDialog::getSaveFileName(m_parent, caption, directory, joinFilters(filters), &selected);
+    return FileDialog::choose(m_parent, FileDialog::Kind::Save, caption, directory, joinFilters(filters),
+                              filters.value(selectedFilter));
 }
 
 QString MessageBoxPrompt::chooseFolder(const QString& caption, const QString& directory)
 {
-    return QFileDialog::getExistingDirectory(m_parent, caption, directory);
+    return FileDialog::choose(m_parent, FileDialog::Kind::Folder, caption, directory);
 }
