@@ -22,6 +22,11 @@ public:
     // the details in a scrollable text the person can select and copy.
     virtual void showWarningDetails(const QString& heading, const QString& details,
                                     const QString& caption = QString()) = 0;
+    // The same box for what only informs (an information icon instead of the warning's).
+    virtual void showDetails(const QString& heading, const QString& details, const QString& caption = QString())
+    {
+        showWarningDetails(heading, details, caption);
+    }
     // OK/Cancel question; true for OK.
     virtual bool confirmOkCancel(const QString& text, const QString& caption = QString()) = 0;
     // Yes/No question; true for Yes.

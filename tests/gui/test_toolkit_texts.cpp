@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QStyle>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTreeView>
@@ -14,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 
 TEST(ToolkitTextsInDialogs, ButtonTextsComeFromTheLanguageFileWhereItHasThem)
@@ -109,4 +114,31 @@ TEST(FileDialogRoom, SizesAndDatesOfTheListedFilesAreShownWhole)
     EXPECT_TRUE(prompt.chooseSaveFile(QStringLiteral("save as"), dir.path(), {QStringLiteral("Database (*.fdb)")}, 0)
                     .isEmpty());
     EXPECT_TRUE(looked);
+}
+
+// A box of details that only informs carries the information icon; a warning the warning's.
+TEST(ToolkitTextsInDialogs, DetailsThatOnlyInformCarryTheInformationIcon)
+{
+    MessageBoxPrompt prompt;
+    const auto iconShown = [&](const std::function<void()>& show) {
+        QImage shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            for (auto* label : box->findChildren<QLabel*>())
+                if (!label->pixmap().isNull())
+                    shown = label->pixmap().toImage();
+            box->close();
+        });
+        show();
+        return shown;
+    };
+    const auto iconOf = [](QStyle::StandardPixmap kind) {
+        const int size = QApplication::style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        return QApplication::style()->standardIcon(kind).pixmap(size, size).toImage();
+    };
+    EXPECT_EQ(iconShown([&] { prompt.showDetails(QStringLiteral("What changed since the last export:"), QStringLiteral("x")); }),
+              iconOf(QStyle::SP_MessageBoxInformation));
+    EXPECT_EQ(iconShown([&] { prompt.showWarningDetails(QStringLiteral("identical barcodes:"), QStringLiteral("x")); }),
+              iconOf(QStyle::SP_MessageBoxWarning));
 }

@@ -105,8 +105,10 @@ bool StationViews::PrepareExport()
     try {
         changes = ChangesSinceLastExport();
     } catch (const FbError& error) {
-        changes = error.text();
+        // What could not be read is a warning; the changes themselves only inform.
+        m_prompt.showWarningDetails(_("What changed since the last export:"), checked + error.text());
+        return true;
     }
-    m_prompt.showWarningDetails(_("What changed since the last export:"), checked + changes);
+    m_prompt.showDetails(_("What changed since the last export:"), checked + changes);
     return true;
 }

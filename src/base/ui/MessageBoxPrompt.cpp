@@ -80,7 +80,18 @@ void MessageBoxPrompt::showError(const QString& text, const QString& caption)
 
 void MessageBoxPrompt::showWarningDetails(const QString& heading, const QString& details, const QString& caption)
 {
-    QDialog box(m_parent);
+    showDetailsBox(m_parent, QStyle::SP_MessageBoxWarning, heading, details, caption);
+}
+
+void MessageBoxPrompt::showDetails(const QString& heading, const QString& details, const QString& caption)
+{
+    showDetailsBox(m_parent, QStyle::SP_MessageBoxInformation, heading, details, caption);
+}
+
+void MessageBoxPrompt::showDetailsBox(QWidget* parent, QStyle::StandardPixmap kind, const QString& heading,
+                                      const QString& details, const QString& caption)
+{
+    QDialog box(parent);
     box.setObjectName(QStringLiteral("warningDetailsBox"));
     box.setWindowTitle(captionOr(caption));
     box.setModal(true);
@@ -88,7 +99,7 @@ void MessageBoxPrompt::showWarningDetails(const QString& heading, const QString&
 
     auto* icon = new QLabel(&box);
     const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-    icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, &box).pixmap(iconSize, iconSize));
+    icon->setPixmap(box.style()->standardIcon(kind, nullptr, &box).pixmap(iconSize, iconSize));
     icon->setAlignment(Qt::AlignTop);
     layout->addWidget(icon, 0, 0, 2, 1);
 
@@ -125,7 +136,7 @@ void MessageBoxPrompt::showWarningDetails(const QString& heading, const QString&
     // As high as the details need, but never beyond two thirds of the screen.
     const QFontMetrics metrics(text->font());
     const int lines = int(details.count(QLatin1Char('\n'))) + 1;
-    const QScreen* screen = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const int available = screen ? screen->availableGeometry().height() * 2 / 3 : 600;
     text->setMinimumWidth(qMin(metrics.horizontalAdvance(QLatin1Char('x')) * 72, 900));
     const int wanted = metrics.lineSpacing() * (lines + 1) + 2 * text->frameWidth() + 8;

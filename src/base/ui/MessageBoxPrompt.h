@@ -2,6 +2,8 @@
 
 #include "base/Prompt.h"
 
+#include <QStyle>
+
 class QMessageBox;
 class QWidget;
 
@@ -16,6 +18,7 @@ public:
     void showError(const QString& text, const QString& caption = QString()) override;
     void showWarningDetails(const QString& heading, const QString& details,
                             const QString& caption = QString()) override;
+    void showDetails(const QString& heading, const QString& details, const QString& caption = QString()) override;
     bool confirmOkCancel(const QString& text, const QString& caption = QString()) override;
     bool confirmYesNo(const QString& text, const QString& caption = QString()) override;
     bool confirmDiscard(const QString& text, const QString& caption = QString()) override;
@@ -33,5 +36,7 @@ public:
     static void applyToolkitTexts(QMessageBox& box);
 
 private:
+    static void showDetailsBox(QWidget* parent, QStyle::StandardPixmap kind, const QString& heading,
+                               const QString& details, const QString& caption);
     QWidget* m_parent;
 };
