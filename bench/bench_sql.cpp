@@ -453,6 +453,7 @@ int main(int argc, char** argv)
     double floorMs = 1e12;
     double preparedMs = 1e12;
     std::vector<double> oursCpu, floorCpu;
+    std::vector<double> roundRatios; // ours / floor of each round
     // "--script": the script part alone (for a profiler).
     const bool scriptOnly = app.arguments().contains(QStringLiteral("--script"));
     try {
@@ -469,9 +470,17 @@ int main(int argc, char** argv)
             createDatabase(preparedDb);
             const double isql = timedRun(QStringLiteral(ISQL_FB), {QStringLiteral("-q"), QStringLiteral("-user"),
                                                                  QStringLiteral("SYSDBA"), QStringLiteral("-i"), scriptPath, isqlDb});
-            double oursCpuMs = 0, floorCpuMs = 0;
-            const double ours = timeOurs(scriptPath, oursDb, oursCpuMs);
-            const double floor = timeFloorTexts(scriptPath, floorDb, floorCpuMs);
+            // Ours and the floor take turns at going first: the second finds the disk busier
+            // with the first one's pages.
+            double oursCpuMs = 0, floorCpuMs = 0, ours = 0, floor = 0;
+            if (round % 2 == 0) {
+                ours = timeOurs(scriptPath, oursDb, oursCpuMs);
+                floor = timeFloorTexts(scriptPath, floorDb, floorCpuMs);
+            } else {
+                floor = timeFloorTexts(scriptPath, floorDb, floorCpuMs);
+                ours = timeOurs(scriptPath, oursDb, oursCpuMs);
+            }
+            roundRatios.push_back(ours / floor);
             oursCpu.push_back(oursCpuMs);
             floorCpu.push_back(floorCpuMs);
             const double prepared = timePreparedInsert(preparedDb);
@@ -501,8 +510,9 @@ int main(int argc, char** argv)
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        std::printf("sqlscript time_ratio=%.3f floor_ratio=%.3f cpu_floor_ratio=%.3f\n", oursMs / isqlMs,
-                    oursMs / floorMs, median(oursCpu) / median(floorCpu));
+        // floor_ratio: the median of the rounds' own ratios (each round's two runs side by side).
+        std::printf("sqlscript time_ratio=%.3f floor_ratio=%.3f best_floor_ratio=%.3f cpu_floor_ratio=%.3f\n",
+                    oursMs / isqlMs, median(roundRatios), oursMs / floorMs, median(oursCpu) / median(floorCpu));
         std::printf("sqlgrid first_rows_ratio=%.4f all_rows_ratio=%.3f floor_ratio=%.3f\n", firstRowsRatio, allRowsRatio,
                     firstRowsFloorRatio);
     } catch (const FbError& e) {
