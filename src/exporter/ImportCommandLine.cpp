@@ -1,7 +1,33 @@
 #include "exporter/ImportCommandLine.h"
 
+#include "base/Translation.h"
+
 #include <QDir>
 #include <QRegularExpression>
+
+namespace {
+
+// The import program's own lines that tell its outcome, in the planner's language. What it
+// says of a failure stays in its own words.
+QString shown(const QString& line)
+{
+    static const QRegularExpression written(QStringLiteral("^package (.*) written$"));
+    static const QRegularExpression exists(QStringLiteral("^package (.*) exists already$"));
+    static const QRegularExpression distributed(QStringLiteral("^distributed to ([0-9]+) of ([0-9]+) stations$"));
+    static const QRegularExpression findings(
+        QStringLiteral("^([0-9]+) finding\\(s\\) in the database, written into (.*); exported all the same$"));
+    if (const auto m = written.match(line); m.hasMatch())
+        return _("package %1 written").arg(m.captured(1));
+    if (const auto m = exists.match(line); m.hasMatch())
+        return _("package %1 exists already").arg(m.captured(1));
+    if (const auto m = distributed.match(line); m.hasMatch())
+        return _("distributed to %1 of %2 stations").arg(m.captured(1), m.captured(2));
+    if (const auto m = findings.match(line); m.hasMatch())
+        return _("%1 finding(s) in the database, written into %2; exported all the same").arg(m.captured(1), m.captured(2));
+    return line;
+}
+
+} // namespace
 
 
 namespace ImportCommandLine {
@@ -92,13 +118,13 @@ QString outcome(const QString& mode, int exitCode, const QString& output, const 
         lines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (said.match(line.trimmed()).hasMatch())
-            lines.append(line.trimmed());
+            lines.append(shown(line.trimmed()));
     if (exitCode == -1)
-        lines.prepend(QStringLiteral("%1 ended abnormally").arg(programFileName()));
+        lines.prepend(_("%1 ended abnormally").arg(programFileName()));
     else if (exitCode != 0 && lines.isEmpty())
-        lines.append(QStringLiteral("%1 ended with exit code %2").arg(programFileName()).arg(exitCode));
+        lines.append(_("%1 ended with exit code %2").arg(programFileName()).arg(exitCode));
     if (lines.isEmpty())
-        lines.append(mode == distributeMode ? QStringLiteral("distributed") : QStringLiteral("exported"));
+        lines.append(mode == distributeMode ? _("distributed") : _("exported"));
     return lines.join(QStringLiteral("; "));
 }
 

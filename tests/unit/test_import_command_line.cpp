@@ -1,5 +1,7 @@
 // The one argument the editor hands to the import program, and how the import program reads it.
 #include "exporter/ImportCommandLine.h"
+#include "base/MoCatalog.h"
+#include "base/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,40 @@ TEST(ImportCommandLine, OutcomeIsThePackageTheStationsOrTheErrors)
                       .toStdString(),
                   c.outcome)
             << c.output;
+}
+
+// A German planner reads the outcome in German; what the program says of a failure stays in
+// its own words.
+TEST(ImportCommandLine, TheOutcomeIsToldInThePlannersLanguage)
+{
+    Translation::setCatalog(MoCatalog::fromFile(QStringLiteral(OGE_PROGRAM_DIR "/tables/templates/operation_guide_de.mo")),
+                            QStringLiteral("de"));
+    const struct {
+        const char* mode;
+        int exitCode;
+        const char* output;
+        const char* errors;
+        const char* outcome;
+    } cases[] = {
+        {"import", 0, "backing up /d/a.fdb\npackage /d/export/2026-12-13_11-25-58 written\n", "",
+         "Paket /d/export/2026-12-13_11-25-58 geschrieben"},
+        {"import", 0, "package /d/my package written/x exists already\n", "",
+         "Paket /d/my package written/x gibt es schon"},
+        {"distribute", 1, "package /d/x written\n2 finding(s) in the database, written into station.json; exported all the same\n"
+                          "distributed to 1 of 2 stations\n",
+         "station 2 (/s2): the folder /s2 does not exist\n",
+         "station 2 (/s2): the folder /s2 does not exist; Paket /d/x geschrieben; 2 Befund(e) in der Datenbank, in "
+         "station.json festgehalten; trotzdem exportiert; an 1 von 2 Stationen verteilt"},
+        {"import", 0, "", "", "exportiert"},
+        {"import", 2, "", "", "ZarnImp endete mit dem R\xC3\xBC" "ckgabewert 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportCommandLine::outcome(QString::fromUtf8(c.mode), c.exitCode, QString::fromUtf8(c.output),
+                                             QString::fromUtf8(c.errors))
+                      .toStdString(),
+                  c.outcome)
+            << c.output;
+    Translation::clear();
 }
 
 TEST(ImportCommandLine, ProgramLiesInTheProgramDirectory)
