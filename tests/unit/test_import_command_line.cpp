@@ -77,15 +77,29 @@ TEST(ImportCommandLine, ReadsOnlyTheTwoModesWithAName)
     }
 }
 
+// What a run of the import program that ended with `exitCode`, having printed `output` and
+// `errors`, is told as.
+struct OutcomeCase {
+    const char* mode;
+    int exitCode;
+    const char* output;
+    const char* errors;
+    const char* outcome;
+};
+
+void expectOutcomes(std::initializer_list<OutcomeCase> cases)
+{
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportCommandLine::outcome(QString::fromUtf8(c.mode), c.exitCode, QString::fromUtf8(c.output),
+                                             QString::fromUtf8(c.errors))
+                      .toStdString(),
+                  c.outcome)
+            << c.output;
+}
+
 TEST(ImportCommandLine, OutcomeIsThePackageTheStationsOrTheErrors)
 {
-    const struct {
-        const char* mode;
-        int exitCode;
-        const char* output;
-        const char* errors;
-        const char* outcome;
-    } cases[] = {
+    expectOutcomes({
         {"import", 0, "import of /d/a.fdb\nbacking up /d/a.fdb\npackage /d/export/2026-12-13_11-25-58 written\n", "",
          "package /d/export/2026-12-13_11-25-58 written"},
         {"import", 0, "package /d/export/x exists already\n", "", "package /d/export/x exists already"},
@@ -100,13 +114,7 @@ TEST(ImportCommandLine, OutcomeIsThePackageTheStationsOrTheErrors)
          "section DISTRIBUTE of /p/ZarnImp.ini names no station folder"},
         {"import", 2, "", "", "ZarnImp ended with exit code 2"},
         {"import", -1, "backing up /d/a.fdb\n", "", "ZarnImp ended abnormally"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ImportCommandLine::outcome(QString::fromUtf8(c.mode), c.exitCode, QString::fromUtf8(c.output),
-                                             QString::fromUtf8(c.errors))
-                      .toStdString(),
-                  c.outcome)
-            << c.output;
+    });
 }
 
 // A German planner reads the outcome in German; what the program says of a failure stays in
@@ -115,13 +123,7 @@ TEST(ImportCommandLine, TheOutcomeIsToldInThePlannersLanguage)
 {
     Translation::setCatalog(MoCatalog::fromFile(QStringLiteral(OGE_PROGRAM_DIR "/tables/templates/operation_guide_de.mo")),
                             QStringLiteral("de"));
-    const struct {
-        const char* mode;
-        int exitCode;
-        const char* output;
-        const char* errors;
-        const char* outcome;
-    } cases[] = {
+    expectOutcomes({
         {"import", 0, "backing up /d/a.fdb\npackage /d/export/2026-12-13_11-25-58 written\n", "",
          "Paket /d/export/2026-12-13_11-25-58 geschrieben"},
         {"import", 0, "package /d/my package written/x exists already\n", "",
@@ -133,13 +135,7 @@ TEST(ImportCommandLine, TheOutcomeIsToldInThePlannersLanguage)
          "station.json festgehalten; trotzdem exportiert; an 1 von 2 Stationen verteilt"},
         {"import", 0, "", "", "exportiert"},
         {"import", 2, "", "", "ZarnImp endete mit dem R\xC3\xBC" "ckgabewert 2"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ImportCommandLine::outcome(QString::fromUtf8(c.mode), c.exitCode, QString::fromUtf8(c.output),
-                                             QString::fromUtf8(c.errors))
-                      .toStdString(),
-                  c.outcome)
-            << c.output;
+    });
     Translation::clear();
 }
 
