@@ -92,18 +92,25 @@ QString ExportPackage::readStamp(FbConnection& connection) const
                                      "IDENT is empty); save it first."));
 }
 
-QString ExportPackage::readContentDigest(FbConnection& connection) const
+QString ExportPackage::readContentDigest(FbConnection& connection, bool sha256) const
 {
     Snapshot snapshot(connection);
-    return ContentDigest::of(snapshot.transaction);
+    return sha256 ? ContentDigest::sha256Of(snapshot.transaction) : ContentDigest::of(snapshot.transaction);
 }
 
-QString ExportPackage::recordedContentDigest(const QString& folder)
+ExportPackage::RecordedDigest ExportPackage::recordedContentDigest(const QString& folder)
 {
     QFile file(QDir(folder).filePath(descriptionFileName));
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QJsonDocument::fromJson(file.readAll()).object().value(contentDigestKey).toString();
+        return {};
+    const QJsonObject description = QJsonDocument::fromJson(file.readAll()).object();
+    RecordedDigest recorded;
+    recorded.value = description.value(contentDigestKey).toString();
+    if (recorded.value.isEmpty()) {
+        recorded.value = description.value(sha256ContentDigestKey).toString();
+        recorded.sha256 = !recorded.value.isEmpty();
+    }
+    return recorded;
 }
 
 ExportPackage::Result ExportPackage::write(const Log& log) const
@@ -128,8 +135,9 @@ ExportPackage::Result ExportPackage::write(const Log& log) const
         QString name = base;
         if (latest > 0) {
             const QString earlier = QDir(exportDir).filePath(PackageName::revision(base, latest));
-            const QString recorded = recordedContentDigest(earlier);
-            if (!recorded.isEmpty() && recorded == readContentDigest(connection)) {
+            // A package written before the present form of the digest is compared in its own form.
+            const RecordedDigest recorded = recordedContentDigest(earlier);
+            if (!recorded.value.isEmpty() && recorded.value == readContentDigest(connection, recorded.sha256)) {
                 result.folder = earlier;
                 log(QStringLiteral("package %1 exists already").arg(result.folder));
                 return result;
