@@ -1,6 +1,11 @@
 #include "exporter/Xxh128.h"
 
 #include <xxhash.h>
+#if defined(__x86_64__) || defined(__i386__)
+// The library's own choice of the widest vector instructions the processor has (the
+// result is the same on every path).
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <new>
 
