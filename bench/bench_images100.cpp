@@ -1,7 +1,8 @@
 // Loading a folder of 100 photographs of 4000 x 3000 pixels into the "Images" page.
 //
-// The folder is made in this process on every core: one photo-like picture, then 100 JPEG
-// variants of it (colours turned, shifted); it is kept in the bench cache. Measured in the
+// The folder is made in this process on every core: one photo-like picture, then 10 JPEG
+// variants of it (colours turned, shifted), each written as 10 files that differ by a JPEG
+// comment; it is kept in the bench cache. Measured in the
 // same run:
 // - the reference: ImageMagick making the same fitted 800 x 600 pictures with its fast JPEG
 //   path, one file after another:
@@ -30,6 +31,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -109,8 +111,8 @@ QImage basePhoto()
 }
 
 // Variant `i` of the base: rolled by (37 i, 23 i) pixels and its colours turned by i steps
-// (the channels mixed), as JPEG of quality 90.
-bool writeVariant(const QImage& base, int i, const QString& file)
+// (the channels mixed), as JPEG of quality 90; empty when it cannot be encoded.
+QByteArray encodeVariant(const QImage& base, int i)
 {
     const int w = base.width(), h = base.height();
     const int dx = (i * 37) % w, dy = (i * 23) % h;
@@ -132,10 +134,32 @@ bool writeVariant(const QImage& base, int i, const QString& file)
         for (int x = dx; x < w; ++x)
             to[x] = mix(from[x - dx]);
     }
-    QImageWriter writer(file, "jpeg");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(90);
     if (!writer.write(variant)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file), qPrintable(writer.errorString()));
+        std::fprintf(stderr, "cannot encode photograph %d: %s\n", i, qPrintable(writer.errorString()));
+        return {};
+    }
+    return bytes;
+}
+
+// Encoding a photograph takes most of the making: ten variants are encoded, and photograph n
+// is variant n % 10 with a comment naming it put after the JPEG's start marker, so every file
+// differs and decodes with the same work as a photograph of its own.
+constexpr int encodedVariants = 10;
+
+bool writePhoto(const QByteArray& variant, int n, const QString& file)
+{
+    const QByteArray text = "photograph " + QByteArray::number(n);
+    const int length = int(text.size()) + 2;
+    const QByteArray comment = QByteArray("\xff\xfe", 2) + char(length >> 8) + char(length & 0xff) + text;
+    QFile out(file);
+    if (!variant.startsWith("\xff\xd8") || !out.open(QIODevice::WriteOnly)
+        || out.write(variant.left(2) + comment + variant.mid(2)) != variant.size() + comment.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         return false;
     }
     return true;
@@ -145,22 +169,25 @@ bool writeVariant(const QImage& base, int i, const QString& file)
 bool makePhotos(const QString& folder)
 {
     const QImage base = basePhoto();
+    std::vector<QByteArray> variants(encodedVariants);
     std::atomic<int> next{0};
-    std::atomic<int> made{0};
     std::atomic<bool> failed{false};
     const auto work = [&] {
-        for (int i = next++; i < pictureCount && !failed; i = next++) {
-            if (!writeVariant(base, i, QDir(folder).filePath(QStringLiteral("photo%1.jpg").arg(i, 3, 10, QLatin1Char('0')))))
+        for (int i = next++; i < encodedVariants && !failed; i = next++)
+            if ((variants[size_t(i)] = encodeVariant(base, i)).isEmpty())
                 failed = true;
-            else if (++made % 20 == 0)
-                std::printf("made %d of %d photographs\n", made.load(), pictureCount), std::fflush(stdout);
-        }
     };
     std::vector<std::thread> threads;
     for (int t = 0; t < std::max(1, QThread::idealThreadCount()); ++t)
         threads.emplace_back(work);
     for (std::thread& thread : threads)
         thread.join();
+    for (int n = 0; n < pictureCount && !failed; ++n)
+        if (!writePhoto(variants[size_t(n % encodedVariants)], n,
+                        QDir(folder).filePath(QStringLiteral("photo%1.jpg").arg(n, 3, 10, QLatin1Char('0')))))
+            failed = true;
+    if (!failed)
+        std::printf("made %d photographs of %d encoded variants\n", pictureCount, encodedVariants);
     return !failed;
 }
 
@@ -225,7 +252,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         bool made = false;
-        if (!BenchCache::provide(QStringLiteral("images100-photos-2"), folder, makePhotos, &made))
+        if (!BenchCache::provide(QStringLiteral("images100-photos-3"), folder, makePhotos, &made))
             return 1;
         std::printf("%s the photographs in %.1f s\n", made ? "made and kept" : "copied the kept",
                     timer.elapsed() / 1000.0);

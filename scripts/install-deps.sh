@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-  gettext libssl-dev
+  gettext libssl-dev libxxhash-dev
 )
 # --package: what building and trying the Debian package needs (scripts/build-package.sh,
 # scripts/test-package.sh).

@@ -24,8 +24,12 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 #include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +56,30 @@ struct Snapshot
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
 };
+
+// Runs `work` on a thread of its own at a lower priority and waits for it. The export reads
+// the description while the engine makes the backup: where no core is free, the backup (its
+// engine and the thread that stores it), which takes longest, goes first.
+void runBehindTheBackup(const std::function<void()>& work)
+{
+    std::exception_ptr failure;
+    std::thread side([&] {
+        // A thread's own priority (the id names this thread alone); lowering it needs no right.
+        const int id = int(::gettid());
+        errno = 0;
+        const int now = ::getpriority(PRIO_PROCESS, id);
+        if (errno == 0)
+            ::setpriority(PRIO_PROCESS, id, std::min(now + 5, 19));
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    side.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 void removeFolder(const QString& folder)
 {
@@ -92,18 +120,25 @@ QString ExportPackage::readStamp(FbConnection& connection) const
                                      "IDENT is empty); save it first."));
 }
 
-QString ExportPackage::readContentDigest(FbConnection& connection) const
+QString ExportPackage::readContentDigest(FbConnection& connection, bool sha256) const
 {
     Snapshot snapshot(connection);
-    return ContentDigest::of(snapshot.transaction);
+    return sha256 ? ContentDigest::sha256Of(snapshot.transaction) : ContentDigest::of(snapshot.transaction);
 }
 
-QString ExportPackage::recordedContentDigest(const QString& folder)
+ExportPackage::RecordedDigest ExportPackage::recordedContentDigest(const QString& folder)
 {
     QFile file(QDir(folder).filePath(descriptionFileName));
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QJsonDocument::fromJson(file.readAll()).object().value(contentDigestKey).toString();
+        return {};
+    const QJsonObject description = QJsonDocument::fromJson(file.readAll()).object();
+    RecordedDigest recorded;
+    recorded.value = description.value(contentDigestKey).toString();
+    if (recorded.value.isEmpty()) {
+        recorded.value = description.value(sha256ContentDigestKey).toString();
+        recorded.sha256 = !recorded.value.isEmpty();
+    }
+    return recorded;
 }
 
 ExportPackage::Result ExportPackage::write(const Log& log) const
@@ -128,8 +163,9 @@ ExportPackage::Result ExportPackage::write(const Log& log) const
         QString name = base;
         if (latest > 0) {
             const QString earlier = QDir(exportDir).filePath(PackageName::revision(base, latest));
-            const QString recorded = recordedContentDigest(earlier);
-            if (!recorded.isEmpty() && recorded == readContentDigest(connection)) {
+            // A package written before the present form of the digest is compared in its own form.
+            const RecordedDigest recorded = recordedContentDigest(earlier);
+            if (!recorded.value.isEmpty() && recorded.value == readContentDigest(connection, recorded.sha256)) {
                 result.folder = earlier;
                 log(QStringLiteral("package %1 exists already").arg(result.folder));
                 return result;
@@ -228,7 +264,7 @@ bool ExportPackage::writeOnce(FbConnection& connection, const QString& stamp, co
     QString backupSum;
     if (DatabaseName::withoutServerAddress(m_databaseName) == m_databaseName) {
         // The embedded engine writes the bytes itself, as fast as its own tool.
-        backupSum = BackupPipe::write(backup, backupFile, describe);
+        backupSum = BackupPipe::write(backup, backupFile, [&] { runBehindTheBackup(describe); });
     } else {
         // A server's engine could not write into the export folder: the bytes come here.
         describe();

@@ -46,12 +46,20 @@ public:
     // The heading's name of the database in the text of what changed.
     static inline const QString databaseNow = QStringLiteral("the database");
 
-    // The key of the content digest in the description.
-    static inline const QString contentDigestKey = QStringLiteral("contentDigest");
+    // The key of the content digest in the description (ContentDigest::of).
+    static inline const QString contentDigestKey = QStringLiteral("contentDigestXxh3");
+    // The key under which packages written before recorded the SHA-256 form of the digest
+    // (ContentDigest::sha256Of).
+    static inline const QString sha256ContentDigestKey = QStringLiteral("contentDigest");
     // The key of the list of findings in the description (StationFindings).
     static inline const QString findingsKey = QStringLiteral("findings");
-    // The content digest a package recorded; empty when it has none.
-    static QString recordedContentDigest(const QString& packageFolder);
+    // The content digest a package recorded, in the form it recorded; empty when it has none.
+    struct RecordedDigest
+    {
+        QString value;
+        bool sha256 = false; // the earlier form
+    };
+    static RecordedDigest recordedContentDigest(const QString& packageFolder);
 
     struct Result
     {
@@ -66,7 +74,7 @@ public:
 private:
     bool writeOnce(FbConnection& connection, const QString& stamp, const QString& partial, const Log& log) const;
     QString readStamp(FbConnection& connection) const; // throws ExportError when there is none
-    QString readContentDigest(FbConnection& connection) const;
+    QString readContentDigest(FbConnection& connection, bool sha256) const;
 
     QString m_databaseName;
     QString m_user;

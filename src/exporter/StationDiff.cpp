@@ -27,6 +27,7 @@ const ListRule listRules[] = {
 
 // Fields that a save renumbers, or that describe the package rather than the station.
 const QSet<QString> ignored = {QStringLiteral("action"), QStringLiteral("stamp"), QStringLiteral("contentDigest"),
+                               QStringLiteral("contentDigestXxh3"),
                                QStringLiteral("findings"), QStringLiteral("database"), QStringLiteral("formatVersion"),
                                QStringLiteral("catalog"), QStringLiteral("stageCode")};
 

@@ -344,6 +344,44 @@ QByteArray FbRow::readBlob(int index) const
     return result;
 }
 
+qint64 FbRow::readBlobPieces(int index, char* buffer, unsigned size,
+                             const std::function<void(const char*, unsigned)>& piece) const
+{
+    const Column& c = column(index);
+    if (c.type != SQL_BLOB)
+        throw FbError(QStringLiteral("The column %1 is not a blob.").arg(c.name));
+    if (!m_attachment || !m_transaction)
+        throw FbError(QStringLiteral("The blob of column %1 cannot be read: its transaction has ended.").arg(c.name));
+    ISC_QUAD id = get<ISC_QUAD>(data(c));
+    FbStatus st;
+    Firebird::IBlob* blob = m_attachment->openBlob(st.get(), m_transaction, &id, 0, nullptr);
+    st.check();
+    qint64 total = 0;
+    for (;;) {
+        unsigned length = 0;
+        const int rc = blob->getSegment(st.get(), std::min(size, 65535u), buffer, &length);
+        if (rc == Firebird::IStatus::RESULT_OK || rc == Firebird::IStatus::RESULT_SEGMENT) {
+            total += length;
+            try {
+                piece(buffer, length);
+            } catch (...) {
+                blob->release();
+                throw;
+            }
+            continue;
+        }
+        if (rc == Firebird::IStatus::RESULT_NO_DATA)
+            break;
+        FbError error = st.error();
+        blob->release();
+        throw error;
+    }
+    blob->close(st.get()); // releases the interface on success
+    if (st.failed())
+        blob->release();
+    return total;
+}
+
 QByteArray FbRow::bytes(int index) const
 {
     const Column& c = column(index);

@@ -7,6 +7,7 @@
 
 #include <firebird/Interface.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -59,6 +60,11 @@ public:
     const unsigned char* message() const { return m_buffer.data(); }
     // The bytes of a blob column's value in the current row (read once per row).
     QByteArray blobBytes(int column) const { return readBlob(column); }
+    // Reads a blob column's value of the current row (not NULL) piece by piece into `buffer`
+    // of `size` bytes and hands each piece to `piece`; nothing is kept. Answers the blob's
+    // length. For readers that look at every byte once, as a digest does.
+    qint64 readBlobPieces(int column, char* buffer, unsigned size,
+                          const std::function<void(const char* data, unsigned length)>& piece) const;
     // The id of a blob column's value in the current row as the engine hands it out (0 for
     // NULL); the blob is not read.
     quint64 blobId(int column) const;

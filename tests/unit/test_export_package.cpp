@@ -2,10 +2,12 @@
 // that names every job and bolt, checksums, written once per save stamp.
 #include "SessionFixture.h"
 
+#include "exporter/ContentDigest.h"
 #include "exporter/ExportError.h"
 #include "exporter/ExportPackage.h"
 #include "exporter/PackageName.h"
 #include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 #include "support/DatabaseDump.h"
 #include "support/ExternalTool.h"
 #include "support/TestDatabase.h"
@@ -211,6 +213,49 @@ TEST_F(ExportPackageTest, AChangeWithoutANewStampIsANewPackageThatSortsAfterTheE
     QStringList names = QDir(package().exportFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     EXPECT_EQ(names, (QStringList{QFileInfo(first.folder).fileName(), QFileInfo(second.folder).fileName(),
                                   QFileInfo(third.folder).fileName()}));
+}
+
+// A package written before the digest took its present form recorded the digest's SHA-256
+// form only: the database is compared with it in that form, so an unchanged database is not
+// written again, and a changed one still is.
+TEST_F(ExportPackageTest, APackageWithTheEarlierFormOfTheDigestIsComparedInThatForm)
+{
+    ASSERT_TRUE(db->SaveChanges());
+    const ExportPackage::Result first = write();
+    ASSERT_TRUE(first.written);
+    db->closeConnection();
+
+    const QString descriptionFile = QDir(first.folder).filePath(QStringLiteral("station.json"));
+    QJsonObject description = readJson(descriptionFile);
+    EXPECT_TRUE(description.contains(ExportPackage::contentDigestKey));
+    EXPECT_FALSE(description.contains(ExportPackage::sha256ContentDigestKey));
+    // The description as the earlier export wrote it.
+    description.remove(ExportPackage::contentDigestKey);
+    {
+        auto connection = TestDatabase::connect(path);
+        FbTransaction& tr = connection->defaultTransaction();
+        tr.startReadOnly();
+        description.insert(QStringLiteral("contentDigest"), ContentDigest::sha256Of(tr));
+        tr.rollback();
+    }
+    QFile file(descriptionFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(description).toJson());
+    file.close();
+
+    const ExportPackage::Result again = write();
+    EXPECT_FALSE(again.written);
+    EXPECT_EQ(again.folder, first.folder);
+    EXPECT_EQ(log.filter(QStringLiteral("package %1 exists already").arg(first.folder)).size(), 1)
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("differs")).isEmpty()) << log.join(QLatin1Char('\n')).toStdString();
+
+    TestDatabase::execute(path, {QStringLiteral("update BOLT set NAME = 'renamed elsewhere' where BOLT = (select min(BOLT) from BOLT)")});
+    const ExportPackage::Result second = write();
+    EXPECT_TRUE(second.written);
+    EXPECT_EQ(QFileInfo(second.folder).fileName(), QFileInfo(first.folder).fileName() + QStringLiteral("-002"));
+    EXPECT_EQ(log.filter(QStringLiteral("the database differs from package %1").arg(first.folder)).size(), 1)
+        << log.join(QLatin1Char('\n')).toStdString();
 }
 
 // A save by the editor while the export runs: the package is made again, of that save, with
