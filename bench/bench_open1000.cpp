@@ -19,14 +19,17 @@
 // /proc/self/clear_refs, and freed heap is given back (malloc_trim) between steps.
 // The last output line is
 //   open1000 time_ratio=<open/reference> memory_ratio=<growth/thumbnail bytes> floor_ratio=<open/floor>
+//            floor_cpu_ratio=<open/floor in processor time>
 // with targets time_ratio <= 0.25, memory_ratio <= 0.1 and floor_ratio <= 2 (the median of
-// each round's open over the floor measured right after it).
+// each round's open over the floor measured right after it). Both sides wait for the engine to
+// attach; the processor time of this thread tells the work itself on a loaded machine.
 //
 //   bench_open1000 [basic.fdb [station.fdb]]
 // basic.fdb defaults to the one beside the program's build. A given station.fdb is made when
 // missing and kept, and used as it is when present (the generation takes about a minute).
 
 #include "BenchArguments.h"
+#include "CpuStopwatch.h"
 #include "LevelFloor.h"
 #include "MemoryProbe.h"
 #include "RawFloor.h"
@@ -140,11 +143,10 @@ Read readOf(const RowSet& set)
     return read;
 }
 
-double floorRound(const QString& path, const std::vector<Read>& reads, const QList<int>& firstScreen,
-                  const QStringList& files)
+CpuStopwatch::Times floorRound(const QString& path, const std::vector<Read>& reads, const QList<int>& firstScreen,
+                               const QStringList& files)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const CpuStopwatch timer;
     qint64 bytes = 0;
     {
         RawFloor floor(path);
@@ -162,7 +164,7 @@ double floorRound(const QString& path, const std::vector<Read>& reads, const QLi
     }
     if (bytes == 0 && !files.isEmpty())
         std::fprintf(stderr, "the floor read no card files\n");
-    return double(timer.nsecsElapsed()) / 1e6;
+    return timer.times();
 }
 
 } // namespace
@@ -211,15 +213,14 @@ int main(int argc, char** argv)
         std::vector<Read> reads;
         QList<int> firstScreen;
         QStringList firstScreenFiles;
-        std::vector<double> times, floors, paired;
+        std::vector<double> times, floors, paired, pairedCpu;
         qint64 growth = 0;
         for (int round = 1; round <= 6; ++round) {
             page.databaseClosing();
             db.closeConnection();
             db.thumbnailCache().clear();
             const qint64 before = startMeasure();
-            QElapsedTimer open;
-            open.start();
+            const CpuStopwatch open;
             db.setDatabaseName(path);
             db.OpenDatabase();
             if (!db.isConnected()) {
@@ -229,7 +230,8 @@ int main(int argc, char** argv)
             page.databaseOpened();
             view.doItemsLayout();
             const QPixmap screen = view.viewport()->grab();
-            const double ms = double(open.nsecsElapsed()) / 1e6;
+            const CpuStopwatch::Times spent = open.times();
+            const double ms = spent.wall;
             const qint64 grown = peakBytes() - before;
             if (screen.isNull())
                 std::fprintf(stderr, "nothing painted\n");
@@ -263,8 +265,11 @@ int main(int argc, char** argv)
             if (round == 1)
                 continue; // the schema upgrade, the card files written
             times.push_back(ms);
-            floors.push_back(floorRound(path, reads, firstScreen, firstScreenFiles));
-            paired.push_back(ms / floors.back());
+            const CpuStopwatch::Times floor = floorRound(path, reads, firstScreen, firstScreenFiles);
+            floors.push_back(floor.wall);
+            paired.push_back(ms / floor.wall);
+            pairedCpu.push_back(spent.cpu / floor.cpu);
+            std::printf("  processor time: open %.1f ms, floor %.1f ms\n", spent.cpu, floor.cpu);
         }
         page.databaseClosing();
         db.closeConnection();
@@ -272,12 +277,14 @@ int main(int argc, char** argv)
         const double median = times[times.size() / 2];
         std::sort(floors.begin(), floors.end());
         std::sort(paired.begin(), paired.end());
+        std::sort(pairedCpu.begin(), pairedCpu.end());
         std::printf("open and first screen (%d cards): median %.0f ms, largest peak growth %.1f MB, messages %d\n",
                     int(firstScreen.size()), median, growth / 1048576.0, prompt.shownCount());
         std::printf("floor (%d statements of the open, first-screen keys and card files, raw): median %.1f ms\n",
                     int(reads.size()) + 1, floors[floors.size() / 2]);
-        std::printf("open1000 time_ratio=%.3f memory_ratio=%.4f floor_ratio=%.3f\n", median / reference.ms,
-                    double(growth) / double(made.jobThumbnailBytes), paired[paired.size() / 2]);
+        std::printf("open1000 time_ratio=%.3f memory_ratio=%.4f floor_ratio=%.3f floor_cpu_ratio=%.3f\n",
+                    median / reference.ms, double(growth) / double(made.jobThumbnailBytes), paired[paired.size() / 2],
+                    pairedCpu[pairedCpu.size() / 2]);
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

@@ -195,6 +195,47 @@ void RowSet::open()
     run(Event::AfterOpen);
 }
 
+void RowSet::openWith(const QStringList& columns, const QVector<QVector<QVariant>>& rows)
+{
+    close();
+    if (viewsFollow())
+        emit rowsAboutToBeReset();
+    m_cursorOpen = false;
+    m_columns = columns;
+    m_ownSource.clear();
+    for (int i = 0; i < columns.size(); ++i)
+        m_ownSource << i;
+    m_sideNames.clear();
+    m_sideSource.clear();
+    m_sideBlob.clear();
+    m_raw.fill(false, m_columns.size());
+    for (const QString& raw : std::as_const(m_rawColumns)) {
+        const int i = columnIndex(raw);
+        if (i >= 0)
+            m_raw[i] = true;
+    }
+    m_rows.clear();
+    for (const QVector<QVariant>& values : rows) {
+        Row row;
+        row.values = values;
+        row.values.resize(m_columns.size());
+        row.id = m_nextId++;
+        m_rows.append(row);
+    }
+    m_state = State::Browse;
+    m_modified = false;
+    m_newRow = -1;
+    m_oldValues.clear();
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_eof = m_rows.isEmpty();
+    emit rowsRead();
+    if (viewsFollow()) {
+        emit rowsReset();
+        emit currentChanged(m_current);
+    }
+    run(Event::AfterOpen);
+}
+
 void RowSet::execSql()
 {
     close();

@@ -89,6 +89,10 @@ public:
 
     // --- opening
     void open();   // prepares, binds, executes; afterOpen rules run; throws FbError
+    // Opens the set holding `rows` of `columns` as if its select had read them, without
+    // running it: for a caller that read exactly these rows in a statement of its own
+    // together with other rows (fewer exchanges with a server). afterOpen rules run.
+    void openWith(const QStringList& columns, const QVector<QVector<QVariant>>& rows);
     void close();  // drops the rows and any pending change
     void reopen() { close(); open(); }
     // Runs the statement once without keeping a result (insert, update, procedure call);

@@ -3,17 +3,21 @@
 
 #include "base/LongRead.h"
 #include "base/Translation.h"
+#include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
 #include "firebird/RowSet.h"
 #include "jobeditor/JobError.h"
 #include "jobeditor/MarkerGeometry.h"
+#include "jobeditor/StoredJobRows.h"
 #include "pictures/ThumbnailCache.h"
 #include "sequence/OperationNumber.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
 #include "station/TDBModule.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -36,24 +40,28 @@ void JobModel::LoadJob(int part)
     m_droppedOperations.clear();
     m_markerErrorShown = false;
     m_operations.clearNames();
-    readSharing(part);
+    const StoredJobRows stored = StoredJobRows::read(m_db, part);
+    readSharing(stored);
     m_operations.setSharedNumbers(m_sharedOperations);
-    require(m_db.OpenBolts(part));
+    // The task list and the operations' values are the data module's editable sets: they
+    // hold the rows their own selects would read, read with the rest.
+    RowSet& list = m_db.qryBolts();
+    list.setParam(QStringLiteral("PART"), part);
+    list.openWith(StoredJobRows::boltColumns(), stored.boltRows);
     emit actionDescriptionShown(QString());
     m_taskList.clearValues();
     m_actionList.clearValues();
 
     readBolts();
-    loadJobProperties(part);
-    loadOperations(part);
-    loadToolRows(part);
-    loadSequence(part);
+    readBoltProperties(stored);
+    loadJobProperties(stored);
+    loadOperations(part, stored);
+    loadToolRows(stored);
+    loadSequence(stored);
 
     // The stored sequence now lives in the model only; saving writes it anew, closing
     // without saving rolls these deletions back. Tool rows that other jobs use stay.
-    require(m_db.DeleteSequence(part));
-    deleteOwnToolRows();
-    require(m_db.DeleteActions(part));
+    deleteStoredJob(part);
     emit jobLoaded();
 }
 
@@ -93,43 +101,30 @@ void JobModel::readBolts()
                 m_markerNotes << r.name + QStringLiteral(": ") + impossible.join(QStringLiteral(", "));
         }
     }
-    readBoltProperties();
 }
 
-// The task and action properties of every bolt of the job, in one query.
-void JobModel::readBoltProperties()
+// The task and action properties of every bolt of the job.
+void JobModel::readBoltProperties(const StoredJobRows& stored)
 {
-    try {
-        FbStatement& q = m_db.prepared(QStringLiteral(
-            "select P.TASK, cast(null as integer), P.NAME, P.VAL from TT_TASK_PARAMS P join BOLT B on B.BOLT = P.TASK "
-            "where B.PART = ? union all "
-            "select P.TASK, P.STEP, P.NAME, P.VAL from TT_ACTION_PARAMS P join BOLT B on B.BOLT = P.TASK "
-            "where B.PART = ? order by 1, 2, 3"));
-        q.setInt(0, m_jobPart);
-        q.setInt(1, m_jobPart);
-        q.execute();
-        while (q.fetch()) {
-            tSST* r = record(q.integer(0));
-            if (!r)
-                continue;
-            const QString name = q.text(2).trimmed();
-            const QString value = q.text(3).trimmed();
-            if (q.isNull(1))
-                r->taskProperties[name] = value;
-            else
-                r->actionProperties[q.integer(1)][name] = value;
-        }
-    } catch (const FbError& error) {
-        m_db.showError(error.text());
-        require(false);
+    for (const StoredJobRows::Property& property : stored.properties) {
+        tSST* r = record(property.task);
+        if (!r)
+            continue;
+        const QString name = property.name.trimmed();
+        const QString value = property.value.trimmed();
+        if (!property.step)
+            r->taskProperties[name] = value;
+        else
+            r->actionProperties[*property.step][name] = value;
     }
 }
 
-void JobModel::loadOperations(int part)
+void JobModel::loadOperations(int part, const StoredJobRows& stored)
 {
-    require(m_db.OpenTargetValues(part));
-    m_operations.clear();
     RowSet& targets = m_db.qrySollWerte();
+    targets.setParam(QStringLiteral("PART"), part);
+    targets.openWith(StoredJobRows::targetColumns(), stored.targetRows);
+    m_operations.clear();
     const auto cell = [&targets](int row, const char* column) { return targets.valueAt(row, QLatin1String(column)); };
     for (int row = 0; row < targets.rowCount(); ++row) {
         const int number = OperationNumber::checked(cell(row, "VAR1").toInt());
@@ -147,33 +142,24 @@ void JobModel::loadOperations(int part)
     m_operations.setFocusedRow(m_operations.count() > 0 ? 0 : -1);
 }
 
-void JobModel::loadToolRows(int part)
+void JobModel::loadToolRows(const StoredJobRows& stored)
 {
-    RowSet& assignments = m_db.qryToolPrg();
-    assignments.close();
-    assignments.setParam(QStringLiteral("PART"), part);
-    assignments.open();
-    struct Stored
-    {
-        int seq;
-        int row;
-    };
     // The rows of each operation in SEQ order (the process row first).
-    QList<Stored> order;
-    for (int row = 0; row < assignments.rowCount(); ++row)
-        order.append({assignments.valueAt(row, QStringLiteral("SEQ")).toInt(), row});
-    std::stable_sort(order.begin(), order.end(), [](const Stored& a, const Stored& b) { return a.seq < b.seq; });
-    for (const Stored& stored : order) {
-        const auto cell = [&](const char* column) { return assignments.valueAt(stored.row, QLatin1String(column)); };
-        const int at = m_operations.rowOfNumber(cell("VAR2").toInt());
+    QList<const StoredJobRows::ToolRow*> order;
+    for (const StoredJobRows::ToolRow& row : stored.toolRows)
+        order.append(&row);
+    std::stable_sort(order.begin(), order.end(), [](const StoredJobRows::ToolRow* a, const StoredJobRows::ToolRow* b) {
+        return a->seq.toInt() < b->seq.toInt();
+    });
+    for (const StoredJobRows::ToolRow* row : std::as_const(order)) {
+        const int at = m_operations.rowOfNumber(row->var2.toInt());
         if (at < 0)
             continue;
         OperationRow& op = m_operations.row(at);
-        op.appendToolRow(cell("SEQ"), cell("TOOL"), cell("PROGRAM"), cell("BIT"), cell("STATION"));
+        op.appendToolRow(row->seq, row->tool, row->program, row->bit, row->station);
         m_operations.setExpanded(at, true);
         op.focusedTool = 0;
     }
-    assignments.close();
 
     // An operation without tool rows cannot be performed: it is dropped, and the steps
     // that used it are read without operation.
@@ -190,31 +176,66 @@ void JobModel::loadToolRows(int part)
         m_operations.collapseAll();
 }
 
-void JobModel::loadSequence(int part)
+void JobModel::loadSequence(const StoredJobRows& stored)
 {
     if (!m_frame)
         return;
     m_frame->clearSequences();
-    RowSet& actions = m_db.qryOperations();
-    actions.close();
-    actions.setParam(QStringLiteral("PART"), part);
-    actions.setFetchAll(true);
-    actions.open();
+    QHash<int, const StoredJobRows::Action*> actions;
+    for (const StoredJobRows::Action& action : stored.actions)
+        actions.insert(action.aktion, &action);
     tStaffel& left = m_frame->left();
-    for (int row = 0; row < actions.rowCount(); ++row) {
-        const auto cell = [&](const char* column) { return actions.valueAt(row, QLatin1String(column)); };
-        const int bolt = cell("BOLT").toInt();
+    for (const StoredJobRows::Step& step : stored.steps) {
+        const StoredJobRows::Action* action = actions.value(step.aktion);
         // Every bolt of the job has a record, whatever its number (0, none or one that
         // another bolt has too): the validation tells what is wrong with the number.
-        if (!record(bolt))
+        if (!action || !record(action->bolt))
             continue;
-        const int n = BoltNumber(bolt);
-        int operation = cell("VAR1").toInt();
+        const int n = BoltNumber(action->bolt);
+        int operation = action->var1;
         if (m_droppedOperations.contains(operation))
             operation = 0;
-        left.append(cell("ABLAUF").toInt(), n, bolt, operation, cell("STEP").toInt(), cell("DESC").toByteArray());
+        left.append(step.ablauf.value_or(0), n, action->bolt, operation, action->stage, action->description);
     }
     m_frame->setHeight(tTighteningFrame::heightFor(left.recordCount()));
+}
+
+// Takes the job's stored sequence, its actions and the tool rows of its own operations out of
+// the transaction in one exchange with a server: one block run at once, whose only values are
+// the job's number and the operations' numbers.
+void JobModel::deleteStoredJob(int part)
+{
+    QSet<int> own;
+    for (int at = 0; at < m_operations.count(); ++at)
+        own.insert(m_operations.row(at).number);
+    for (int number : std::as_const(m_droppedOperations))
+        own.insert(number);
+    QList<int> numbers;
+    for (int number : std::as_const(own)) {
+        if (number != 0 && !isSharedOperation(number))
+            numbers << number;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QString block = QStringLiteral("execute block as declare variable K integer; begin "
+                                   "for select A.AKTION from BOLT B join AKTION A on A.BOLT = B.BOLT where B.PART = %1 "
+                                   "into :K do delete from ABLAUF where AKTION = :K; ")
+                        .arg(part);
+    // Numbers only, a thousand to a list (the engine's limit).
+    for (qsizetype from = 0; from < numbers.size(); from += 1000) {
+        QStringList list;
+        for (qsizetype i = from; i < qMin(from + 1000, numbers.size()); ++i)
+            list << QString::number(numbers.at(i));
+        block += QStringLiteral("delete from AKTION_02 where VAR2 in (%1); ").arg(list.join(QLatin1Char(',')));
+    }
+    block += QStringLiteral("for select BOLT from BOLT where PART = %1 into :K do delete from AKTION where BOLT = :K; end")
+                 .arg(part);
+    try {
+        m_db.dbGraficInterface().executeImmediate(m_db.taGraficInterface(), block);
+        m_db.setDatabaseModified(true);
+    } catch (const FbError& error) {
+        m_db.showError(error.text());
+        require(false);
+    }
 }
 
 void JobModel::closeJobDataSets()

@@ -18,6 +18,7 @@
 
 class JobView;
 struct SaveBatches;
+struct StoredJobRows;
 class RowSet;
 class TDBModule;
 class TextCodec;
@@ -201,20 +202,20 @@ private:
     // A value typed into a property row: numbers of integer and real rows by the number
     // rule (stored with "." as the mark), every value by the text rule of its column.
     PropertyList::Entry propertyValue(const PropertyList::Row& row, const QString& text) const;
-    void loadJobProperties(int part);
+    void loadJobProperties(const StoredJobRows& stored);
     void saveJobProperties(SaveBatches& batches);
-    void loadOperations(int part);
-    void loadToolRows(int part);
-    void loadSequence(int part);
+    void loadOperations(int part, const StoredJobRows& stored);
+    void loadToolRows(const StoredJobRows& stored);
+    void loadSequence(const StoredJobRows& stored);
     void writeJob(SaveBatches& batches);
     void writeOperations(SaveBatches& batches);
     void writeSequence(SaveBatches& batches);
     bool usedInSequences(int operation) const;
     void closeJobDataSets();
     void readBolts();
-    void readBoltProperties();
-    void readSharing(int part);
-    void deleteOwnToolRows();
+    void readBoltProperties(const StoredJobRows& stored);
+    void readSharing(const StoredJobRows& stored);
+    void deleteStoredJob(int part);
     // The VAR2 the action of this bolt, stage and operation was stored with.
     int storedVar2(int bolt, int stage, int operation) const;
 

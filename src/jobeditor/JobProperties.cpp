@@ -9,6 +9,7 @@
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/RowSet.h"
+#include "jobeditor/StoredJobRows.h"
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
 #include "station/TDBModule.h"
@@ -205,15 +206,12 @@ PropertyList::Entry JobModel::actionEntry(int row, const QString& text)
     return entry;
 }
 
-void JobModel::loadJobProperties(int part)
+void JobModel::loadJobProperties(const StoredJobRows& stored)
 {
     m_jobValues.clear();
     m_jobList.clearValues();
-    FbStatement& q = m_db.prepared(QStringLiteral("select NAME, VAL from TT_JOB_PARAMS where JOB = ?"));
-    q.setInt(0, part);
-    q.execute();
-    while (q.fetch())
-        m_jobValues[q.text(0).trimmed()] = q.text(1).trimmed();
+    for (const auto& [name, value] : stored.jobProperties)
+        m_jobValues[name.trimmed()] = value.trimmed();
     for (auto it = m_jobValues.cbegin(); it != m_jobValues.cend(); ++it)
         m_jobList.setValue(m_jobList.rowOf(it.key()), it.value());
 }

@@ -181,16 +181,53 @@ void SchemaUpgrade::CreatePropertyTables()
             m_createdTables.insert(name);
         }
     }
-    // The clean-up at every open looks tool rows up by their action's VAR2; without an
-    // index that look-up grows with the square of the station's size.
-    if (!countAboveZero(QStringLiteral("select count(*) from RDB$INDICES i join RDB$INDEX_SEGMENTS s "
-                                       "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME where i.RDB$RELATION_NAME = ? "
-                                       "and s.RDB$FIELD_NAME = ? and s.RDB$FIELD_POSITION = 0"),
-                        {QStringLiteral("AKTION"), QStringLiteral("VAR2")})) {
-        txQuery q(QStringLiteral("CREATE INDEX IX_AKTION_VAR2 ON AKTION (VAR2)"));
-    }
+    CreateLookupIndexes();
     // Nothing is committed here: the whole upgrade and clean-up are committed together at
     // the end of the open, or rolled back when a later step fails.
+}
+
+// The look-ups of a job's rows (its tasks by PART, their actions by BOLT, the sequence by
+// AKTION, operations by VAR1 and VAR2, tool rows by VAR2) and the clean-up's look-up of tool
+// rows by their action's VAR2: without an index each reads the whole table, so opening a job
+// grew with the station's size. An index adds no row and changes none. One query tells which
+// are there: a column that leads an active index of its table is served; an index name that
+// is taken (on whatever column) is not made again.
+void SchemaUpgrade::CreateLookupIndexes()
+{
+    struct Index
+    {
+        const char* name;
+        const char* table;
+        const char* column;
+    };
+    static const Index indexes[] = {
+        {"IX_AKTION_VAR2", "AKTION", "VAR2"},   {"IX_AKTION_VAR1", "AKTION", "VAR1"},
+        {"IX_AKTION_BOLT", "AKTION", "BOLT"},   {"IX_BOLT_PART", "BOLT", "PART"},
+        {"IX_ABLAUF_AKTION", "ABLAUF", "AKTION"}, {"IX_AKTION_02_VAR2", "AKTION_02", "VAR2"},
+    };
+    QSet<QString> served;
+    QSet<QString> names;
+    for (txQuery q(QStringLiteral("select trim(i.RDB$INDEX_NAME), trim(i.RDB$RELATION_NAME), trim(s.RDB$FIELD_NAME), "
+                                  "coalesce(i.RDB$INDEX_INACTIVE, 0) from RDB$INDICES i left join RDB$INDEX_SEGMENTS s "
+                                  "on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME and s.RDB$FIELD_POSITION = 0 "
+                                  "where i.RDB$RELATION_NAME in ('AKTION', 'BOLT', 'ABLAUF', 'AKTION_02') "
+                                  "or i.RDB$INDEX_NAME starting with 'IX_'"));
+         !q.eof(); q.next()) {
+        names.insert(q.text(0));
+        if (q.integer(3) == 0 && !q.isNull(2))
+            served.insert(q.text(1) + QLatin1Char('.') + q.text(2));
+    }
+    QStringList missing;
+    for (const Index& index : indexes) {
+        const QString name = QString::fromLatin1(index.name);
+        const QString table = QString::fromLatin1(index.table);
+        const QString column = QString::fromLatin1(index.column);
+        if (!names.contains(name) && !served.contains(table + QLatin1Char('.') + column))
+            missing << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, column);
+    }
+    // Made with the rest of the upgrade and committed with it at the end of the open.
+    for (const QString& ddl : std::as_const(missing))
+        txQuery q(ddl);
 }
 
 void SchemaUpgrade::UpgradeColumns()
@@ -259,32 +296,69 @@ void SchemaUpgrade::SeedToolTypes()
 
 void SchemaUpgrade::CleanUp()
 {
+    // Each delete comes with a question that is true whenever the delete would remove a row
+    // (it may be true when it would not: then the delete runs and removes nothing). All the
+    // questions go to the engine as one statement, so an open of a clean station asks once
+    // and deletes nothing. A row removed may leave rows of a later table pointing at nothing
+    // (a task's properties): from the first delete whose question is true on, every delete
+    // runs in its order, as it would without the question.
     struct Statement
     {
         const char* table; // the table it deletes from
         const char* sql;
+        const char* anything; // true when the delete may remove a row
     };
     static const Statement statements[] = {
-        {"SEQPART", "delete from SEQPART where part not in (select part from part)"},
-        {"PARTCODE", "delete from PARTCODE where part not in (select part from part)"},
-        {"AKTION_02", "delete from aktion_02 where Var2 not in (select var2 from aktion)"},
+        {"SEQPART", "delete from SEQPART where part not in (select part from part)",
+         "exists (select 1 from SEQPART s where not exists (select 1 from PART p where p.PART = s.PART))"},
+        {"PARTCODE", "delete from PARTCODE where part not in (select part from part)",
+         "exists (select 1 from PARTCODE c where not exists (select 1 from PART p where p.PART = c.PART))"},
+        {"AKTION_02", "delete from aktion_02 where Var2 not in (select var2 from aktion)",
+         "exists (select 1 from AKTION_02 t where not exists (select 1 from AKTION a where a.VAR2 = t.VAR2))"},
         // a task whose marker has size 0, unless actions still point at it (they would point at nothing)
         {"BOLT", "delete from Bolt b where exists (select bolt from bolts_position p where p.bolt = b.bolt and Ratio = 0) "
-                 "and not exists (select 1 from AKTION a where a.BOLT = b.BOLT)"},
-        {"PARTGROUP", "delete from partgroup where part = 0"},
-        {"TT_JOB_PARAMS", "delete from TT_JOB_PARAMS where JOB not in (select part from part)"},
-        {"TT_TASK_PARAMS", "delete from TT_TASK_PARAMS where TASK not in (select bolt from bolt)"},
-        {"TT_ACTION_PARAMS", "delete from TT_ACTION_PARAMS where TASK not in (select bolt from bolt)"},
+                 "and not exists (select 1 from AKTION a where a.BOLT = b.BOLT)",
+         "exists (select 1 from BOLTS_POSITION p join BOLT b on b.BOLT = p.BOLT where p.RATIO = 0 "
+         "and not exists (select 1 from AKTION a where a.BOLT = b.BOLT))"},
+        {"PARTGROUP", "delete from partgroup where part = 0", "exists (select 1 from PARTGROUP where PART = 0)"},
+        {"TT_JOB_PARAMS", "delete from TT_JOB_PARAMS where JOB not in (select part from part)",
+         "exists (select 1 from TT_JOB_PARAMS j where not exists (select 1 from PART p where p.PART = j.JOB))"},
+        {"TT_TASK_PARAMS", "delete from TT_TASK_PARAMS where TASK not in (select bolt from bolt)",
+         "exists (select 1 from TT_TASK_PARAMS t where not exists (select 1 from BOLT b where b.BOLT = t.TASK))"},
+        {"TT_ACTION_PARAMS", "delete from TT_ACTION_PARAMS where TASK not in (select bolt from bolt)",
+         "exists (select 1 from TT_ACTION_PARAMS t where not exists (select 1 from BOLT b where b.BOLT = t.TASK))"},
         // rows of families deleted by earlier versions, which left them behind
-        {"PARTCODE", "delete from PARTCODE c where not exists (select 1 from FT_FAMILIES f where f.GENERIC = c.GENERIC)"},
-        {"PARTGROUP", "delete from PARTGROUP g where not exists (select 1 from FT_FAMILIES f where f.GENERIC = g.GENERIC)"},
-        {"TOTALTYP", "delete from TOTALTYP t where not exists (select 1 from FT_FAMILIES f where f.GENERIC = t.GENERIC)"},
+        {"PARTCODE", "delete from PARTCODE c where not exists (select 1 from FT_FAMILIES f where f.GENERIC = c.GENERIC)",
+         "exists (select 1 from PARTCODE c where not exists (select 1 from FT_FAMILIES f where f.GENERIC = c.GENERIC))"},
+        {"PARTGROUP", "delete from PARTGROUP g where not exists (select 1 from FT_FAMILIES f where f.GENERIC = g.GENERIC)",
+         "exists (select 1 from PARTGROUP g where not exists (select 1 from FT_FAMILIES f where f.GENERIC = g.GENERIC))"},
+        {"TOTALTYP", "delete from TOTALTYP t where not exists (select 1 from FT_FAMILIES f where f.GENERIC = t.GENERIC)",
+         "exists (select 1 from TOTALTYP t where not exists (select 1 from FT_FAMILIES f where f.GENERIC = t.GENERIC))"},
     };
+    // A table created by this open is empty, and unknown to statements until the commit.
+    QList<const Statement*> applicable;
+    QStringList questions;
     for (const Statement& statement : statements) {
-        // A table created by this open is empty, and unknown to statements until the commit.
         if (m_createdTables.contains(QString::fromLatin1(statement.table)))
             continue;
-        FbStatement st(m_db.taGraficInterface(), QString::fromLatin1(statement.sql));
+        applicable << &statement;
+        questions << QStringLiteral("iif(%1, 1, 0)").arg(QLatin1String(statement.anything));
+    }
+    if (applicable.isEmpty())
+        return;
+    QList<const Statement*> due;
+    {
+        FbStatement ask(m_db.taGraficInterface(),
+                        QStringLiteral("select %1 from RDB$DATABASE").arg(questions.join(QStringLiteral(", "))));
+        ask.execute();
+        if (!ask.fetch())
+            throw FbError(QStringLiteral("The clean-up's question gave no answer."));
+        for (int i = 0; i < applicable.size(); ++i)
+            if (!due.isEmpty() || ask.integer(i) != 0)
+                due << applicable.at(i);
+    }
+    for (const Statement* statement : std::as_const(due)) {
+        FbStatement st(m_db.taGraficInterface(), QString::fromLatin1(statement->sql));
         st.execute();
     }
 }

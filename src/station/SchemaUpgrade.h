@@ -28,6 +28,7 @@ public:
     void AddVarcharColumn(const QString& table, const QString& column, int length,
                           const QString& defaultText = QString());
     void CreatePropertyTables();
+    void CreateLookupIndexes();
     void UpgradeColumns();
     void InstallProcedures();
     void SeedToolTypes();

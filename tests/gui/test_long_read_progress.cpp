@@ -90,7 +90,9 @@ protected:
 
 TEST_F(LongReadProgress, ASlowJobReadShowsTheBusyWindowRepaintsAndReadsTheSameJob)
 {
-    ASSERT_NO_FATAL_FAILURE(openThroughProxy(30));
+    // A job opens in a few exchanges: on a slow network (300 ms each) its rows arrive after
+    // the busy window's delay.
+    ASSERT_NO_FATAL_FAILURE(openThroughProxy(150));
     // The busy window's text, taken while it is up.
     QString shownText;
     bool visibleDuringRead = false;

@@ -8,6 +8,9 @@
 #include "catalog/FamilyContent.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
+#include "jobeditor/JobFingerprint.h"
+
+#include <QRegularExpression>
 
 #include <QElapsedTimer>
 #include <signal.h>
@@ -137,6 +140,64 @@ TEST_F(ServerJob, AJobOpenedEditedAndSavedThroughTheProxyEqualsTheSameWorkEmbedd
     EXPECT_LE(openTrips, 40);
     EXPECT_GT(saveTrips, 0);
     EXPECT_LE(saveTrips, 40);
+}
+
+// The open through a server: one statement reads every row of the job (its preparation, its
+// execution and the rows in a few fetches), one more takes the stored sequence, the actions
+// and the job's own tool rows out of the transaction; the second open on the connection
+// prepares nothing. What is read is what the same open reads embedded, also for a job whose
+// operation another job uses (the notice names it, its tool rows stay).
+TEST_F(ServerJob, AJobOpensInAFewExchangesAsItOpensEmbedded)
+{
+    struct Opened
+    {
+        QByteArray job;
+        QString notice;
+        QMap<QString, QStringList> rows; // after the open, in its transaction
+        qint64 firstTrips = 0;
+        qint64 secondTrips = 0;
+    };
+    const auto openJob = [this](bool throughServer) {
+        Opened opened;
+        if (throughServer)
+            EXPECT_TRUE(openThroughProxy(serverCopy(QStringLiteral("server.fdb"))));
+        else
+            EXPECT_TRUE(open(copyOf(QStringLiteral("demo.fdb"), QStringLiteral("embedded.fdb"))));
+        createLargeJob(db->taGraficInterface(), largeJob, 60);
+        // The lowest action of another job takes the large job's first operation.
+        exec(QStringLiteral("update AKTION set VAR1 = 9101, VAR2 = 9101 where AKTION = (select min(A.AKTION) from "
+                            "AKTION A join BOLT B on B.BOLT = A.BOLT where B.PART <> ?)"),
+             {largeJob});
+        db->taGraficInterface().commitRetaining();
+        makeModel();
+        for (int time = 1; time <= 2; ++time) {
+            if (throughServer)
+                proxy->reset();
+            load(largeJob);
+            (time == 1 ? opened.firstTrips : opened.secondTrips) = throughServer ? proxy->counts().roundTrips : 0;
+            opened.job = jobFingerprint(*model);
+            opened.notice = model->loadNotice();
+            opened.rows = jobRows(db->taGraficInterface());
+            model->CloseJob(2);
+        }
+        model.reset();
+        frame.reset();
+        db->closeConnection();
+        return opened;
+    };
+    const Opened embedded = openJob(false);
+    const Opened throughServer = openJob(true);
+
+    EXPECT_EQ(throughServer.job, embedded.job);
+    EXPECT_EQ(throughServer.notice, embedded.notice);
+    EXPECT_TRUE(embedded.notice.contains(QStringLiteral("Operation \"Large op 1\" is also used by \"")))
+        << embedded.notice.toStdString();
+    EXPECT_EQ(throughServer.rows, embedded.rows);
+    EXPECT_EQ(embedded.rows.value(QStringLiteral("AKTION_02")).filter(QRegularExpression(QStringLiteral("^9101\\|"))).size(), 2)
+        << "the shared operation's tool rows stay";
+    EXPECT_GT(throughServer.firstTrips, 0);
+    EXPECT_LE(throughServer.firstTrips, 7);
+    EXPECT_LE(throughServer.secondTrips, 4);
 }
 
 // The save through a server: the savepoint, the marker and operation rows (bound as numbers
