@@ -390,6 +390,7 @@ TEST_F(LevelReading, EnteringALargeLevelPaintsTheFirstScreenAndTheRestFollows)
 {
     const QString path = stationWithBigGroup(QStringLiteral("first.fdb"), true);
     ASSERT_TRUE(open(path));
+    prompt.clear(); // the station's own warnings at the open
     enterLevel(bigGroup);
     const QStringList whole = levelRows();
     ASSERT_EQ(whole.size(), members);
@@ -423,7 +424,7 @@ TEST_F(LevelReading, EnteringALargeLevelPaintsTheFirstScreenAndTheRestFollows)
         if (!db->taGraficInterface().isActive())
             db->taGraficInterface().start();
     }
-    EXPECT_TRUE(prompt.shown().isEmpty());
+    EXPECT_TRUE(prompt.shown().isEmpty()) << prompt.texts().join('|').toStdString();
 }
 
 // Through the delaying proxy: the first screen of a level larger than it is painted after
@@ -431,11 +432,11 @@ TEST_F(LevelReading, EnteringALargeLevelPaintsTheFirstScreenAndTheRestFollows)
 TEST_F(LevelReading, TheFirstScreenOfALargeLevelThroughTheServerIsOneExchange)
 {
     const QString path = stationWithBigGroup(QStringLiteral("proxy.fdb"), true);
-    ASSERT_TRUE(open(path));
-    enterLevel(bigGroup);
-    const QStringList whole = levelRows();
     if (!openThroughServer(path, true))
         GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
+    enterLevel(bigGroup); // every row at once
+    const QStringList whole = levelRows();
+    ASSERT_EQ(whole.size(), members);
     showPage();
     enterBigGroup();
     const QImage made = screen();
