@@ -9,5 +9,5 @@
 inline QString levelEntriesSql()
 {
     return QStringLiteral("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED "
-                          "from SEQPART s, PART p where s.ROOT = ? and s.PART = p.PART order by s.SEQ");
+                          "from SEQPART s, PART p where s.ROOT = ? and s.PART = p.PART order by s.SEQ, s.PART");
 }

@@ -16,7 +16,10 @@
 // - ours: JobsPage::OpenCatalogEntry on the group and painting the card view (layout,
 //   keys read, card pictures read from disk, drawn), every picture held in memory and every
 //   key known forgotten before the round, as in a new session (statements the connection
-//   has prepared stay prepared, as the floor's).
+//   has prepared stay prepared, as the floor's). Entering reads the rows of the first
+//   screen before it paints; the rest of the level is read when the event loop runs next,
+//   after the measured paint: that time is printed on its own ("the rest of the level"),
+//   and every round checks that the level then holds all its rows.
 // floor_ratio is the median of each round's ours over the floor measured beside it, in the
 // measuring thread's processor time (the machine is shared; the embedded engine works on the
 // calling thread); the wall clock is printed too.
@@ -205,7 +208,7 @@ int main(int argc, char** argv)
         const int group = page.cardModel()->index(groupRow, 0).data(CardModel::PartRole).toInt();
 
         Floor floor(path, levelEntriesSql());
-        std::vector<double> ours, reference, floors, pairedFloor, oursCpu, floorsCpu;
+        std::vector<double> ours, reference, floors, pairedFloor, oursCpu, floorsCpu, rest;
         QList<int> firstScreen;
         QStringList firstScreenFiles;
         int keyStatements = 0, fileReads = 0;
@@ -240,6 +243,11 @@ int main(int argc, char** argv)
                                  int(firstScreen.size()));
                 continue;
             }
+            CpuStopwatch restTimer;
+            QCoreApplication::processEvents(); // the rest of the level
+            rest.push_back(restTimer.cpuMs());
+            if (db.qryPart().rowCount() != 1000)
+                std::fprintf(stderr, "the level holds %d rows after the event loop ran\n", db.qryPart().rowCount());
             keyStatements = page.cardPictureKeys().statements() - statementsBefore;
             fileReads = page.cardPictures().fileReads() - filesBefore;
             ours.push_back(ms);
@@ -282,6 +290,7 @@ int main(int argc, char** argv)
                     "processor time\n", median(floors), median(floorsCpu));
         std::printf("ours: median %.1f ms processor time\n", median(oursCpu));
         std::printf("descend and paint the first screen: median %.1f ms\n", median(ours));
+        std::printf("the rest of the level, read after the paint: median %.1f ms processor time\n", median(rest));
 
         // Scrolling to the end, one screen at a time.
         QScrollBar* bar = view.verticalScrollBar();

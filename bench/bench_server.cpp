@@ -7,7 +7,8 @@
 // - job open: JobModel::LoadJob;
 // - job save: SaveJob without edits and the closing commit;
 // - level: entering the group of 1,000 jobs on the Jobs tab until its first screen is painted,
-//   with the pictures already read once (warm picture cache).
+//   with the pictures already read once (warm picture cache); the rest of the level, read
+//   when the event loop runs next, is not measured (the level must then hold every row).
 // Round trips are counted by the proxy in the first round (statements not yet prepared on the
 // connection); times are medians of the rounds. The last line is
 //   server job_open_rt=<n> job_save_rt=<n> level_rt=<n> job_open_ratio=<x> job_save_ratio=<y> level_ratio=<z>
@@ -105,6 +106,12 @@ bool round(BenchSession& session, JobsPage& page, int group, DelayProxy* proxy, 
     // The first entering reads the pictures; the warm cache is measured from the second on.
     if (figures.level.size() == 2)
         figures.levelTrips = trips();
+    // The rest of the level follows the paint.
+    QCoreApplication::processEvents();
+    if (db.qryPart().rowCount() != 1000) {
+        std::fprintf(stderr, "the level holds %d rows after the event loop ran\n", db.qryPart().rowCount());
+        return false;
+    }
     return !screen.isNull();
 }
 

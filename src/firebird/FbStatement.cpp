@@ -32,11 +32,13 @@ struct FbStatement::Impl final : FbSessionMember
     bool atEnd = false;
     FbParameters parameters;
     FbRow row;
+    std::function<void()> beforeCursorEnds;
 
     ~Impl() { release(); }
 
     void closeCursor()
     {
+        beforeCursorEnds = nullptr;
         row.invalidate();
         singletonPending = false;
         atEnd = false;
@@ -75,8 +77,14 @@ struct FbStatement::Impl final : FbSessionMember
 
     void transactionEnding(const FbTxState* tx) override
     {
-        if (tx == transaction.get())
-            closeCursor();
+        if (tx != transaction.get())
+            return;
+        if (cursor && beforeCursorEnds) {
+            const std::function<void()> hook = std::move(beforeCursorEnds);
+            beforeCursorEnds = nullptr;
+            hook();
+        }
+        closeCursor();
     }
 
     void sessionClosing() override
@@ -409,6 +417,11 @@ bool FbStatement::isOpen() const
 void FbStatement::close()
 {
     m_impl->closeCursor();
+}
+
+void FbStatement::setBeforeCursorEnds(std::function<void()> hook)
+{
+    m_impl->beforeCursorEnds = m_impl->cursor ? std::move(hook) : nullptr;
 }
 
 int FbStatement::affectedRows() const

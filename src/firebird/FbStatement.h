@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -66,6 +68,10 @@ public:
     bool fetch();
     bool isOpen() const;  // a cursor is open
     void close();         // closes the cursor (the statement stays prepared)
+    // Runs `hook` once if the transaction ends (commit, rollback) while the cursor is open,
+    // before the cursor closes with it: the rows not yet fetched can still be fetched. The
+    // hook goes with the cursor.
+    void setBeforeCursorEnds(std::function<void()> hook);
     // Rows changed by the last INSERT/UPDATE/DELETE.
     int affectedRows() const;
 

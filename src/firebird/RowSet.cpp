@@ -5,6 +5,8 @@
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
 
+#include <QTimer>
+
 namespace {
 
 bool isNameChar(QChar c)
@@ -122,6 +124,43 @@ void RowSet::setTable(const RowSetTable& table)
 
 void RowSet::open()
 {
+    openReading(m_fetchAll ? -1 : 1);
+}
+
+void RowSet::openFirstRows(int rows)
+{
+    if (!m_fetchAll || rows <= 0) {
+        open();
+        return;
+    }
+    if (isOpen())
+        return;
+    openReading(rows);
+    if (!m_cursorOpen)
+        return;
+    // A transaction that ends first leaves no row unread.
+    m_select->setBeforeCursorEnds([this] {
+        try {
+            fetchAll();
+        } catch (const FbError& error) {
+            emit restUnread(error.text());
+        }
+    });
+    // The rest once the event loop runs again: after the views have shown the first rows.
+    const quint64 opened = m_openSerial;
+    QTimer::singleShot(0, this, [this, opened] {
+        if (opened != m_openSerial || !m_cursorOpen)
+            return; // closed, opened again, or read meanwhile
+        try {
+            fetchAll();
+        } catch (const FbError& error) {
+            emit restUnread(error.text());
+        }
+    });
+}
+
+void RowSet::openReading(int limit)
+{
     if (isOpen())
         return;
     if (m_sentSql.isEmpty())
@@ -170,12 +209,10 @@ void RowSet::open()
     m_modified = false;
     m_newRow = -1;
     m_oldValues.clear();
+    ++m_openSerial;
     try {
-        if (m_fetchAll)
-            while (readRow(m_rows)) {
-            }
-        else
-            readRow(m_rows);
+        while ((limit < 0 || m_rows.size() < limit) && readRow(m_rows)) {
+        }
     } catch (...) {
         m_select.reset();
         m_cursorOpen = false;
@@ -253,6 +290,7 @@ void RowSet::close()
         return;
     if (viewsFollow())
         emit rowsAboutToBeReset();
+    ++m_openSerial;
     if (m_keepPrepared && m_select) {
         m_select->close();
         m_kept = std::move(m_select);

@@ -93,6 +93,11 @@ public:
     // running it: for a caller that read exactly these rows in a statement of its own
     // together with other rows (fewer exchanges with a server). afterOpen rules run.
     void openWith(const QStringList& columns, const QVector<QVector<QVariant>>& rows);
+    // As open() for a set that reads every row at once, but only its first `rows` rows are
+    // read before it returns: the rest are read when the event loop runs next, or as soon as
+    // anything asks for them (recordCount(), locate(), ...). A failure reading them then is
+    // told by restUnread(); the rows read stay.
+    void openFirstRows(int rows);
     void close();  // drops the rows and any pending change
     void reopen() { close(); open(); }
     // Runs the statement once without keeping a result (insert, update, procedure call);
@@ -175,6 +180,8 @@ signals:
     // open() has read the rows of a new execution of the select (all of them when the set
     // reads every row at once); sent before the views are told.
     void rowsRead();
+    // The rows that openFirstRows() left for later could not be read (the database's text).
+    void restUnread(const QString& error);
 
 private:
     struct Row
@@ -183,6 +190,7 @@ private:
         QVector<QVariant> side; // of the side columns
         Bookmark id = 0;
     };
+    void openReading(int limit); // limit: rows read at once, -1 for every row
     void run(Event event);
     void requireBrowse(const char* what) const;
     void requireEditable(const char* what) const;
@@ -213,6 +221,7 @@ private:
     bool m_keepPrepared = false;
     std::unique_ptr<FbStatement> m_kept; // the closed select, still prepared
     bool m_cursorOpen = false;
+    quint64 m_openSerial = 0; // counts opens and closes
     QStringList m_columns;
     QVector<bool> m_raw;
     QVector<int> m_ownSource;  // per column: its place in the select

@@ -26,31 +26,39 @@ RowSetTable table(const char* name, QStringList keys, QStringList columns = {}, 
 
 QString DataSets::levelSql(bool withPictureKeys)
 {
-    const QString entries = QS("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED");
-    const QString levelRows = QS(" from SEQPART s, PART p where s.ROOT = :PARENT and s.PART = p.PART order by s.SEQ");
+    // Links of equal position stay in one order: by the entry's number.
     if (!withPictureKeys)
-        return entries + levelRows;
-    // The first rows of the level (more than the first screen of cards) carry what painting
-    // their cards needs: the keys of their stored pictures (the row version's writer, the
-    // picture's blob id and length, whether this transaction wrote the row, as
-    // CardPictureKeys reads them) and the number of their links (the property card's record
-    // number). The picture itself is never read here. The first rows are chosen among the
-    // links alone, before the entries are joined: the rest of the level is read as without
-    // the keys, and the whole is put in order once.
-    return QS("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED, "
-              "cast(p.RDB$RECORD_VERSION as varchar(20)) as KEY_WRITER, p.THUMBNAIL as KEY_PICTURE, "
-              "octet_length(p.THUMBNAIL) as KEY_LENGTH, "
-              "iif(p.RDB$RECORD_VERSION = current_transaction, 1, 0) as KEY_OWN, "
-              "(select count(*) from SEQPART c where c.PART = p.PART) as LINK_COUNT "
-              "from (select first %1 s.PART, s.SEQ, s.TYP from SEQPART s where s.ROOT = :PARENT order by s.SEQ) s "
-              "join PART p on p.PART = s.PART "
-              "union all select * from (%2, cast(null as varchar(20)) as KEY_WRITER, "
-              "cast(null as blob sub_type 0) as KEY_PICTURE, cast(null as integer) as KEY_LENGTH, "
-              "cast(null as integer) as KEY_OWN, cast(null as integer) as LINK_COUNT%3) order by 2")
-        .arg(kRowsWithPictureKeys)
-        .arg(QS("select skip %1 p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED")
-                 .arg(kRowsWithPictureKeys),
-             levelRows);
+        return QS("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED "
+                  "from SEQPART s, PART p where s.ROOT = :PARENT and s.PART = p.PART order by s.SEQ, s.PART");
+    // The same rows in the same order, made one by one: the level's links are put in order
+    // on their own and each entry is looked up as its row is asked for, so that the rows of
+    // the first screen are answered before the rest of the level is joined. The first rows
+    // carry what painting their cards needs: the keys of their stored pictures (the row
+    // version's writer, the picture's blob id and length, whether this transaction wrote the
+    // row, as CardPictureKeys reads them) and the number of their links (the property card's
+    // record number). The picture itself is never read here. The block's one parameter is
+    // the level (:PARENT); its variables are written ': NAME', which is no parameter marker.
+    return QS("execute block (PARENT type of column SEQPART.ROOT = :PARENT) returns (PART type of column PART.PART, "
+              "SEQ type of column SEQPART.SEQ, SHORT type of column PART.SHORT, IMAGE_CRC type of column PART.IMAGE_CRC, "
+              "NAME type of column PART.NAME, NODE type of column PART.NODE, TYP type of column SEQPART.TYP, "
+              "EXTENDED type of column PART.EXTENDED, KEY_WRITER varchar(20), KEY_PICTURE blob sub_type 0, "
+              "KEY_LENGTH integer, KEY_OWN integer, LINK_COUNT integer) "
+              "as declare ROWS_MADE integer = 0; declare LINKED type of column SEQPART.PART; "
+              "begin "
+              "for select s.PART, s.SEQ, s.TYP from SEQPART s where s.ROOT = : PARENT order by s.SEQ, s.PART "
+              "into : LINKED, : SEQ, : TYP do "
+              "for select p.PART, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, p.EXTENDED, "
+              "iif(: ROWS_MADE < %1, cast(p.RDB$RECORD_VERSION as varchar(20)), null), "
+              "iif(: ROWS_MADE < %1, p.THUMBNAIL, null), "
+              "iif(: ROWS_MADE < %1, octet_length(p.THUMBNAIL), null), "
+              "iif(: ROWS_MADE < %1, iif(p.RDB$RECORD_VERSION = current_transaction, 1, 0), null), "
+              "iif(: ROWS_MADE < %1, (select count(*) from SEQPART c where c.PART = p.PART), null) "
+              "from PART p where p.PART = : LINKED "
+              "into : PART, : SHORT, : IMAGE_CRC, : NAME, : NODE, : EXTENDED, : KEY_WRITER, : KEY_PICTURE, : KEY_LENGTH, "
+              ": KEY_OWN, : LINK_COUNT do "
+              "begin ROWS_MADE = ROWS_MADE + 1; suspend; end "
+              "end")
+        .arg(kRowsWithPictureKeys);
 }
 
 DataSets::DataSets(TDBModule& db)

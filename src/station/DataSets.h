@@ -16,10 +16,11 @@ struct DataSets
     // The rows of a catalog level that carry the keys of their card pictures (more than the
     // first screen of cards of a large window holds).
     static constexpr int kRowsWithPictureKeys = 64;
-    // The statement of a catalog level (qryPart). With `withPictureKeys` its first rows also
-    // carry, in side columns, the keys of their card pictures and their number of links:
-    // one exchange instead of three through a server; on the engine in this process the
-    // plain rows and the keys' own statement cost less.
+    // The statement of a catalog level (qryPart), its one parameter the level (PARENT). With
+    // `withPictureKeys` its first rows also carry, in side columns, the keys of their card
+    // pictures and their number of links, and its first rows are answered without joining
+    // the whole level first: through a server the first screen comes with one exchange. On
+    // the engine in this process the plain rows and the keys' own statement cost less.
     static QString levelSql(bool withPictureKeys);
 
     RowSet qryPart;        // children of :PARENT

@@ -8,6 +8,7 @@
 #include "unit/JobFixture.h"
 
 #include "catalog/CardPictureKeys.h"
+#include "catalog/LevelFirstScreen.h"
 #include "catalog/ui/CardModel.h"
 #include "catalog/ui/CardPixmapCache.h"
 #include "catalog/ui/CardView.h"
@@ -287,6 +288,172 @@ TEST_F(LevelReading, EnteringALevelThroughTheServerIsOneRoundTripWithTheSameCard
         EXPECT_EQ(shown, made) << "round " << round;
         EXPECT_EQ(page->cardPictures().sourceReads(), sourceReads);
         EXPECT_GT(page->cardPictures().fileReads(), fileReads);
+    }
+    EXPECT_TRUE(prompt.shown().isEmpty());
+}
+
+namespace {
+
+// Levels whose rows are read by both forms of the level statement: one with texts that look
+// like statement syntax or carry umlauts, NULLs in every nullable column, equal and missing
+// positions, a link to an entry that does not exist and more entries than a screen shows;
+// one with a single entry; one with none.
+struct OddLevel
+{
+    int group;
+    int entries;
+};
+constexpr OddLevel oddBig{8500, 90};
+constexpr OddLevel oddOne{8700, 1};
+constexpr OddLevel oddEmpty{8800, 0};
+
+} // namespace
+
+class LevelRows : public LevelReading
+{
+protected:
+    QString stationWithOddLevels()
+    {
+        const QString path = copyOf(QStringLiteral("demo.fdb"), QStringLiteral("odd.fdb"));
+        EXPECT_TRUE(open(path));
+        const QStringList names = {QStringLiteral("it's \"quoted\""), QStringLiteral("a:PARENT ? -- no comment"),
+                                   QStringLiteral("Mutter ÄÖÜ äöüß"), QStringLiteral("  padded  "),
+                                   QStringLiteral("/* x */ ; end")};
+        for (const OddLevel& level : {oddBig, oddOne, oddEmpty}) {
+            addPart(level.group, QStringLiteral("Group %1").arg(level.group), 0);
+            addLink(0, level.group, level.group);
+            for (int i = 1; i <= level.entries; ++i) {
+                const int part = level.group + i;
+                addPart(part, names.at(i % names.size()) + QString::number(i));
+                // Positions repeat, some are missing; every column that may be NULL is, here and there.
+                exec(QStringLiteral("insert into SEQPART (PART, ROOT, SEQ, TYP) values (?, ?, ?, ?)"),
+                     {part, level.group, i % 7 == 0 ? QVariant() : QVariant((i * 13) % 40), i % 5 == 0 ? QVariant() : QVariant(i % 2)});
+                if (i % 3 == 0)
+                    exec(QStringLiteral("update PART set NAME = null, NODE = null, IMAGE_CRC = null, EXTENDED = null "
+                                        "where PART = ?"),
+                         {part});
+                if (i % 4 == 0)
+                    exec(QStringLiteral("update PART set THUMBNAIL = ? where PART = ?"), {smallPicture(i), part});
+            }
+        }
+        addLink(oddBig.group, 8999, 3); // no such entry: listed by neither form
+        db->taGraficInterface().commitRetaining();
+        db->closeConnection();
+        return path;
+    }
+
+    QStringList levelOf(int group, int firstRows)
+    {
+        db->partsLevels.clear();
+        db->partsLevels.push_front(GroupLevel{0, QStringLiteral("all")});
+        db->partsLevels.push_front(GroupLevel{group, QStringLiteral("group")});
+        if (firstRows == 0)
+            db->OpenCurrentLevel();
+        else
+            openCurrentLevelFirst(*db, firstRows);
+        QCoreApplication::processEvents(); // the rest of the level
+        return levelRows();
+    }
+};
+
+// Through a server the level is read by its own statement (the first screen answered
+// first): every value, NULL and order is as the engine in this process reads it, whole at
+// once or the first rows first.
+TEST_F(LevelRows, EveryLevelReadsTheSameRowsInTheSameOrderThroughAServer)
+{
+    const QString path = stationWithOddLevels();
+    ASSERT_TRUE(open(path));
+    QHash<int, QStringList> embedded;
+    for (const OddLevel& level : {oddBig, oddOne, oddEmpty}) {
+        embedded.insert(level.group, levelOf(level.group, 0));
+        EXPECT_EQ(embedded.value(level.group).size(), level.entries) << level.group;
+        EXPECT_EQ(levelOf(level.group, 7), embedded.value(level.group)) << level.group;
+    }
+    // Ordered by position, equal positions by entry, NULL first.
+    ASSERT_GT(embedded.value(oddBig.group).size(), 20);
+    EXPECT_EQ(embedded.value(oddBig.group).first().section(QLatin1Char('|'), 1, 1), QString());
+
+    if (!openThroughServer(path, false))
+        GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
+    for (const OddLevel& level : {oddBig, oddOne, oddEmpty}) {
+        for (const int firstRows : {0, 7, 500})
+            EXPECT_EQ(levelOf(level.group, firstRows), embedded.value(level.group))
+                << level.group << " first rows " << firstRows;
+    }
+    EXPECT_TRUE(prompt.shown().isEmpty());
+}
+
+// Entering a level larger than a screen paints its first screen from the rows read first;
+// the rest follows when the event loop runs, and a transaction that ends before that still
+// leaves the level whole.
+TEST_F(LevelReading, EnteringALargeLevelPaintsTheFirstScreenAndTheRestFollows)
+{
+    const QString path = stationWithBigGroup(QStringLiteral("first.fdb"), true);
+    ASSERT_TRUE(open(path));
+    prompt.clear(); // the station's own warnings at the open
+    enterLevel(bigGroup);
+    const QStringList whole = levelRows();
+    ASSERT_EQ(whole.size(), members);
+    showPage();
+    enterBigGroup();
+    const QImage complete = screen();
+    const int cards = page->cardView()->cardsOnScreen();
+    ASSERT_GT(cards, 0);
+    ASSERT_LT(cards, members);
+
+    enum class Then { EventLoop, Commit, Rollback };
+    for (const Then then : {Then::EventLoop, Then::Commit, Then::Rollback}) {
+        page->TopLevelButtonClick();
+        page->FocusBySequence(-1);
+        db->qryPart().setCurrentRow(page->cardModel()->rowOfPart(bigGroup));
+        QCoreApplication::processEvents();
+        page->OpenCatalogEntry();
+        const int held = db->qryPart().rowCount();
+        EXPECT_GE(held, cards);
+        EXPECT_LT(held, members);
+        page->cardView()->doItemsLayout();
+        EXPECT_EQ(page->cardView()->viewport()->grab().toImage(), complete) << int(then);
+        if (then == Then::Commit)
+            db->taGraficInterface().commit();
+        else if (then == Then::Rollback)
+            db->taGraficInterface().rollback();
+        if (then != Then::EventLoop)
+            EXPECT_EQ(levelRows(), whole) << int(then); // before the event loop ran
+        QCoreApplication::processEvents();
+        EXPECT_EQ(levelRows(), whole) << int(then);
+        if (!db->taGraficInterface().isActive())
+            db->taGraficInterface().start();
+    }
+    EXPECT_TRUE(prompt.shown().isEmpty()) << prompt.texts().join('|').toStdString();
+}
+
+// Through the delaying proxy: the first screen of a level larger than it is painted after
+// one exchange; the rest of the level comes after the paint.
+TEST_F(LevelReading, TheFirstScreenOfALargeLevelThroughTheServerIsOneExchange)
+{
+    const QString path = stationWithBigGroup(QStringLiteral("proxy.fdb"), true);
+    if (!openThroughServer(path, true))
+        GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
+    enterLevel(bigGroup); // every row at once
+    const QStringList whole = levelRows();
+    ASSERT_EQ(whole.size(), members);
+    showPage();
+    enterBigGroup();
+    const QImage made = screen();
+    for (int round = 0; round < 2; ++round) {
+        page->TopLevelButtonClick();
+        page->FocusBySequence(-1);
+        db->qryPart().setCurrentRow(page->cardModel()->rowOfPart(bigGroup));
+        screen();
+        proxy->reset();
+        page->OpenCatalogEntry();
+        page->cardView()->doItemsLayout();
+        const QImage shown = page->cardView()->viewport()->grab().toImage();
+        EXPECT_EQ(proxy->counts().roundTrips, 1) << "round " << round;
+        EXPECT_LT(db->qryPart().rowCount(), members);
+        EXPECT_EQ(shown, made) << "round " << round;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(levelRows(), whole) << "round " << round;
     }
     EXPECT_TRUE(prompt.shown().isEmpty());
 }

@@ -38,6 +38,9 @@ public:
     using Rename = std::function<bool(int part, const QString& name)>;
     void setRename(Rename rename) { m_rename = std::move(rename); }
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // The level reads the rows beyond its first screen by itself (RowSet::openFirstRows):
+    // the view never asks for them.
+    bool canFetchMore(const QModelIndex&) const override { return false; }
 
     // The job `part` was saved in the job editor at `at`: its card says so (until another
     // database is opened).

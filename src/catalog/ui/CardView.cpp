@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -51,6 +53,18 @@ int CardView::pictureRowAt(const QPoint& pos) const
         return -1;
     const QRect card = visualRect(m_model->index(row, m_model->nameColumn()));
     return m_delegate->pictureRect(card).contains(pos) ? row : -1;
+}
+
+int CardView::cardsOnScreen() const
+{
+    if (!isVisible())
+        return 0;
+    const QSize card = m_delegate->cardSize() + QSize(spacing(), spacing());
+    const QSize area = viewport()->size();
+    // One more column and two more rows than fit whole: cards cut by the edges.
+    const int columns = std::max(1, area.width() / std::max(1, card.width())) + 1;
+    const int rows = area.height() / std::max(1, card.height()) + 2;
+    return columns * rows;
 }
 
 void CardView::endEdit()

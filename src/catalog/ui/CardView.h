@@ -50,6 +50,9 @@ public:
     // The part of the viewport being painted (empty outside a paint event). The icon-mode
     // layout hands the delegate neighbours of that area too; only cards inside it are drawn.
     const QRect& exposedRect() const { return m_exposed; }
+    // How many cards a screen of the view can show at most, parts of cards included; 0 when
+    // the view is not shown.
+    int cardsOnScreen() const;
 
 signals:
     void openRequested(int row);

@@ -89,6 +89,7 @@ JobsPage::JobsPage(TDBModule& db, Prompt& prompt, TNameDialogForm& nameDialog, T
     // taken as the level is read, before anything can change a picture.
     connect(&db.qryPart(), &RowSet::rowsRead, this,
             [this] { m_pictures->keysRead(m_cardKeys->takeFromLevel(m_db.qryPart())); });
+    connect(&db.qryPart(), &RowSet::restUnread, this, [this](const QString& error) { m_prompt.showError(error); });
     connect(&db.qryPart(), &RowSet::rowsReset, this, [this] {
         // Entering a level shows what the database holds now, changed by others too.
         m_pictures->recheck();

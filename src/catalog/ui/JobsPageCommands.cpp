@@ -8,6 +8,7 @@
 #include "catalog/CatalogClipboard.h"
 #include "catalog/CatalogRemoval.h"
 #include "catalog/EntryNameRules.h"
+#include "catalog/LevelFirstScreen.h"
 #include "pictures/ThumbnailCache.h"
 #include "catalog/ui/CardModel.h"
 #include "catalog/ui/CardView.h"
@@ -78,7 +79,8 @@ void JobsPage::OpenCatalogEntry()
     }
     m_cards->endEdit();
     m_db.partsLevels.push_front(GroupLevel{part, name});
-    m_db.OpenCurrentLevel();
+    // The cards of the first screen are shown at once, the rest of the level follows.
+    openCurrentLevelFirst(m_db, m_cards->cardsOnScreen());
     showLevel();
     emit levelChanged();
 }
