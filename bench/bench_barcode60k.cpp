@@ -9,15 +9,21 @@
 // Measured in one run, code after code, key by key:
 // - ours: one key typed into the tester's field (QTest::keyClick) until the list shows the
 //   result of the new code (the test runs synchronously on the keystroke);
+// - ours painted: the same key and the event loop's next pass, which paints what the key
+//   changed (the field, the status line and the list where its rows changed) into the
+//   window's backing store, as it does for the planner. Every key must have painted the
+//   field, and every key that changed the result must have painted the list: a key that
+//   did not is counted as a fault;
 // - the reference: a plain loop that tests the same 60,000 masks, held in a vector of
-//   strings, against the same code with the same rule, collecting the matches.
-// The ratio is the sum of ours over the sum of the reference, over every keystroke of
-// 300 codes (a fifth of them match no model), each keystroke the fastest of five rounds.
-// Reading the masks (the first keystroke after the tab is shown) and painting the list
-// are printed apart.
+//   strings, against the same code with the same rule, collecting the matches;
+// - the floor: the masks grouped by length, the found ones drawn as plain lines in one
+//   paint of an image the size of the list.
+// The ratios are the sums over every keystroke of 300 codes (a fifth of them match no
+// model), each keystroke the fastest of five rounds. Reading the masks (the first keystroke
+// after the tab is shown) and painting the whole list are printed apart.
 // The last output line is
-//   barcode60k time_ratio=<ours/reference>
-// with the target time_ratio <= 2.
+//   barcode60k time_ratio=<ours/reference> floor_ratio=<ours painted/floor>
+// with the targets time_ratio <= 2 and floor_ratio <= 3.
 //
 //   bench_barcode60k [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
@@ -254,17 +260,45 @@ int main(int argc, char** argv)
         int ambiguous = 0, selected = 0, mismatches = 0;
         std::vector<int> found;
         found.reserve(1024);
+        // Paints of the field and of the list during a keystroke.
+        struct PaintCounter : QObject
+        {
+            QObject* fieldWidget = nullptr;
+            QObject* listViewport = nullptr;
+            int field = 0;
+            int list = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++(watched == fieldWidget ? field : list);
+                return false;
+            }
+        } paints;
+        paints.fieldWidget = field;
+        paints.listViewport = list->viewport();
+        field->installEventFilter(&paints);
+        list->viewport()->installEventFilter(&paints);
+        QCoreApplication::processEvents();
+        int unpainted = 0;
         constexpr int rounds = 5;
         for (int round = 0; round < rounds; ++round) {
             size_t k = 0;
             for (const QString& code : typed) {
                 field->clear();
                 for (int i = 0; i < code.size(); ++i, ++k) {
+                    const BarcodeTestResult before = tester->result();
+                    paints.field = paints.list = 0;
                     timer.restart();
                     QTest::keyClick(field, code.at(i).toLatin1());
                     const double key = timer.nsecsElapsed() / 1e3;
-                    list->viewport()->repaint(); // what the planner waits for: the list drawn
+                    // What the planner waits for: the event loop's next pass paints the key's changes.
+                    // The loop also deletes what was left for deletion (the clear button's
+                    // animations), which processEvents() outside a running loop leaves queued.
+                    QCoreApplication::processEvents();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                     const double keyPainted = timer.nsecsElapsed() / 1e3;
+                    if (paints.field == 0 || (!(tester->result() == before) && paints.list == 0))
+                        ++unpainted;
 
                     const QString prefix = code.left(i + 1);
                     timer.restart();
@@ -347,10 +381,15 @@ int main(int argc, char** argv)
                     *std::max_element(ours.begin(), ours.end()));
         std::printf("last keystroke alone: ratio %.3f\n", sum(ours, true) / sum(reference, true));
         std::printf("floor (masks grouped by length, found ones drawn once): mean %.1f us per keystroke; keystroke "
-                    "with the list painted: mean %.1f us\n",
+                    "with its changes painted: mean %.1f us\n",
                     sum(floors, false) / keystrokes, sum(painted, false) / keystrokes);
         if (floorMismatches)
             std::fprintf(stderr, "%d floor results differ from the plain loop\n", floorMismatches);
+        field->removeEventFilter(&paints);
+        list->viewport()->removeEventFilter(&paints);
+        if (unpainted)
+            std::fprintf(stderr, "%d keystrokes did not paint the field, or the list whose result they changed\n",
+                         unpainted);
 
         // Painting: the list of each full code drawn once (not part of the ratio).
         double painting = 0;
@@ -405,7 +444,7 @@ int main(int argc, char** argv)
         db.closeConnection();
         std::printf("barcode60k time_ratio=%.3f floor_ratio=%.3f\n", sum(ours, false) / sum(reference, false),
                     sum(painted, false) / sum(floors, false));
-        return mismatches == 0 ? 0 : 2;
+        return mismatches == 0 && unpainted == 0 ? 0 : 2;
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

@@ -11,7 +11,10 @@
 //   of its own, prepared once, one transaction, rows fetched raw;
 // - ours: ToolTypeList::expand on the type (its tool source attached: the parameter
 //   columns built and the tools and values loaded, the columns fitted to their content),
-//   the layout done and the tool type list painted as far as the window shows it.
+//   then the event loop's passes until the window has settled: the layout done, the tool
+//   panel widened for the new columns and everything that changed painted into the
+//   window's backing store, the tool list among it (a round whose list was not painted is
+//   counted as a fault).
 // Times are the measuring thread's processor time (the machine is shared; the wall clock is
 // printed too). Each round's ours is divided by the reference and the floor measured right
 // after it; the last output line holds the medians of these ratios
@@ -43,7 +46,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLayout>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -143,6 +145,36 @@ struct Floor
     int values = 0;
 };
 
+// Counts the paints of the window's widgets, and those of one list apart.
+struct PaintCounter : QObject
+{
+    QObject* list = nullptr;
+    int paints = 0;
+    int listPaints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (watched == list)
+                ++listPaints;
+        }
+        return false;
+    }
+};
+
+// What the event loop does after a command until the window stands still: posted events
+// (layout requests, queued calls), due timers and the paint of what changed, pass after
+// pass until a pass paints nothing more.
+void settle(PaintCounter& paints)
+{
+    for (int pass = 0; pass < 10; ++pass) {
+        const int before = paints.paints;
+        QCoreApplication::processEvents();
+        if (paints.paints == before && pass > 0)
+            return;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,6 +207,9 @@ int main(int argc, char** argv)
         ToolTypeList& types = *tools.toolTypes();
 
         Floor floor(path, tools.data().qryValues().sql());
+        PaintCounter paints;
+        qApp->installEventFilter(&paints);
+        int unpainted = 0;
         std::vector<double> oursWall, oursCpu, referenceWall, referenceCpu, pairedWall, pairedCpu;
         std::vector<double> floorCpu, pairedFloor;
         int rows = 0, columns = 0;
@@ -182,17 +217,18 @@ int main(int argc, char** argv)
             types.reload(); // a fresh row without a tool source
             const int index = types.indexOfType(kType);
             ToolTypeRow* row = types.row(index);
-            QCoreApplication::processEvents();
+            settle(paints);
 
+            paints.list = row->view()->viewport();
+            paints.listPaints = 0;
             CpuStopwatch watch;
             types.expand(index);
-            types.widget()->layout()->activate();
-            const QPixmap painted = types.viewport()->grab(); // what the window shows of it
+            settle(paints);
             const CpuStopwatch::Times ours = watch.times();
             rows = row->model()->rowCount();
             columns = row->model()->columnCount();
-            if (painted.isNull())
-                std::fprintf(stderr, "nothing painted\n");
+            if (paints.listPaints == 0)
+                ++unpainted;
             if (round == 0)
                 continue; // warms the engine's and the file's caches
             const CpuStopwatch::Times reference = referenceRound(db);
@@ -215,7 +251,7 @@ int main(int argc, char** argv)
                 types.reload();
                 const int index = types.indexOfType(kType);
                 ToolTypeRow* row = types.row(index);
-                QCoreApplication::processEvents();
+                settle(paints);
                 QStringList errors;
                 CpuStopwatch watch;
                 AttachToolDataSource(row->detail(), kType, db.qryTool(), tools.data().qryParams(),
@@ -226,12 +262,12 @@ int main(int argc, char** argv)
                 watch.restart();
                 row->view()->fitColumnsToContent();
                 fitOnly.push_back(watch.cpuMs());
-                types.widget()->layout()->activate();
                 watch.restart();
-                types.viewport()->grab();
+                settle(paints);
                 paintOnly.push_back(watch.cpuMs());
             }
-            std::printf("breakdown (processor time): attaching %.2f ms, fitting the columns %.2f ms, painting %.2f ms\n",
+            std::printf("breakdown (processor time): attaching %.2f ms, fitting the columns %.2f ms, laying out and "
+                        "painting %.2f ms\n",
                         median(attachOnly), median(fitOnly), median(paintOnly));
         }
         std::printf("reference (three queries): median %.2f ms processor time, %.2f ms wall clock\n",
@@ -239,7 +275,12 @@ int main(int argc, char** argv)
         std::printf("floor (two statements, raw): median %.2f ms processor time\n", median(floorCpu));
         std::printf("ours: median %.2f ms processor time, %.2f ms wall clock\n", median(oursCpu), median(oursWall));
         std::printf("wall clock: median of the rounds' ratios %.2f\n", median(pairedWall));
+        qApp->removeEventFilter(&paints);
+        if (unpainted)
+            std::fprintf(stderr, "%d rounds did not paint the tool list\n", unpainted);
         std::printf("tools20x60 time_ratio=%.2f floor_ratio=%.2f\n", median(pairedCpu), median(pairedFloor));
+        if (unpainted)
+            return 2;
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

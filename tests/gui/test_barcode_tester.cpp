@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSet>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -369,4 +371,34 @@ TEST_F(BarcodeTesterTest, TheFieldDrawsItselfWholeInAPlainFrameOnEveryKey)
         EXPECT_NE(line, ground);
     }
     EXPECT_TRUE(field->text().isEmpty());
+}
+
+// The status line changes with the keys without laying out the tab, but a text that needs
+// more lines at the column's width gets them, and one that needs fewer gives them back: the
+// line never cuts its text and the list always starts below it.
+TEST_F(BarcodeTesterTest, TheStatusLineHasTheLinesItsTextNeedsAndTheListStartsBelowIt)
+{
+    auto* columns = page->findChild<QSplitter*>(QStringLiteral("familiesSplitter"));
+    ASSERT_NE(columns, nullptr);
+    const QList<int> sizes = columns->sizes();
+    ASSERT_EQ(sizes.size(), 3);
+    const int all = sizes.at(0) + sizes.at(1) + sizes.at(2);
+    QSet<int> heights;
+    // a narrow and a wide middle column, each with texts of one and of more lines
+    for (const int middle : {tester->minimumSizeHint().width() + 10, all / 2}) {
+        columns->setSizes({(all - middle) / 2, middle, all - middle - (all - middle) / 2});
+        settle();
+        for (const char* code : {"AM200-1234-S", "AM200-1234-", "GT40R000001", "", "GT40X123456", "AM200-9234-S"}) {
+            SCOPED_TRACE(std::string(code) + " in a column of " + std::to_string(middle));
+            field->clear();
+            scan(QString::fromLatin1(code));
+            settle();
+            const QRect line(status->mapTo(tester, QPoint(0, 0)), status->size());
+            EXPECT_GE(status->height(), status->heightForWidth(status->width())) << status->text().toStdString();
+            EXPECT_EQ(status->width(), list->width());
+            EXPECT_GE(list->geometry().top(), line.bottom() + 1);
+            heights << status->height();
+        }
+    }
+    EXPECT_GE(heights.size(), 2) << "texts of one and of more lines were shown";
 }

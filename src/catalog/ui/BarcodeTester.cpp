@@ -4,6 +4,7 @@
 #include "base/ui/Palette.h"
 #include "catalog/ui/BarcodeField.h"
 #include "catalog/ui/BarcodeMaskDelegate.h"
+#include "catalog/ui/BarcodeStatusLine.h"
 #include "firebird/FbError.h"
 #include "firebird/RowSet.h"
 #include "station/TDBModule.h"
@@ -40,9 +41,9 @@ BarcodeTester::BarcodeTester(TDBModule& db, QWidget* parent) : QWidget(parent), 
     m_code->setClearButtonEnabled(true);
     label->setBuddy(m_code);
 
-    m_status = new QLabel(this);
+    m_statusLine = new BarcodeStatusLine(this);
+    m_status = m_statusLine->label();
     m_status->setObjectName(QStringLiteral("barcodeTestStatus"));
-    m_status->setWordWrap(true);
     // It changes with the keys: it paints its own background, so nothing behind it is drawn
     // again. (Selectable text would lay itself out in its paint and ask for a second one.)
     m_status->setAutoFillBackground(true);
@@ -64,7 +65,7 @@ BarcodeTester::BarcodeTester(TDBModule& db, QWidget* parent) : QWidget(parent), 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
-    layout->addWidget(m_status);
+    layout->addWidget(m_statusLine);
     layout->addWidget(m_list, 1);
 
     connect(m_code, &QLineEdit::textChanged, this, &BarcodeTester::retest);
@@ -166,7 +167,7 @@ void BarcodeTester::setStatus(const QString& text, bool warning)
 {
     if (m_statusWarning == warning && m_status->text() == text)
         return;
-    m_status->setText(text);
+    m_statusLine->setText(text);
     m_statusWarning = warning;
     QPalette palette = m_status->palette();
     palette.setColor(QPalette::WindowText, warning ? Palette::errorText() : this->palette().color(QPalette::WindowText));

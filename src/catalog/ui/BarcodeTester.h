@@ -7,6 +7,7 @@
 #include <functional>
 
 class BarcodeMaskDelegate;
+class BarcodeStatusLine;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
@@ -68,6 +69,7 @@ private:
     bool m_retestPending = false;
     bool m_statusWarning = false;
     QLineEdit* m_code = nullptr;
+    BarcodeStatusLine* m_statusLine = nullptr;
     QLabel* m_status = nullptr;
     QTreeWidget* m_list = nullptr;
     QTreeWidgetItem* m_codeItem = nullptr;
