@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QStyle>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTreeView>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -80,9 +82,23 @@ TEST(ToolkitTextsInDialogs, EnterOnAQuestionThatThrowsWorkAwayKeepsTheWork)
 }
 
 // Where the desktop offers no file dialog of its own, Qt's dialog shows whole file sizes and
-// dates, and its list needs no sideways scrolling to show them.
+// dates, and its list needs no sideways scrolling to show them: also the second time, when it
+// restores the columns of its last use.
 TEST(FileDialogRoom, SizesAndDatesOfTheListedFilesAreShownWhole)
 {
+    // Qt keeps the dialog's columns in the person's settings: the test leaves them as it found them.
+    QSettings qtSettings(QSettings::UserScope, QStringLiteral("QtProject"));
+    qtSettings.beginGroup(QStringLiteral("FileDialog"));
+    QVariantMap kept;
+    for (const QString& key : qtSettings.allKeys())
+        kept.insert(key, qtSettings.value(key));
+    const auto restore = qScopeGuard([&] {
+        qtSettings.remove(QString());
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            qtSettings.setValue(it.key(), it.value());
+        qtSettings.sync();
+    });
+
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile file(dir.filePath(QStringLiteral("line 1 station with a long name.fdb")));
@@ -90,30 +106,33 @@ TEST(FileDialogRoom, SizesAndDatesOfTheListedFilesAreShownWhole)
     ASSERT_TRUE(file.resize(qint64(21) * 1024 * 1024 + 654321));
     file.close();
     MessageBoxPrompt prompt;
-    bool looked = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        auto* tree = dialog->findChild<QTreeView*>();
-        ASSERT_NE(tree, nullptr);
-        // The list fills from a thread of its own.
-        QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(tree->rootIndex()), 1, 5000);
-        QApplication::processEvents();
-        const QModelIndex row = tree->model()->index(0, 0, tree->rootIndex());
-        for (const int column : {1, 3}) {
-            const QString text = row.siblingAtColumn(column).data().toString();
-            ASSERT_FALSE(text.isEmpty()) << column;
-            EXPECT_GE(tree->header()->sectionSize(column), tree->fontMetrics().horizontalAdvance(text) + 8)
-                << "column " << column << " \"" << qPrintable(text) << "\" in " << tree->header()->sectionSize(column);
-        }
-        EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
-        EXPECT_LE(dialog->width(), dialog->screen()->availableGeometry().width());
-        looked = true;
-        dialog->reject();
-    });
-    EXPECT_TRUE(prompt.chooseSaveFile(QStringLiteral("save as"), dir.path(), {QStringLiteral("Database (*.fdb)")}, 0)
-                    .isEmpty());
-    EXPECT_TRUE(looked);
+    for (int time = 1; time <= 2; ++time) {
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* tree = dialog->findChild<QTreeView*>();
+            ASSERT_NE(tree, nullptr);
+            // The list fills from a thread of its own.
+            QTRY_COMPARE_WITH_TIMEOUT(tree->model()->rowCount(tree->rootIndex()), 1, 5000);
+            QApplication::processEvents();
+            const QModelIndex row = tree->model()->index(0, 0, tree->rootIndex());
+            for (const int column : {1, 3}) {
+                const QString text = row.siblingAtColumn(column).data().toString();
+                ASSERT_FALSE(text.isEmpty()) << column;
+                EXPECT_GE(tree->header()->sectionSize(column), tree->fontMetrics().horizontalAdvance(text) + 8)
+                    << "time " << time << " column " << column << " \"" << qPrintable(text) << "\" in "
+                    << tree->header()->sectionSize(column);
+            }
+            EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << "time " << time << ": the list scrolls sideways";
+            EXPECT_LE(dialog->width(), dialog->screen()->availableGeometry().width());
+            looked = true;
+            dialog->reject();
+        });
+        EXPECT_TRUE(prompt.chooseSaveFile(QStringLiteral("save as"), dir.path(), {QStringLiteral("Database (*.fdb)")}, 0)
+                        .isEmpty());
+        EXPECT_TRUE(looked);
+    }
 }
 
 // A box of details that only informs carries the information icon; a warning the warning's.

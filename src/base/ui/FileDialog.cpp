@@ -3,12 +3,11 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QLayout>
 #include <QLocale>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -33,8 +32,9 @@ int columnWidthFor(QTreeView& tree, int column, const QString& widest)
     return std::max(headerWidth, textWidth);
 }
 
-// Widens the size and date columns to this locale's widest texts, and the dialog so that
-// the name keeps the room it had beside them (within the screen).
+// Widens the size and date columns to this locale's widest size and date, and the dialog as
+// far as its list then needs (within the screen). Also for column widths the dialog restored
+// from the person's last use of it.
 void giveRoom(QFileDialog& dialog)
 {
     auto* tree = dialog.findChild<QTreeView*>();
@@ -44,15 +44,15 @@ void giveRoom(QFileDialog& dialog)
     const QString size = locale.formattedDataSize(qint64(999) * 1024 * 1024 * 1024 + qint64(888) * 1024 * 1024);
     const QString date = locale.toString(QDateTime(QDate(2088, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
     QHeaderView* header = tree->header();
-    int added = 0;
     for (const auto& [column, widest] : {std::pair{sizeColumn, size}, std::pair{dateColumn, date}}) {
         const int width = columnWidthFor(*tree, column, widest);
-        if (header->isSectionHidden(column) || header->sectionSize(column) >= width)
-            continue;
-        added += width - header->sectionSize(column);
-        header->resizeSection(column, width);
+        if (!header->isSectionHidden(column) && header->sectionSize(column) < width)
+            header->resizeSection(column, width);
     }
-    QSize room = dialog.size() + QSize(added, 0);
+    const int overflow = header->length() - tree->viewport()->width();
+    if (overflow <= 0)
+        return;
+    QSize room = dialog.size() + QSize(overflow, 0);
     if (const QScreen* screen = dialog.screen())
         room = room.boundedTo(screen->availableGeometry().size());
     dialog.resize(room);
@@ -81,12 +81,9 @@ QString choose(QWidget* parent, Kind kind, const QString& caption, const QString
     }
     if (!selectedFilter.isEmpty())
         dialog.selectNameFilter(selectedFilter);
-    // Qt's own dialog takes its size when it is first shown: widen it from there.
-    if (dialog.findChild<QTreeView*>()) {
-        dialog.ensurePolished();
-        dialog.resize(dialog.sizeHint().expandedTo(dialog.size()));
-        giveRoom(dialog);
-    }
+    // Qt's own dialog has its size and restored columns once it is shown: widened from there.
+    if (dialog.findChild<QTreeView*>())
+        QTimer::singleShot(0, &dialog, [&dialog] { giveRoom(dialog); });
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
