@@ -14,9 +14,14 @@
 // tool row by its role ...), never by the numbers a save gives anew (action ids).
 namespace StationDiff {
 
-QStringList between(const QJsonObject& before, const QJsonObject& after);
+// The words of the lines: the plain ones, which the export's log and the import program write
+// (and which other programs may read), or the program's language for a planner reading them.
+enum class Wording { Plain, Translated };
+
+QStringList between(const QJsonObject& before, const QJsonObject& after, Wording wording = Wording::Plain);
 
 // The lines as one text, with a heading that names both sides; "no changes" when there are none.
-QString text(const QStringList& lines, const QString& beforeName, const QString& afterName);
+QString text(const QStringList& lines, const QString& beforeName, const QString& afterName,
+             Wording wording = Wording::Plain);
 
 } // namespace StationDiff

@@ -301,69 +301,21 @@ quint64 FbRow::blobId(int index) const
     return id;
 }
 
-QByteArray FbRow::readBlob(int index) const
-{
-    const auto cached = m_blobs.find(index);
-    if (cached != m_blobs.end())
-        return cached->second;
-    const Column& c = column(index);
-    if (!m_attachment || !m_transaction)
-        throw FbError(QStringLiteral("The blob of column %1 cannot be read: its transaction has ended.").arg(c.name));
-    ISC_QUAD id = get<ISC_QUAD>(data(c));
-    FbStatus st;
-    Firebird::IBlob* blob = m_attachment->openBlob(st.get(), m_transaction, &id, 0, nullptr);
-    st.check();
-    // The blob's length first: its segments then go straight into their place, without
-    // copying a picture of a megabyte several times while the array grows.
-    QByteArray result(qsizetype(totalLength(blob)), Qt::Uninitialized);
-    qsizetype used = 0;
-    char segment[65535];
-    for (;;) {
-        unsigned length = 0;
-        const bool inPlace = used < result.size();
-        char* target = inPlace ? result.data() + used : segment;
-        const unsigned room = inPlace ? unsigned(std::min<qsizetype>(result.size() - used, sizeof segment)) : sizeof segment;
-        const int rc = blob->getSegment(st.get(), room, target, &length);
-        if (rc == Firebird::IStatus::RESULT_OK || rc == Firebird::IStatus::RESULT_SEGMENT) {
-            if (!inPlace)
-                result.append(segment, length);
-            used += length;
-            continue;
-        }
-        if (rc == Firebird::IStatus::RESULT_NO_DATA)
-            break;
-        FbError error = st.error();
-        blob->release();
-        throw error;
-    }
-    blob->close(st.get()); // releases the interface on success
-    if (st.failed())
-        blob->release();
-    result.truncate(used); // a blob shorter than it said
-    m_blobs[index] = result;
-    return result;
-}
+namespace {
 
-qint64 FbRow::readBlobPieces(int index, char* buffer, unsigned size,
-                             const std::function<void(const char*, unsigned)>& piece) const
+// Reads an open blob to its end. `room` names where the next segment goes and how much fits
+// there; `took` is told how much came. The blob is closed after its last segment; on a failure
+// (the engine's, or one thrown by `took`) it is released and the failure goes on.
+void readSegments(Firebird::IBlob* blob, FbStatus& st, const std::function<std::pair<char*, unsigned>()>& room,
+                  const std::function<void(char*, unsigned)>& took)
 {
-    const Column& c = column(index);
-    if (c.type != SQL_BLOB)
-        throw FbError(QStringLiteral("The column %1 is not a blob.").arg(c.name));
-    if (!m_attachment || !m_transaction)
-        throw FbError(QStringLiteral("The blob of column %1 cannot be read: its transaction has ended.").arg(c.name));
-    ISC_QUAD id = get<ISC_QUAD>(data(c));
-    FbStatus st;
-    Firebird::IBlob* blob = m_attachment->openBlob(st.get(), m_transaction, &id, 0, nullptr);
-    st.check();
-    qint64 total = 0;
     for (;;) {
+        const auto [target, size] = room();
         unsigned length = 0;
-        const int rc = blob->getSegment(st.get(), std::min(size, 65535u), buffer, &length);
+        const int rc = blob->getSegment(st.get(), std::min(size, 65535u), target, &length);
         if (rc == Firebird::IStatus::RESULT_OK || rc == Firebird::IStatus::RESULT_SEGMENT) {
-            total += length;
             try {
-                piece(buffer, length);
+                took(target, length);
             } catch (...) {
                 blob->release();
                 throw;
@@ -379,6 +331,64 @@ qint64 FbRow::readBlobPieces(int index, char* buffer, unsigned size,
     blob->close(st.get()); // releases the interface on success
     if (st.failed())
         blob->release();
+}
+
+} // namespace
+
+Firebird::IBlob* FbRow::openBlob(int index, FbStatus& st) const
+{
+    const Column& c = column(index);
+    if (c.type != SQL_BLOB)
+        throw FbError(QStringLiteral("The column %1 is not a blob.").arg(c.name));
+    if (!m_attachment || !m_transaction)
+        throw FbError(QStringLiteral("The blob of column %1 cannot be read: its transaction has ended.").arg(c.name));
+    ISC_QUAD id = get<ISC_QUAD>(data(c));
+    Firebird::IBlob* blob = m_attachment->openBlob(st.get(), m_transaction, &id, 0, nullptr);
+    st.check();
+    return blob;
+}
+
+QByteArray FbRow::readBlob(int index) const
+{
+    const auto cached = m_blobs.find(index);
+    if (cached != m_blobs.end())
+        return cached->second;
+    FbStatus st;
+    Firebird::IBlob* blob = openBlob(index, st);
+    // The blob's length first: its segments then go straight into their place, without
+    // copying a picture of a megabyte several times while the array grows.
+    QByteArray result(qsizetype(totalLength(blob)), Qt::Uninitialized);
+    qsizetype used = 0;
+    char segment[65535];
+    readSegments(
+        blob, st,
+        [&]() -> std::pair<char*, unsigned> {
+            if (used < result.size())
+                return {result.data() + used, unsigned(std::min<qsizetype>(result.size() - used, sizeof segment))};
+            return {segment, unsigned(sizeof segment)};
+        },
+        [&](char* target, unsigned length) {
+            if (target == segment) // a blob longer than it said
+                result.append(segment, length);
+            used += length;
+        });
+    result.truncate(used); // a blob shorter than it said
+    m_blobs[index] = result;
+    return result;
+}
+
+qint64 FbRow::readBlobPieces(int index, char* buffer, unsigned size,
+                             const std::function<void(const char*, unsigned)>& piece) const
+{
+    FbStatus st;
+    Firebird::IBlob* blob = openBlob(index, st);
+    qint64 total = 0;
+    readSegments(
+        blob, st, [&]() -> std::pair<char*, unsigned> { return {buffer, size}; },
+        [&](char* target, unsigned length) {
+            total += length;
+            piece(target, length);
+        });
     return total;
 }
 

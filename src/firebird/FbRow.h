@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+class FbStatus;
 class TextCodec;
 
 // The output message of a statement: the column descriptions and the buffer one row is
@@ -77,6 +78,8 @@ private:
     const Column& column(int index) const; // checks the index and that a row is there
     const unsigned char* data(const Column& c) const { return m_buffer.data() + c.offset; }
     QByteArray readBlob(int index) const;
+    // Opens the blob of a blob column's value in the current row; throws when it cannot.
+    Firebird::IBlob* openBlob(int index, FbStatus& st) const;
     bool isIntegral(const Column& c) const;
     qint64 rawInteger(const Column& c) const;
 

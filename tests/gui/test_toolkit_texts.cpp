@@ -15,6 +15,9 @@
 #include <QSettings>
 #include <QTreeView>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -160,4 +163,51 @@ TEST(ToolkitTextsInDialogs, DetailsThatOnlyInformCarryTheInformationIcon)
               iconOf(QStyle::SP_MessageBoxInformation));
     EXPECT_EQ(iconShown([&] { prompt.showWarningDetails(QStringLiteral("identical barcodes:"), QStringLiteral("x")); }),
               iconOf(QStyle::SP_MessageBoxWarning));
+}
+
+// Details whose lines are long (a job's sequence before and after, an error with its
+// statement) are read without scrolling sideways: the box widens to its longest line where
+// the screen allows and wraps a line beyond that at its words; a list of moderate lines keeps
+// one item a line.
+TEST(ToolkitTextsInDialogs, LongLinesOfDetailsWrapInsteadOfScrollingSideways)
+{
+    struct Case
+    {
+        const char* name;
+        QString details;
+        bool wraps;
+    };
+    QString words;
+    for (int i = 0; words.size() < 2000; ++i)
+        words += QStringLiteral("step%1 B%1 final operation %1, ").arg(i);
+    const QString moderate = QStringLiteral("  job \"Abdeckplatte\" (1012) / operation \"M6 final\" (3): added");
+    const Case cases[] = {
+        {"one very long line", QStringLiteral("changes: 1\n  ") + words, true},
+        {"lines of moderate length", QStringList(6, moderate).join(QLatin1Char('\n')), false},
+        {"a long unbroken text", QStringLiteral("x").repeated(3000), true},
+    };
+    MessageBoxPrompt prompt;
+    for (const Case& c : cases) {
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr) << c.name;
+            auto* text = box->findChild<QPlainTextEdit*>(QStringLiteral("warningDetails"));
+            ASSERT_NE(text, nullptr) << c.name;
+            QCoreApplication::processEvents();
+            EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << c.name << ": the details scroll sideways";
+            EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width()) << c.name;
+            int shownLines = 0;
+            for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+                shownLines += block.layout()->lineCount();
+            if (c.wraps)
+                EXPECT_GT(shownLines, text->document()->blockCount()) << c.name;
+            else
+                EXPECT_EQ(shownLines, text->document()->blockCount()) << c.name << ": an item is broken over two lines";
+            looked = true;
+            box->close();
+        });
+        prompt.showDetails(QStringLiteral("What changed since the last export:"), c.details);
+        EXPECT_TRUE(looked) << c.name;
+    }
 }

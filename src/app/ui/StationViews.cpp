@@ -83,8 +83,12 @@ QString StationViews::ChangesSinceLastExport()
         return before.error;
     StationDescription now(m_db.taGraficInterface());
     const QString file = QFileInfo(DatabaseName::withoutServerAddress(m_db.databaseName())).fileName();
-    return StationDiff::text(StationDiff::between(before.content, now.build(now.stamp(), file)),
-                             QFileInfo(previous).fileName(), ExportPackage::databaseNow);
+    // In English the window says the changes in the words the export's log writes them with.
+    using StationDiff::Wording;
+    const QString language = Translation::language();
+    const Wording wording = language.isEmpty() || language == QLatin1String("en") ? Wording::Plain : Wording::Translated;
+    return StationDiff::text(StationDiff::between(before.content, now.build(now.stamp(), file), wording),
+                             QFileInfo(previous).fileName(), _("the database"), wording);
 }
 
 bool StationViews::PrepareExport()

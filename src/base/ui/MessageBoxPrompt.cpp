@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 
 namespace {
 
@@ -108,12 +109,14 @@ void MessageBoxPrompt::showDetailsBox(QWidget* parent, QStyle::StandardPixmap ki
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(label, 0, 1);
 
-    // The details scroll when they are long; they can be selected and copied.
+    // The details scroll when they are many; they can be selected and copied. A line longer
+    // than the box can be wide wraps at its words, so nothing has to be scrolled sideways.
     auto* text = new QPlainTextEdit(&box);
     text->setObjectName(QStringLiteral("warningDetails"));
     text->setReadOnly(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text->setPlainText(details);
     layout->addWidget(text, 1, 1);
 
@@ -133,12 +136,21 @@ void MessageBoxPrompt::showDetailsBox(QWidget* parent, QStyle::StandardPixmap ki
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     layout->addWidget(buttons, 2, 0, 1, 2);
 
-    // As high as the details need, but never beyond two thirds of the screen.
+    // As wide as its longest line (one item a line, where the screen allows) and as high as
+    // the details need, but never beyond two thirds of the screen.
     const QFontMetrics metrics(text->font());
-    const int lines = int(details.count(QLatin1Char('\n'))) + 1;
+    const QStringList lineTexts = details.split(QLatin1Char('\n'));
+    const int lines = int(lineTexts.size());
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const int available = screen ? screen->availableGeometry().height() * 2 / 3 : 600;
-    text->setMinimumWidth(qMin(metrics.horizontalAdvance(QLatin1Char('x')) * 72, 900));
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 900);
+    const int available = room.height() * 2 / 3;
+    int longest = 0;
+    for (const QString& line : lineTexts)
+        longest = qMax(longest, metrics.horizontalAdvance(line));
+    const int margins = 2 * text->frameWidth() + 2 * int(text->document()->documentMargin())
+                        + text->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text) + 4;
+    const int narrowest = qMin(metrics.horizontalAdvance(QLatin1Char('x')) * 72, 900);
+    text->setMinimumWidth(qBound(narrowest, longest + margins, qMax(narrowest, room.width() * 2 / 3)));
     const int wanted = metrics.lineSpacing() * (lines + 1) + 2 * text->frameWidth() + 8;
     text->setMinimumHeight(qMax(metrics.lineSpacing() * 4, qMin(wanted, available - 120)));
     ok->setFocus();
