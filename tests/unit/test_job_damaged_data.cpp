@@ -132,6 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("update AKTION set VAR1 = %1, VAR2 = %1 where AKTION = %2")
                         .arg(finalOperation(halterRechts), firstFinalAction(halterLinks))},
                    {QStringLiteral("\"Halter rechts\"")}},
+        DamageCase{"ActionsWithoutAJobUseItsOperation",
+                   halterLinks,
+                   {QStringLiteral("insert into AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2) select 990001, 990001, "
+                                   "'no bolt', 0, %1, %1 from RDB$DATABASE").arg(finalOperation(halterLinks)),
+                    QStringLiteral("insert into BOLT (BOLT, NAME, PART, SEQ, POS_CTRL) values (990002, 'no job', null, 1, 0)"),
+                    QStringLiteral("insert into AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2) select 990002, 990002, "
+                                   "'no job', -1, 0, %1 from RDB$DATABASE").arg(finalOperation(halterLinks))},
+                   {QStringLiteral("actions without a job")}},
         DamageCase{"BoltWithoutMarkerRow",
                    halterLinks,
                    {QStringLiteral("delete from BOLTS_POSITION where BOLT = %1").arg(bolt(halterLinks, 2))},
