@@ -412,6 +412,7 @@ int main(int argc, char** argv)
     const bool paintOnly = app.arguments().contains(QStringLiteral("--paint"));
     std::vector<double> loads, saves, isqlLoads, isqlSaves, floorLoads, floorSaves;
     std::vector<double> firstLoads, floorFirstLoads; // the first read on the connection
+    std::vector<double> loadCpu, floorLoadCpu;       // processor time of the second read
     std::vector<double> saveCpu, floorSaveCpu; // this thread's processor time (the machine is shared)
     // Every round on a connection of its own (statements prepared anew, as after opening the
     // database), both sides starting from the job as stored: the program loads (twice, the
@@ -425,15 +426,15 @@ int main(int argc, char** argv)
             try {
                 FbTransaction& tr = db.taGraficInterface();
                 SaveFloor saveFloor(db.dbGraficInterface(), tr);
-                QElapsedTimer floorTimer;
-                floorTimer.start();
+                CpuStopwatch floorTimer;
                 LoadFloor loadFloor(tr);
                 loadFloor.run();
-                floorFirstLoads.push_back(floorTimer.nsecsElapsed() / 1e6);
+                floorFirstLoads.push_back(floorTimer.wallMs());
                 tr.rollbackRetaining();
                 floorTimer.restart();
                 loadFloor.run();
-                floorLoads.push_back(floorTimer.nsecsElapsed() / 1e6);
+                floorLoads.push_back(floorTimer.wallMs());
+                floorLoadCpu.push_back(floorTimer.cpuMs());
                 const CpuStopwatch watch;
                 saveFloor.run();
                 floorSaves.push_back(watch.wallMs());
@@ -452,15 +453,15 @@ int main(int argc, char** argv)
             JobModel model(db, settings);
             tTighteningFrame frame(model);
             model.setFrame(&frame);
-            QElapsedTimer timer;
             try {
-                timer.start();
+                CpuStopwatch timer;
                 model.LoadJob(part);
-                firstLoads.push_back(timer.nsecsElapsed() / 1e6);
+                firstLoads.push_back(timer.wallMs());
                 model.CloseJob(2); // rolled back
                 timer.restart();
                 model.LoadJob(part);
-                loads.push_back(timer.nsecsElapsed() / 1e6);
+                loads.push_back(timer.wallMs());
+                loadCpu.push_back(timer.cpuMs());
                 if (model.boltMarkers().size() != size_t(bolts) || frame.left().recordCount() != 3 * bolts) {
                     std::fprintf(stderr, "the job did not load whole\n");
                     return 1;
@@ -588,6 +589,8 @@ int main(int argc, char** argv)
                 "save_floor_cpu_ratio=%.2f\n",
                 median(floorLoads), median(floorSaves), median(saveCpu), median(floorSaveCpu),
                 median(saveCpu) / median(floorSaveCpu));
+    std::printf("load in processor time: load_ms=%.1f floor_load_ms=%.1f load_floor_cpu_ratio=%.2f\n", median(loadCpu),
+                median(floorLoadCpu), median(loadCpu) / median(floorLoadCpu));
     std::printf("job200 first_load_ms=%.1f floor_first_load_ms=%.1f first_load_floor_ratio=%.2f\n", median(firstLoads),
                 median(floorFirstLoads), median(firstLoads) / median(floorFirstLoads));
     std::printf("job200 load_ratio=%.2f save_ratio=%.2f paint_ratio=%.2f load_floor_ratio=%.2f save_floor_ratio=%.2f\n",

@@ -19,9 +19,9 @@ enum Kind
     TaskPropertyRow,
     ActionPropertyRow,
     JobPropertyRow,
-    ToolRowKind,
-    BoltRow,
-    TargetRow
+    BoltRow = 8,
+    TargetRow,         // an operation without tool rows
+    TargetWithToolRow  // an operation with one of its tool rows
 };
 
 // Columns: KIND, I1 ... I7 (whole numbers), D1 ... D6 (numbers with a fraction), T1 (names),
@@ -66,15 +66,14 @@ const char* const statement =
     "from TT_ACTION_PARAMS T join BOLT B on B.BOLT = T.TASK where B.PART = :P "
     "union all select 6, null, null, null, null, null, null, null, null, null, null, null, null, null, J.NAME, J.VAL "
     "from TT_JOB_PARAMS J where J.JOB = :P "
-    // The tool rows of the job's operations (an operation's rows carry its VAR1 as VAR2).
-    "union all select 7, T.VAR2, T.TOOL, T.PROGRAM, T.SEQ, T.BIT, T.STATION, null, null, null, null, null, null, null, "
-    "null, null from V join AKTION_02 T on T.VAR2 = V.VAR1 "
     // Every task of the job, also one without a marker row.
     "union all select 8, B.BOLT, B.PART, B.SEQ, B.POS_CTRL, M.RATIO, M.BOLT, null, M.POS_X, M.POS_Y, null, null, null, "
     "null, B.NAME, null from BOLT B left join BOLTS_POSITION M on M.BOLT = B.BOLT where B.PART = :P "
-    // The values of the job's operations.
-    "union all select 9, O.VAR1, O.VORSCHRIFT, null, null, null, null, null, O.T, O.T_MIN, O.T_MAX, O.A, O.A_MAX, O.A_MIN, "
-    "O.NAME, null from V join AKTION_01 O on O.VAR1 = V.VAR1 "
+    // The values of the job's operations, each with one of its tool rows (an operation's rows
+    // carry its VAR1 as VAR2) or alone when it has none.
+    "union all select iif(T.VAR2 is null, 9, 10), O.VAR1, O.VORSCHRIFT, T.TOOL, T.PROGRAM, T.SEQ, T.BIT, T.STATION, "
+    "O.T, O.T_MIN, O.T_MAX, O.A, O.A_MAX, O.A_MIN, O.NAME, null from V join AKTION_01 O on O.VAR1 = V.VAR1 "
+    "left join AKTION_02 T on T.VAR2 = V.VAR1 "
     "into :KIND, :I1, :I2, :I3, :I4, :I5, :I6, :I7, :D1, :D2, :D3, :D4, :D5, :D6, :T1, :T2 do begin "
     "if (KIND = 3 and MORE = 0 and position(',' || cast(I1 as varchar(11)) || ',' in SHARED) = 0) then "
     "if (char_length(SHARED) > 3980) then MORE = 1; else SHARED = SHARED || cast(I1 as varchar(11)) || ','; "
@@ -128,7 +127,8 @@ StoredJobRows StoredJobRows::read(TDBModule& db, int part)
         q.setInt(i, part);
     q.execute();
     constexpr int D1 = 8, T1 = 14, T2 = 15;
-    QSet<int> seen; // actions read
+    QSet<int> seen;       // actions read
+    QSet<int> operations; // operations read
     const auto value = [&q](int column) { return q.isNull(column) ? QVariant() : q.value(column); };
     bool allRead = false;
     const auto next = [&q, &allRead] {
@@ -167,17 +167,19 @@ StoredJobRows StoredJobRows::read(TDBModule& db, int part)
         case JobPropertyRow:
             rows.jobProperties.append({q.text(T1), q.text(T2)});
             break;
-        case ToolRowKind:
-            rows.toolRows.append({value(1), value(2), value(3), value(4), value(5), value(6)});
-            break;
         case BoltRow: // in the columns of boltColumns()
             rows.boltRows.append(
                 {value(1), value(T1), value(2), value(3), value(4), value(D1), value(D1 + 1), value(5), value(6)});
             break;
-        case TargetRow: // in the columns of targetColumns()
-            rows.targetRows.append(
-                {value(1), value(D1), value(D1 + 1), value(D1 + 2), value(D1 + 3), value(D1 + 4), value(D1 + 5), value(2),
-                 value(T1)});
+        case TargetRow: // in the columns of targetColumns(), once for each operation
+        case TargetWithToolRow:
+            if (!operations.contains(q.integer(1))) {
+                operations.insert(q.integer(1));
+                rows.targetRows.append({value(1), value(D1), value(D1 + 1), value(D1 + 2), value(D1 + 3), value(D1 + 4),
+                                        value(D1 + 5), value(2), value(T1)});
+            }
+            if (q.integer(0) == TargetWithToolRow)
+                rows.toolRows.append({value(1), value(3), value(4), value(5), value(6), value(7)});
             break;
         default:
             break;

@@ -51,7 +51,8 @@ struct StoredJobRows
         QString name;
         QString value;
     };
-    // A row of AKTION_02 of one of the job's operations, each value as read (invalid for NULL).
+    // A row of AKTION_02 of one of the job's operations (those with a row in AKTION_01), each
+    // value as read (invalid for NULL).
     struct ToolRow
     {
         QVariant var2, tool, program, seq, bit, station;
