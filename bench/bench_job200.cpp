@@ -417,8 +417,8 @@ int main(int argc, char** argv)
     // Every round on a connection of its own (statements prepared anew, as after opening the
     // database), both sides starting from the job as stored: the program loads (twice, the
     // first load rolled back) and saves and its work is rolled back; the floor makes the load's
-    // reads and deletions (twice, the first rolled back) and the save's writes and is rolled back. Who goes first alternates, so that neither always meets the caches the
-    // other warmed.
+    // reads and deletions (twice, the first rolled back) and the save's writes and is rolled
+    // back. Who goes first alternates, so that neither always meets the caches the other warmed.
     for (int round = 0; round < (paintOnly ? 0 : rounds); ++round) {
         if (round > 0 && !openDatabase())
             return 1;

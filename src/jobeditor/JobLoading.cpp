@@ -16,7 +16,6 @@
 #include "sequence/tTighteningFrame.h"
 #include "station/TDBModule.h"
 
-
 #include <algorithm>
 
 namespace {
