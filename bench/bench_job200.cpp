@@ -11,6 +11,15 @@
 //   the writes behind the savepoint the save must have).
 // Every round opens the database anew; medians of several rounds. Last line: "job200 load_ratio=<x> save_ratio=<y> paint_ratio=<z>
 // load_floor_ratio=<a> save_floor_ratio=<b>".
+//
+// The load's floor prepares its statements before it is timed, and the program prepares its
+// statements once per connection, as a planner opens many jobs over one connection. So both
+// sides read the job twice on each fresh connection, rolling the first read back: the first
+// read with the preparing of the statements (the floor's preparing timed with it), the
+// second with the statements prepared. load_floor_ratio compares the second reads (the
+// program's later opens against the floor as it is); the line before the last gives the
+// first reads, "job200 first_load_ms=<x> floor_first_load_ms=<y> first_load_floor_ratio=<z>"
+// (a job opened first after the database was opened, against the floor with its preparing).
 
 #include "BenchArguments.h"
 #include "BenchSession.h"
@@ -402,12 +411,14 @@ int main(int argc, char** argv)
     // "--paint": the painting part alone (for a profiler).
     const bool paintOnly = app.arguments().contains(QStringLiteral("--paint"));
     std::vector<double> loads, saves, isqlLoads, isqlSaves, floorLoads, floorSaves;
+    std::vector<double> firstLoads, floorFirstLoads; // the first read on the connection
+    std::vector<double> loadCpu, floorLoadCpu;       // processor time of the second read
     std::vector<double> saveCpu, floorSaveCpu; // this thread's processor time (the machine is shared)
     // Every round on a connection of its own (statements prepared anew, as after opening the
-    // database), both sides starting from the job as stored: the program loads and saves and
-    // its work is rolled back; the floor makes the load's deletions and the save's writes and
-    // is rolled back. Who goes first alternates, so that neither always meets the caches the
-    // other warmed.
+    // database), both sides starting from the job as stored: the program loads (twice, the
+    // first load rolled back) and saves and its work is rolled back; the floor makes the load's
+    // reads and deletions (twice, the first rolled back) and the save's writes and is rolled
+    // back. Who goes first alternates, so that neither always meets the caches the other warmed.
     for (int round = 0; round < (paintOnly ? 0 : rounds); ++round) {
         if (round > 0 && !openDatabase())
             return 1;
@@ -415,11 +426,15 @@ int main(int argc, char** argv)
             try {
                 FbTransaction& tr = db.taGraficInterface();
                 SaveFloor saveFloor(db.dbGraficInterface(), tr);
+                CpuStopwatch floorTimer;
                 LoadFloor loadFloor(tr);
-                QElapsedTimer floorTimer;
-                floorTimer.start();
                 loadFloor.run();
-                floorLoads.push_back(floorTimer.nsecsElapsed() / 1e6);
+                floorFirstLoads.push_back(floorTimer.wallMs());
+                tr.rollbackRetaining();
+                floorTimer.restart();
+                loadFloor.run();
+                floorLoads.push_back(floorTimer.wallMs());
+                floorLoadCpu.push_back(floorTimer.cpuMs());
                 const CpuStopwatch watch;
                 saveFloor.run();
                 floorSaves.push_back(watch.wallMs());
@@ -438,11 +453,15 @@ int main(int argc, char** argv)
             JobModel model(db, settings);
             tTighteningFrame frame(model);
             model.setFrame(&frame);
-            QElapsedTimer timer;
             try {
-                timer.start();
+                CpuStopwatch timer;
                 model.LoadJob(part);
-                loads.push_back(timer.nsecsElapsed() / 1e6);
+                firstLoads.push_back(timer.wallMs());
+                model.CloseJob(2); // rolled back
+                timer.restart();
+                model.LoadJob(part);
+                loads.push_back(timer.wallMs());
+                loadCpu.push_back(timer.cpuMs());
                 if (model.boltMarkers().size() != size_t(bolts) || frame.left().recordCount() != 3 * bolts) {
                     std::fprintf(stderr, "the job did not load whole\n");
                     return 1;
@@ -470,9 +489,9 @@ int main(int argc, char** argv)
         isqlLoads.push_back(isqlLoad);
         isqlSaves.push_back(isqlSave);
         std::printf("round %d: load_ms=%.1f isql_load_ms=%.1f floor_load_ms=%.1f save_ms=%.1f isql_save_ms=%.1f "
-                    "floor_save_ms=%.1f%s\n",
+                    "floor_save_ms=%.1f first_load_ms=%.1f floor_first_load_ms=%.1f%s\n",
                     round + 1, loads.back(), isqlLoad, floorLoads.back(), saves.back(), isqlSave, floorSaves.back(),
-                    floorFirst ? " (floor first)" : "");
+                    firstLoads.back(), floorFirstLoads.back(), floorFirst ? " (floor first)" : "");
     }
 
     if (paintOnly)
@@ -570,6 +589,10 @@ int main(int argc, char** argv)
                 "save_floor_cpu_ratio=%.2f\n",
                 median(floorLoads), median(floorSaves), median(saveCpu), median(floorSaveCpu),
                 median(saveCpu) / median(floorSaveCpu));
+    std::printf("load in processor time: load_ms=%.1f floor_load_ms=%.1f load_floor_cpu_ratio=%.2f\n", median(loadCpu),
+                median(floorLoadCpu), median(loadCpu) / median(floorLoadCpu));
+    std::printf("job200 first_load_ms=%.1f floor_first_load_ms=%.1f first_load_floor_ratio=%.2f\n", median(firstLoads),
+                median(floorFirstLoads), median(firstLoads) / median(floorFirstLoads));
     std::printf("job200 load_ratio=%.2f save_ratio=%.2f paint_ratio=%.2f load_floor_ratio=%.2f save_floor_ratio=%.2f\n",
                 loadRatio, saveRatio, paintRatio, median(loads) / median(floorLoads), median(saves) / median(floorSaves));
     return 0;

@@ -3,7 +3,6 @@
 
 #include "base/LongRead.h"
 #include "base/Translation.h"
-#include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
@@ -16,8 +15,6 @@
 #include "sequence/tStaffel.h"
 #include "sequence/tTighteningFrame.h"
 #include "station/TDBModule.h"
-
-#include <QSet>
 
 #include <algorithm>
 
@@ -40,7 +37,17 @@ void JobModel::LoadJob(int part)
     m_droppedOperations.clear();
     m_markerErrorShown = false;
     m_operations.clearNames();
-    const StoredJobRows stored = StoredJobRows::read(m_db, part);
+    // Reading takes the stored sequence, the actions and the tool rows of the job's own
+    // operations out of the transaction: they live in the model only now; saving writes them
+    // anew, closing without saving rolls these deletions back. Tool rows that other jobs use stay.
+    StoredJobRows stored;
+    try {
+        stored = StoredJobRows::read(m_db, part);
+    } catch (const StoredJobRows::TakingOutFailed& error) {
+        m_db.showError(error.text());
+        require(false);
+    }
+    m_db.setDatabaseModified(true);
     readSharing(stored);
     m_operations.setSharedNumbers(m_sharedOperations);
     // The task list and the operations' values are the data module's editable sets: they
@@ -59,9 +66,6 @@ void JobModel::LoadJob(int part)
     loadToolRows(stored);
     loadSequence(stored);
 
-    // The stored sequence now lives in the model only; saving writes it anew, closing
-    // without saving rolls these deletions back. Tool rows that other jobs use stay.
-    deleteStoredJob(part);
     emit jobLoaded();
 }
 
@@ -198,44 +202,6 @@ void JobModel::loadSequence(const StoredJobRows& stored)
         left.append(step.ablauf.value_or(0), n, action->bolt, operation, action->stage, action->description);
     }
     m_frame->setHeight(tTighteningFrame::heightFor(left.recordCount()));
-}
-
-// Takes the job's stored sequence, its actions and the tool rows of its own operations out of
-// the transaction in one exchange with a server: one block run at once, whose only values are
-// the job's number and the operations' numbers.
-void JobModel::deleteStoredJob(int part)
-{
-    QSet<int> own;
-    for (int at = 0; at < m_operations.count(); ++at)
-        own.insert(m_operations.row(at).number);
-    for (int number : std::as_const(m_droppedOperations))
-        own.insert(number);
-    QList<int> numbers;
-    for (int number : std::as_const(own)) {
-        if (number != 0 && !isSharedOperation(number))
-            numbers << number;
-    }
-    std::sort(numbers.begin(), numbers.end());
-    QString block = QStringLiteral("execute block as declare variable K integer; begin "
-                                   "for select A.AKTION from BOLT B join AKTION A on A.BOLT = B.BOLT where B.PART = %1 "
-                                   "into :K do delete from ABLAUF where AKTION = :K; ")
-                        .arg(part);
-    // Numbers only, a thousand to a list (the engine's limit).
-    for (qsizetype from = 0; from < numbers.size(); from += 1000) {
-        QStringList list;
-        for (qsizetype i = from; i < qMin(from + 1000, numbers.size()); ++i)
-            list << QString::number(numbers.at(i));
-        block += QStringLiteral("delete from AKTION_02 where VAR2 in (%1); ").arg(list.join(QLatin1Char(',')));
-    }
-    block += QStringLiteral("for select BOLT from BOLT where PART = %1 into :K do delete from AKTION where BOLT = :K; end")
-                 .arg(part);
-    try {
-        m_db.dbGraficInterface().executeImmediate(m_db.taGraficInterface(), block);
-        m_db.setDatabaseModified(true);
-    } catch (const FbError& error) {
-        m_db.showError(error.text());
-        require(false);
-    }
 }
 
 void JobModel::closeJobDataSets()

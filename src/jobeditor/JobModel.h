@@ -215,7 +215,6 @@ private:
     void readBolts();
     void readBoltProperties(const StoredJobRows& stored);
     void readSharing(const StoredJobRows& stored);
-    void deleteStoredJob(int part);
     // The VAR2 the action of this bolt, stage and operation was stored with.
     int storedVar2(int bolt, int stage, int operation) const;
 

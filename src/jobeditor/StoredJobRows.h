@@ -10,13 +10,15 @@
 
 #include <optional>
 
-class FbTransaction;
+#include "firebird/FbError.h"
+
 class TDBModule;
 
 // The stored rows that opening a job reads: its tasks with their markers, its actions, its
 // sequence, the other jobs that use its operation numbers, the task, action and job
 // properties, its operations' values and their tool rows. They come from one statement
-// (prepared once per connection), so that a job opens in a few exchanges with a server.
+// (prepared once per connection) that also takes the job's sequence out of the transaction,
+// so that a job opens in a few exchanges with a server.
 struct StoredJobRows
 {
     struct Action
@@ -49,7 +51,8 @@ struct StoredJobRows
         QString name;
         QString value;
     };
-    // A row of AKTION_02 of one of the job's operations, each value as read (invalid for NULL).
+    // A row of AKTION_02 of one of the job's operations (those with a row in AKTION_01), each
+    // value as read (invalid for NULL).
     struct ToolRow
     {
         QVariant var2, tool, program, seq, bit, station;
@@ -69,9 +72,17 @@ struct StoredJobRows
     static QStringList boltColumns();
     static QStringList targetColumns();
 
-    // Reads the rows of job `part` in the transaction's statement of this connection.
-    // Throws FbError.
+    // Reads the rows of job `part` with the statement of this connection and, once every row
+    // is read, takes the job's stored sequence, its actions and the tool rows of its own
+    // operations out of the transaction (the editor writes them anew when the job is saved).
+    // Throws FbError: TakingOutFailed when the rows were read and taking them out failed
+    // (then nothing of it is taken out).
     static StoredJobRows read(TDBModule& db, int part);
+    class TakingOutFailed : public FbError
+    {
+    public:
+        explicit TakingOutFailed(const FbError& error) : FbError(error) {}
+    };
     // The statement; every parameter is the job's PART.
     static QString sql();
 };

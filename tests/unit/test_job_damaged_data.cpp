@@ -4,6 +4,8 @@
 #include "JobFixture.h"
 
 #include "base/Translation.h"
+#include "firebird/FbStatement.h"
+#include "firebird/FbTransaction.h"
 #include "jobeditor/JobError.h"
 #include "support/DatabaseDump.h"
 
@@ -132,6 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("update AKTION set VAR1 = %1, VAR2 = %1 where AKTION = %2")
                         .arg(finalOperation(halterRechts), firstFinalAction(halterLinks))},
                    {QStringLiteral("\"Halter rechts\"")}},
+        DamageCase{"ActionsWithoutAJobUseItsOperation",
+                   halterLinks,
+                   {QStringLiteral("insert into AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2) select 990001, 990001, "
+                                   "'no bolt', 0, %1, %1 from RDB$DATABASE").arg(finalOperation(halterLinks)),
+                    QStringLiteral("insert into BOLT (BOLT, NAME, PART, SEQ, POS_CTRL) values (990002, 'no job', null, 1, 0)"),
+                    QStringLiteral("insert into AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2) select 990002, 990002, "
+                                   "'no job', -1, 0, %1 from RDB$DATABASE").arg(finalOperation(halterLinks))},
+                   {QStringLiteral("actions without a job")}},
         DamageCase{"BoltWithoutMarkerRow",
                    halterLinks,
                    {QStringLiteral("delete from BOLTS_POSITION where BOLT = %1").arg(bolt(halterLinks, 2))},
@@ -222,6 +232,60 @@ TEST_F(DamagedJob, AnOperationAnotherJobUsesIsNeverDeleted)
                                     "(select 1 from AKTION_01 O where O.VAR1 = A.VAR1)")),
               0)
         << "no action points at a deleted operation";
+}
+
+// A job whose operations are, by the hundred, also another job's: more numbers than the open
+// notes while it reads. Their tool rows stay all the same, and the tool rows of the job's one
+// operation of its own are taken out as usual.
+TEST_F(DamagedJob, HundredsOfOperationsSharedWithAnotherJobKeepTheirToolRows)
+{
+    openDamaged({});
+    constexpr int mine = 8001;
+    constexpr int theirs = 8002;
+    constexpr int firstShared = 20001;
+    constexpr int shared = 800;
+    constexpr int own = 20900;
+    FbTransaction& tr = db->taGraficInterface();
+    for (int part : {mine, theirs}) {
+        exec(QStringLiteral("insert into PART (PART, SHORT, NAME, NODE, IMAGE_CRC, EXTENDED) values (?, ?, '', 1, 0, 1)"),
+             {part, QStringLiteral("job %1").arg(part)});
+        exec(QStringLiteral("insert into BOLT (BOLT, NAME, PART, SEQ, POS_CTRL) values (?, 'S1', ?, 1, 0)"), {part, part});
+    }
+    FbStatement operation(tr, QStringLiteral("insert into AKTION_01 (VAR1, T, T_MIN, T_MAX, A, A_MIN, A_MAX, VORSCHRIFT, "
+                                             "NAME) values (?, 25, 23, 27, 45, 30, 60, 0, ?)"));
+    FbStatement toolRow(tr, QStringLiteral("insert into AKTION_02 (VAR2, TOOL, PROGRAM, SEQ, BIT, STATION) "
+                                           "values (?, 1, 1, 1, 0, 0)"));
+    FbStatement action(tr, QStringLiteral("insert into AKTION (AKTION, BOLT, NAME, STEP, VAR1, VAR2) "
+                                          "values (gen_id(GEN_AKTION_ID, 1), ?, 'S1', 0, ?, ?)"));
+    const auto add = [&](int number, const QList<int>& bolts) {
+        operation.setInt(0, number);
+        operation.setText(1, QStringLiteral("Op %1").arg(number));
+        operation.execute();
+        toolRow.setInt(0, number);
+        toolRow.execute();
+        for (int bolt : bolts) {
+            action.setInt(0, bolt);
+            action.setInt(1, number);
+            action.setInt(2, number);
+            action.execute();
+        }
+    };
+    for (int number = firstShared; number < firstShared + shared; ++number)
+        add(number, {mine, theirs});
+    add(own, {mine});
+    tr.commitRetaining();
+
+    makeModel();
+    load(mine);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from AKTION_02 where VAR2 between ? and ?"),
+                     {firstShared, firstShared + shared - 1}),
+              shared);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from AKTION_02 where VAR2 = ?"), {own}), 0);
+    EXPECT_TRUE(model->loadNotice().contains(QStringLiteral("\"Op %1\" is also used by \"job %2\"")
+                                                 .arg(firstShared + shared - 1)
+                                                 .arg(theirs)));
+    EXPECT_FALSE(model->loadNotice().contains(QStringLiteral("\"Op %1\"").arg(own)));
+    model->CloseJob(2);
 }
 
 // ------------------------------------------------------------------ bolts without a place

@@ -75,6 +75,46 @@ TEST_F(JobLoadSave, LoadingDeletesTheStoredSequenceAndCancellingBringsEveryRowBa
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// Taking the job's rows out at open is all or nothing: when the last of its deletions (the
+// actions) is refused, the sequence entries and tool rows deleted before it are there again
+// without any rollback of the caller, the engine's reason is shown and the load stops. Once
+// the deletion is allowed again the same job opens on the same connection.
+TEST_F(JobLoadSave, AFailedDeletionAtOpenTakesNothingOutAndShowsTheEnginesReason)
+{
+    const int part = jobByPicture("lagerbock");
+    exec(QStringLiteral("create exception ACTIONS_STAY 'these actions stay'"));
+    db->taGraficInterface().commitRetaining();
+    exec(QStringLiteral("create trigger ACTIONS_STAY for AKTION before delete as begin exception ACTIONS_STAY; end"));
+    db->taGraficInterface().commitRetaining();
+    const QStringList before = snapshot();
+    ASSERT_FALSE(sequenceOf(part).isEmpty());
+    ASSERT_FALSE(toolRowsOf(part).isEmpty());
+
+    makeModel();
+    try {
+        model->LoadJob(part);
+        ADD_FAILURE() << "the job was read although its actions could not be deleted";
+    } catch (const JobError& error) {
+        EXPECT_EQ(error.text(), _("The job could not be read."));
+    }
+    const QStringList shown = prompt.texts();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("these actions stay"))) << shown.first().toStdString();
+    EXPECT_EQ(snapshot(), before);
+    prompt.clear();
+
+    exec(QStringLiteral("drop trigger ACTIONS_STAY"));
+    db->taGraficInterface().commitRetaining();
+    model->CloseJob(2);
+    load(part);
+    EXPECT_GT(left().recordCount(), 0);
+    EXPECT_TRUE(actionIdsOf(part).isEmpty());
+    EXPECT_TRUE(toolRowsOf(part).isEmpty());
+    model->CloseJob(2);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(JobLoadSave, SavingUnchangedGivesNewActionsWithTheSameStepsOperationsStagesAndDescriptions)
 {
     const int part = jobByPicture("lagerbock"); // pre-torque, final torque and check torque

@@ -142,10 +142,10 @@ TEST_F(ServerJob, AJobOpenedEditedAndSavedThroughTheProxyEqualsTheSameWorkEmbedd
     EXPECT_LE(saveTrips, 40);
 }
 
-// The open through a server: one statement reads every row of the job (its preparation, its
-// execution and the rows in a few fetches), one more takes the stored sequence, the actions
-// and the job's own tool rows out of the transaction; the second open on the connection
-// prepares nothing. What is read is what the same open reads embedded, also for a job whose
+// The open through a server: one statement reads every row of the job and then takes the
+// stored sequence, the actions and the job's own tool rows out of the transaction: its
+// preparation, its execution with the first rows, the rest of the rows; the second open on
+// the connection prepares nothing. What is read is what the same open reads embedded, also for a job whose
 // operation another job uses (the notice names it, its tool rows stay).
 TEST_F(ServerJob, AJobOpensInAFewExchangesAsItOpensEmbedded)
 {
@@ -196,8 +196,8 @@ TEST_F(ServerJob, AJobOpensInAFewExchangesAsItOpensEmbedded)
     EXPECT_EQ(embedded.rows.value(QStringLiteral("AKTION_02")).filter(QRegularExpression(QStringLiteral("^9101\\|"))).size(), 2)
         << "the shared operation's tool rows stay";
     EXPECT_GT(throughServer.firstTrips, 0);
-    EXPECT_LE(throughServer.firstTrips, 7);
-    EXPECT_LE(throughServer.secondTrips, 4);
+    EXPECT_LE(throughServer.firstTrips, 3);
+    EXPECT_LE(throughServer.secondTrips, 2);
 }
 
 // The save through a server: the savepoint, the marker and operation rows (bound as numbers
