@@ -60,6 +60,7 @@ constexpr int rounds = 5;
 struct Figures
 {
     std::vector<double> open, save, level;
+    std::vector<double> saveWrites; // the save without the closing commit (whose disk flush varies most)
     qint64 openTrips = -1, saveTrips = -1, levelTrips = -1;
 };
 
@@ -115,6 +116,7 @@ bool round(BenchSession& session, JobsPage& page, int group, DelayProxy* proxy, 
             proxy->reset();
         timer.restart();
         model.SaveJob();
+        figures.saveWrites.push_back(timer.nsecsElapsed() / 1e6);
         model.CloseJob(1);
         figures.save.push_back(timer.nsecsElapsed() / 1e6);
         if (figures.openTrips < 0) {
@@ -241,6 +243,8 @@ int main(int argc, char** argv)
                     median(embedded.save), median(embedded.level));
         std::printf("medians server: open_ms=%.1f save_ms=%.1f level_ms=%.1f\n", median(remote.open), median(remote.save),
                     median(remote.level));
+        std::printf("save without the commit: embedded_ms=%.1f server_ms=%.1f ratio=%.2f\n", median(embedded.saveWrites),
+                    median(remote.saveWrites), median(remote.saveWrites) / median(embedded.saveWrites));
         std::printf("server job_open_rt=%lld job_save_rt=%lld level_rt=%lld job_open_ratio=%.2f job_save_ratio=%.2f "
                     "level_ratio=%.2f\n",
                     remote.openTrips, remote.saveTrips, remote.levelTrips, median(remote.open) / median(embedded.open),
