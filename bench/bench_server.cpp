@@ -9,6 +9,9 @@
 // - level: entering the group of 1,000 jobs on the Jobs tab until its first screen is painted,
 //   with the pictures already read once (warm picture cache); the rest of the level, read
 //   when the event loop runs next, is not measured (the level must then hold every row).
+// Both sides run the same engine with the same settings: the server gets the mode and page
+// cache of the embedded engine's firebird.conf, both copies of the station share its forced
+// writes; a line before the rounds shows what each side has.
 // Round trips are counted by the proxy in the first round (statements not yet prepared on the
 // connection); times are medians of the rounds. The last line is
 //   server job_open_rt=<n> job_save_rt=<n> level_rt=<n> job_open_ratio=<x> job_save_ratio=<y> level_ratio=<z>
@@ -57,8 +60,37 @@ constexpr int rounds = 5;
 struct Figures
 {
     std::vector<double> open, save, level;
+    std::vector<double> saveWrites; // the save without the closing commit (whose disk flush varies most)
     qint64 openTrips = -1, saveTrips = -1, levelTrips = -1;
 };
+
+// The lines of the embedded engine's firebird.conf ($FIREBIRD, else the installed engine's
+// folder) that set the engine's mode and page cache, for the server to run as it runs.
+QByteArray embeddedEngineSettings()
+{
+    const QByteArray root = qEnvironmentVariableIsSet("FIREBIRD") ? qgetenv("FIREBIRD")
+                                                                  : QByteArray("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+    QFile conf(QString::fromLocal8Bit(root) + QStringLiteral("/firebird.conf"));
+    QByteArray settings;
+    if (conf.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : conf.readAll().split('\n')) {
+            const QByteArray key = line.trimmed().split('=').first().trimmed();
+            if (key == "ServerMode" || key == "DefaultDbCachePages")
+                settings += line.trimmed() + '\n';
+        }
+    }
+    return settings;
+}
+
+// "page_buffers=<n> forced_writes=<0|1>" of the open database, as its engine has it.
+QString engineFigures(TDBModule& db)
+{
+    FbStatement st(db.taGraficInterface(), QStringLiteral("select MON$PAGE_BUFFERS, MON$FORCED_WRITES from MON$DATABASE"));
+    st.execute();
+    if (!st.fetch())
+        return QStringLiteral("unknown");
+    return QStringLiteral("page_buffers=%1 forced_writes=%2").arg(st.integer(0)).arg(st.integer(1));
+}
 
 // One round on the open session: the job opened and saved, then the level entered.
 bool round(BenchSession& session, JobsPage& page, int group, DelayProxy* proxy, Figures& figures)
@@ -84,6 +116,7 @@ bool round(BenchSession& session, JobsPage& page, int group, DelayProxy* proxy, 
             proxy->reset();
         timer.restart();
         model.SaveJob();
+        figures.saveWrites.push_back(timer.nsecsElapsed() / 1e6);
         model.CloseJob(1);
         figures.save.push_back(timer.nsecsElapsed() / 1e6);
         if (figures.openTrips < 0) {
@@ -156,7 +189,8 @@ int main(int argc, char** argv)
             QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         }
         BenchSession session(embeddedPath);
-        FirebirdServer server(session.settings.PASSWORD);
+        const QByteArray engineSettings = embeddedEngineSettings();
+        FirebirdServer server(session.settings.PASSWORD, engineSettings);
         if (!server.failure().isEmpty()) {
             std::fprintf(stderr, "no server: %s\n", qPrintable(server.failure()));
             return 1;
@@ -189,6 +223,10 @@ int main(int argc, char** argv)
                 QCoreApplication::processEvents();
                 const int group = db.FindPartByShortName(QStringLiteral("Großgruppe"));
                 Figures& figures = throughProxy ? remote : embedded;
+                if (r == 0)
+                    std::printf("engine %s: %s %s\n", throughProxy ? "server" : "embedded", qPrintable(engineFigures(db)),
+                                engineSettings.isEmpty() ? "mode and cache as the engine's defaults"
+                                                         : engineSettings.simplified().constData());
                 // Each connection enters the level once before the measured rounds, so that its
                 // pictures are read (warm cache); the first round's statements are prepared anew.
                 if (!round(session, page, group, throughProxy ? &proxy : nullptr, figures))
@@ -205,6 +243,8 @@ int main(int argc, char** argv)
                     median(embedded.save), median(embedded.level));
         std::printf("medians server: open_ms=%.1f save_ms=%.1f level_ms=%.1f\n", median(remote.open), median(remote.save),
                     median(remote.level));
+        std::printf("save without the commit: embedded_ms=%.1f server_ms=%.1f ratio=%.2f\n", median(embedded.saveWrites),
+                    median(remote.saveWrites), median(remote.saveWrites) / median(embedded.saveWrites));
         std::printf("server job_open_rt=%lld job_save_rt=%lld level_rt=%lld job_open_ratio=%.2f job_save_ratio=%.2f "
                     "level_ratio=%.2f\n",
                     remote.openTrips, remote.saveTrips, remote.levelTrips, median(remote.open) / median(embedded.open),

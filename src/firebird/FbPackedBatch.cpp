@@ -7,15 +7,78 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
-// The value's bytes as FbStatement::setValue() would hand them to the engine for a
-// conversion from text; false for a kind of value that is not packed.
-bool packValue(const QVariant& value, const TextCodec& codec, QByteArray& out)
+// A packed token: "N" for NULL, else the count of digits of the length (1..5), the length
+// in decimal and the bytes ("15hello"). Read back without searching the packed text: a
+// search from an offset makes the engine walk the text from its start every time.
+void packToken(const QByteArray& bytes, QByteArray& out)
+{
+    const QByteArray length = QByteArray::number(bytes.size());
+    out += QByteArray::number(length.size());
+    out += length;
+    out += bytes;
+}
+
+// A number for a DOUBLE PRECISION value: its sign ("+" or "-") and three whole numbers
+// h, l and e with |value| = (h * 2^26 + l) * 2^e, each below 2^27 in size. The engine
+// computes that without rounding (the mantissa has 53 bits, powers of two are exact), so
+// the stored number has the same bits as the number bound on its own. Not finite: false.
+bool packDouble(double value, QByteArray& out)
+{
+    if (!std::isfinite(value))
+        return false;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent); // [0.5, 1) or 0
+    qint64 mantissa = qint64(std::ldexp(fraction, 53));               // exact: 53 bits
+    exponent -= 53;
+    // Below the smallest step of a double the trailing zero bits of the mantissa go.
+    constexpr int smallest = -1074;
+    if (mantissa != 0 && exponent < smallest) {
+        mantissa >>= (smallest - exponent);
+        exponent = smallest;
+    }
+    if (mantissa == 0)
+        exponent = 0;
+    out += std::signbit(value) ? '-' : '+';
+    packToken(QByteArray::number(mantissa >> 26), out);
+    packToken(QByteArray::number(mantissa & ((qint64(1) << 26) - 1)), out);
+    packToken(QByteArray::number(exponent), out);
+    return true;
+}
+
+bool isDoubleType(const QString& type)
+{
+    return type.simplified().compare(QLatin1String("DOUBLE PRECISION"), Qt::CaseInsensitive) == 0;
+}
+
+// The value's packed form for a value declared as `type`: bytes as FbStatement::setValue()
+// would hand them to the engine for a conversion from text, or for DOUBLE PRECISION the
+// exact number; false for a kind of value that is not packed.
+bool packValue(const QVariant& value, const QString& type, const TextCodec& codec, QByteArray& out)
 {
     if (value.isNull()) {
         out += 'N';
         return true;
+    }
+    if (isDoubleType(type)) {
+        switch (value.typeId()) {
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Float:
+        case QMetaType::Double:
+            return packDouble(value.toDouble(), out);
+        default:
+            return false; // a text would be converted by the engine's own rounding
+        }
     }
     QByteArray bytes;
     switch (value.typeId()) {
@@ -47,9 +110,7 @@ bool packValue(const QVariant& value, const TextCodec& codec, QByteArray& out)
         bytes = codec.encode(value.toString());
         break;
     }
-    out += QByteArray::number(bytes.size());
-    out += ':';
-    out += bytes;
+    packToken(bytes, out);
     return true;
 }
 
@@ -66,12 +127,55 @@ FbPackedBatch::FbPackedBatch(FbConnection& connection, FbTransaction& transactio
     m_text = blockText();
 }
 
+namespace {
+
+// Statements that read the token at POS_ of `rows` into `target` and step past it; a
+// token that may be NULL ("N") when `nullable`.
+QString readToken(const QString& rows, const QString& target, bool nullable)
+{
+    const QString value = QStringLiteral("      D_ = cast(substring(%1 from POS_ for 1) as INTEGER);\n"
+                                         "      LEN_ = cast(substring(%1 from POS_ + 1 for D_) as INTEGER);\n"
+                                         "      %2 = substring(%1 from POS_ + 1 + D_ for LEN_);\n"
+                                         "      POS_ = POS_ + 1 + D_ + LEN_;\n")
+                              .arg(rows, target);
+    if (!nullable)
+        return value;
+    return QStringLiteral("    if (substring(%1 from POS_ for 1) = 'N') then begin %2 = null; POS_ = POS_ + 1; end\n"
+                          "    else begin\n%3    end\n")
+        .arg(rows, target, value);
+}
+
+// Statements that read a packed DOUBLE PRECISION (sign, h, l, e) at POS_ into `target`.
+QString readDouble(const QString& rows, const QString& target)
+{
+    return QStringLiteral("    if (substring(%1 from POS_ for 1) = 'N') then begin %2 = null; POS_ = POS_ + 1; end\n"
+                          "    else begin\n"
+                          "      SIGN_ = substring(%1 from POS_ for 1);\n"
+                          "      POS_ = POS_ + 1;\n"
+                          "%3%4%5"
+                          "      %2 = (H_ * 67108864e0 + L_) * power(2e0, E_);\n"
+                          "      if (SIGN_ = '-') then %2 = -%2;\n"
+                          "    end\n")
+        .arg(rows, target, readToken(rows, QStringLiteral("H_"), false), readToken(rows, QStringLiteral("L_"), false),
+             readToken(rows, QStringLiteral("E_"), false));
+}
+
+} // namespace
+
 QString FbPackedBatch::blockText() const
 {
     static const QRegularExpression value(QStringLiteral(":V(\\d+)\\b"));
     QStringList parameters;
-    QString declarations = QStringLiteral("declare variable POS_ INTEGER;\ndeclare variable COLON_ INTEGER;\n"
+    QString declarations = QStringLiteral("declare variable POS_ INTEGER;\ndeclare variable D_ INTEGER;\n"
                                           "declare variable LEN_ INTEGER;\n");
+    bool doubles = false;
+    for (const Section& section : m_sections) {
+        for (const QString& type : section.types)
+            doubles = doubles || isDoubleType(type);
+    }
+    if (doubles)
+        declarations += QStringLiteral("declare variable SIGN_ CHAR(1);\ndeclare variable H_ INTEGER;\n"
+                                       "declare variable L_ INTEGER;\ndeclare variable E_ INTEGER;\n");
     for (const QString& variable : m_variables)
         declarations += QStringLiteral("declare variable %1;\n").arg(variable);
     QString statements;
@@ -83,14 +187,7 @@ QString FbPackedBatch::blockText() const
         for (int i = 0; i < section.types.size(); ++i) {
             const QString name = QStringLiteral("S%1_V%2").arg(s).arg(i);
             declarations += QStringLiteral("declare variable %1 %2;\n").arg(name, section.types.at(i));
-            reading += QStringLiteral("    if (substring(%1 from POS_ for 1) = 'N') then begin %2 = null; POS_ = POS_ + 1; end\n"
-                                      "    else begin\n"
-                                      "      COLON_ = position(':', %1, POS_);\n"
-                                      "      LEN_ = cast(substring(%1 from POS_ for COLON_ - POS_) as INTEGER);\n"
-                                      "      %2 = substring(%1 from COLON_ + 1 for LEN_);\n"
-                                      "      POS_ = COLON_ + 1 + LEN_;\n"
-                                      "    end\n")
-                           .arg(rows, name);
+            reading += isDoubleType(section.types.at(i)) ? readDouble(rows, name) : readToken(rows, name, true);
         }
         QString body = section.body;
         body.replace(value, QStringLiteral(":S%1_V\\1").arg(s));
@@ -111,15 +208,18 @@ void FbPackedBatch::add(int section, const QVariantList& values)
                           .arg(m_sections.at(section).types.size()));
     QByteArray row;
     for (int i = 0; i < values.size(); ++i) {
-        if (!packValue(values.at(i), m_connection.codec(), row))
+        if (!packValue(values.at(i), m_sections.at(section).types.at(i), m_connection.codec(), row))
             throw FbError(QStringLiteral("Value %1 of a batch row (%2) is not packed as text.")
                               .arg(i)
                               .arg(QString::fromLatin1(values.at(i).typeName())));
     }
     if (row.size() > roomPerSection)
         throw FbError(QStringLiteral("A batch row takes %1 bytes, more than %2.").arg(row.size()).arg(roomPerSection));
-    if (m_packed.at(section).size() + row.size() > roomPerSection)
+    if (m_packed.at(section).size() + row.size() > roomPerSection) {
+        if (m_executions == 0 && m_beforeFirstOfSeveral)
+            m_beforeFirstOfSeveral();
         run();
+    }
     m_packed[section] += row;
     ++m_pendingRows;
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 class FbConnection;
 class FbTransaction;
 
@@ -16,12 +18,14 @@ class FbTransaction;
 // slots (FbRowBatch) takes longer to prepare the more slots it has, and a block may name
 // only so many tables; this one stays small whatever it carries.
 //
-// Packing: a NULL value is "N", any other "<length>:<bytes>" (a whole number in decimal, a
-// text in the connection's code page, a byte array as it is). The engine converts the bytes
-// to the type declared for the value as it converts a parameter given as text, so a value is
-// stored as the same value bound on its own would store it. Numbers with a fraction, dates
-// and truth values are refused (FbError): their stored form would depend on a text
-// conversion.
+// Packing: a NULL value is "N", any other a token: the count of digits of its length, the
+// length and the bytes ("15hello"; a whole number in decimal, a text in the connection's
+// code page, a byte array as it is). The engine converts the bytes to the type declared for
+// the value as it converts a parameter given as text, so a value is stored as the same value
+// bound on its own would store it. A value declared DOUBLE PRECISION is packed as its sign
+// and three whole numbers that the block multiplies out exactly (the same bits as the number
+// bound on its own); there a text is refused. Other numbers with a fraction, dates and
+// truth values are refused (FbError): their stored form would depend on a text conversion.
 //
 //   FbPackedBatch batch(connection, transaction,
 //       {{{"INTEGER"}, "delete from TT_TASK_PARAMS where TASK = :V0;"},
@@ -50,6 +54,10 @@ public:
     void add(int section, const QVariantList& values);
     // Runs what is gathered. Throws FbError.
     void finish();
+    // Called once before the first execution when more executions follow it (a section
+    // outgrew its room while rows were added). One execution takes effect whole or not at
+    // all; a caller that needs several to do so sets its savepoint here.
+    void setBeforeFirstOfSeveral(std::function<void()> hook) { m_beforeFirstOfSeveral = std::move(hook); }
     // How many rows were written so far.
     int written() const { return m_written; }
     // How many times the block ran so far.
@@ -71,4 +79,5 @@ private:
     int m_pendingRows = 0;
     int m_written = 0;
     int m_executions = 0;
+    std::function<void()> m_beforeFirstOfSeveral;
 };

@@ -142,8 +142,8 @@ RowKind rowKind(Kind kind)
     return {};
 }
 
-// Rows with fractional numbers (marker places, limits) go through blocks of row slots: they
-// are bound as numbers, never through a decimal text.
+// Rows with fractional numbers (marker places, limits): bound as numbers (or packed as
+// exact numbers), never through a decimal text.
 RowKind markerUpdate()
 {
     return {{QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"),
@@ -174,9 +174,10 @@ RowKind operationUpdate()
 
 // The rows of a save. On the engine in this process every kind has its batch (each row
 // through a prepared block of one slot, see FbRowBatch). Through a server each exchange
-// costs a network round trip: the kinds without fractional numbers share one packed block
-// (FbPackedBatch), usually a single exchange for all of them, and the rest go in blocks of
-// row slots.
+// costs a network round trip: every kind shares one packed block (FbPackedBatch; marker
+// places and limits packed as exact numbers), usually a single execution for the whole save,
+// with the kinds in the order the save has always run them through a server (marker and
+// operation rows first).
 struct SaveBatches
 {
     explicit SaveBatches(TDBModule& db)
@@ -189,23 +190,29 @@ struct SaveBatches
             });
         };
         if (!DatabaseName::serverHost(connection.databaseName()).isEmpty()) {
+            const QList<RowKind> fractional = {markerUpdate(), markerInsert(), operationUpdate()};
             QList<FbPackedBatch::Section> sections;
             QStringList variables;
+            for (const RowKind& kind : fractional)
+                sections.append({kind.types, kind.body});
             for (int k = 0; k < KindCount; ++k) {
                 const RowKind kind = rowKind(Kind(k));
                 sections.append({kind.types, kind.body});
                 variables += kind.variables;
             }
             packed = std::make_unique<FbPackedBatch>(connection, transaction, sections, variables);
+            markerUpdates = std::make_unique<SaveRows>(*packed, 0);
+            markerInserts = std::make_unique<SaveRows>(*packed, 1);
+            operationUpdates = std::make_unique<SaveRows>(*packed, 2);
             for (int k = 0; k < KindCount; ++k)
-                rows[k] = std::make_unique<SaveRows>(*packed, k);
+                rows[k] = std::make_unique<SaveRows>(*packed, int(fractional.size()) + k);
         } else {
             for (int k = 0; k < KindCount; ++k)
                 rows[k] = own(rowKind(Kind(k)));
+            markerUpdates = own(markerUpdate());
+            markerInserts = own(markerInsert());
+            operationUpdates = own(operationUpdate());
         }
-        markerUpdates = own(markerUpdate());
-        markerInserts = own(markerInsert());
-        operationUpdates = own(operationUpdate());
     }
 
     SaveRows& operator[](Kind kind) { return *rows[kind]; }
@@ -229,10 +236,17 @@ void JobModel::SaveJob()
     FbConnection& connection = m_db.dbGraficInterface();
     FbTransaction& transaction = m_db.taGraficInterface();
     const QString name = QLatin1String(savepoint);
-    connection.executeImmediate(transaction, QStringLiteral("SAVEPOINT ") + name);
-    m_db.setDatabaseModified(true);
+    // The writes take effect together: one execution of a block is undone whole by the
+    // engine when it fails; several run behind the savepoint, set before the first of them.
+    bool savepointSet = false;
+    const auto setSavepoint = [&] {
+        connection.executeImmediate(transaction, QStringLiteral("SAVEPOINT ") + name);
+        savepointSet = true;
+    };
     // Back to where the save began; the savepoint is released either way.
     const auto undo = [&] {
+        if (!savepointSet)
+            return;
         try {
             connection.executeImmediate(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
             connection.executeImmediate(transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(name));
@@ -240,14 +254,20 @@ void JobModel::SaveJob()
             // A connection that is gone took the whole transaction with it.
         }
     };
+    if (DatabaseName::serverHost(connection.databaseName()).isEmpty())
+        setSavepoint();
+    m_db.setDatabaseModified(true);
     try {
         SaveBatches batches(m_db);
+        if (batches.packed)
+            batches.packed->setBeforeFirstOfSeveral(setSavepoint);
         writeJob(batches);
         writeOperations(batches);
         writeSequence(batches);
         saveJobProperties(batches);
         batches.finish();
-        connection.executeImmediate(transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(name));
+        if (savepointSet)
+            connection.executeImmediate(transaction, QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(name));
     } catch (const FbError& error) {
         if (error.isConnectionLost())
             throw JobError(_("The connection to the database server was lost. Nothing of this job was saved, and the "

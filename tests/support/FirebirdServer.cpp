@@ -60,7 +60,7 @@ int FirebirdServer::freePort()
     return port;
 }
 
-FirebirdServer::FirebirdServer(const QString& sysdbaPassword)
+FirebirdServer::FirebirdServer(const QString& sysdbaPassword, const QByteArray& settings)
     : m_home(QDir::temp().filePath(QStringLiteral("oge-fbserver-XXXXXX")))
 {
     if (!QFileInfo::exists(QString::fromLatin1(serverProgram)) || !getpwnam("firebird")) {
@@ -83,7 +83,7 @@ FirebirdServer::FirebirdServer(const QString& sysdbaPassword)
             m_failure = QStringLiteral("no free port on 127.0.0.1");
             return;
         }
-        if (!prepareRoot(sysdbaPassword))
+        if (!prepareRoot(sysdbaPassword, settings))
             return;
         m_server = std::make_unique<QProcess>();
         m_server->setProcessEnvironment(environment());
@@ -159,7 +159,7 @@ QProcessEnvironment FirebirdServer::environment() const
 
 // The root folder: links to every entry of the system's Firebird folder but firebird.conf,
 // which is the server's own; a copy of the security database; a lock folder.
-bool FirebirdServer::prepareRoot(const QString& sysdbaPassword)
+bool FirebirdServer::prepareRoot(const QString& sysdbaPassword, const QByteArray& settings)
 {
     const QDir home(m_home.path());
     m_root = home.filePath(QStringLiteral("root"));
@@ -188,7 +188,8 @@ bool FirebirdServer::prepareRoot(const QString& sysdbaPassword)
     const QByteArray text = "RemoteServicePort = " + QByteArray::number(m_port) + "\n"
                             "RemoteBindAddress = 127.0.0.1\n"
                             "SecurityDatabase = " + QFile::encodeName(security) + "\n"
-                            "UdfAccess = None\n";
+                            "UdfAccess = None\n"
+                            + settings + (settings.isEmpty() || settings.endsWith('\n') ? "" : "\n");
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate) || conf.write(text) != text.size()) {
         m_failure = QStringLiteral("cannot write the server's firebird.conf");
         return false;

@@ -14,7 +14,8 @@
 class FirebirdServer
 {
 public:
-    explicit FirebirdServer(const QString& sysdbaPassword);
+    // `settings`: further lines of the server's firebird.conf (ServerMode, DefaultDbCachePages ...).
+    explicit FirebirdServer(const QString& sysdbaPassword, const QByteArray& settings = {});
     ~FirebirdServer();
     FirebirdServer(const FirebirdServer&) = delete;
     FirebirdServer& operator=(const FirebirdServer&) = delete;
@@ -33,7 +34,7 @@ public:
     static int freePort();
 
 private:
-    bool prepareRoot(const QString& sysdbaPassword);
+    bool prepareRoot(const QString& sysdbaPassword, const QByteArray& settings);
     bool runAsFirebird(const QString& program, const QStringList& arguments, const QByteArray& input);
     QProcessEnvironment environment() const;
     bool listening() const;

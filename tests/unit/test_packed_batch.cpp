@@ -1,10 +1,14 @@
 // Rows written through FbPackedBatch: each value stored as the same value bound on its own
-// would be stored, rows of each section in the order added, sections in their order, and a
+// would be stored (numbers of DOUBLE PRECISION to the bit), rows of each section in the order added, sections in their order, and a
 // section too full for one execution run in several without changing that order.
 #include "FbFixture.h"
 
 #include "firebird/FbPackedBatch.h"
 
+#include <QRandomGenerator>
+
+#include <bit>
+#include <cmath>
 #include <limits>
 
 class FbPackedBatchTest : public FbFixture
@@ -36,11 +40,14 @@ TEST_F(FbPackedBatchTest, EveryValueIsStoredAsTheSameValueBoundOnItsOwn)
                         {{{QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"), QStringLiteral("VARCHAR(60)"),
                            QStringLiteral("CHAR(10)")},
                           QStringLiteral("insert into ITEM (ID, SMALLV, NAME, CODE) values (:V0, :V1, :V2, :V3);")}});
+    bool hookCalled = false;
+    batch.setBeforeFirstOfSeveral([&hookCalled] { hookCalled = true; });
     for (int i = 0; i < cases.size(); ++i) {
         const Case& c = cases.at(i);
         batch.add(0, {1000 + i, c.small, c.name, c.code});
     }
     batch.finish();
+    EXPECT_FALSE(hookCalled) << "one execution takes effect whole by itself";
     EXPECT_EQ(batch.written(), cases.size());
     EXPECT_EQ(batch.executions(), 1);
     const QStringList packed = rows();
@@ -84,12 +91,88 @@ TEST_F(FbPackedBatchTest, AValueTheColumnCannotTakeFailsTheExecutionAsABoundOneW
     EXPECT_EQ(scalar(tr(), QStringLiteral("select count(*) from ITEM")), 0);
 }
 
-TEST_F(FbPackedBatchTest, NumbersWithAFractionDatesAndTruthValuesAreRefusedBeforeAnythingRuns)
+// A DOUBLE PRECISION value is stored with the very bits the same number bound on its own
+// gets: tenths, thirds, the largest and the smallest numbers, numbers below the smallest
+// normal one, both zeros, whole numbers, and a few thousand numbers of arbitrary bits.
+TEST_F(FbPackedBatchTest, ADoubleIsStoredWithTheBitsOfTheSameNumberBoundOnItsOwn)
 {
+    QVariantList values = {0.0,
+                           -0.0,
+                           0.1,
+                           -0.1,
+                           1.0 / 3.0,
+                           25.000000000000004,
+                           0.05 + 0.9 * 7 / 19.0,
+                           -273.15,
+                           123456789.123456789,
+                           9007199254740992.0,
+                           std::numeric_limits<double>::max(),
+                           -std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::denorm_min(),
+                           -3 * std::numeric_limits<double>::denorm_min(),
+                           1e-310,
+                           std::numeric_limits<double>::epsilon(),
+                           QVariant(42),
+                           QVariant(qint64(-7)),
+                           QVariant(1.5f),
+                           QVariant()};
+    QRandomGenerator random(20261214);
+    while (values.size() < 3000) {
+        const quint64 bits = random.generate64();
+        const double value = std::bit_cast<double>(bits);
+        if (std::isfinite(value))
+            values.append(value);
+    }
     FbPackedBatch batch(*m_conn, tr(), {{{QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")},
                                          QStringLiteral("insert into ITEM (ID, DBL) values (:V0, :V1);")}});
-    for (const QVariant& value : {QVariant(0.1), QVariant(QDate(2024, 1, 2)), QVariant(true)})
-        EXPECT_THROW(batch.add(0, {1, value}), FbError) << value.typeName();
+    for (int i = 0; i < values.size(); ++i)
+        batch.add(0, {i + 1, values.at(i)});
+    batch.finish();
+    EXPECT_GT(batch.executions(), 1);
+    FbStatement bound(tr(), QStringLiteral("insert into ITEM (ID, DBL) values (?, ?)"));
+    for (int i = 0; i < values.size(); ++i) {
+        bound.setInt(0, -(i + 1));
+        bound.setValue(1, values.at(i).isNull() ? QVariant() : QVariant(values.at(i).toDouble()));
+        bound.execute();
+    }
+    FbStatement read(tr(), QStringLiteral("select P.ID, P.DBL, B.DBL, P.DBL is null, B.DBL is null from ITEM P "
+                                          "join ITEM B on B.ID = -P.ID where P.ID > 0 order by P.ID"));
+    read.execute();
+    int rows = 0;
+    while (read.fetch()) {
+        ++rows;
+        const int id = read.integer(0);
+        const QVariant given = values.at(id - 1);
+        EXPECT_EQ(read.integer(3), read.integer(4)) << id;
+        if (given.isNull()) {
+            EXPECT_TRUE(read.isNull(1));
+            continue;
+        }
+        const quint64 packed = std::bit_cast<quint64>(read.number(1));
+        const quint64 alone = std::bit_cast<quint64>(read.number(2));
+        EXPECT_EQ(packed, alone) << id << " " << given.toDouble();
+        EXPECT_EQ(packed, std::bit_cast<quint64>(given.toDouble())) << id;
+    }
+    EXPECT_EQ(rows, values.size());
+}
+
+TEST_F(FbPackedBatchTest, NumbersWithAFractionOutsideDoublesDatesAndTruthValuesAreRefusedBeforeAnythingRuns)
+{
+    FbPackedBatch batch(*m_conn, tr(), {{{QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("FLOAT")},
+                                         QStringLiteral("insert into ITEM (ID, DBL, FLT) values (:V0, :V1, :V2);")}});
+    const QList<QVariantList> refused = {
+        {1, 0.5, 0.1},                            // a fraction for a column that is no DOUBLE PRECISION
+        {1, QStringLiteral("0.1"), QVariant()},   // a text for a DOUBLE PRECISION: the engine would round it
+        {1, std::numeric_limits<double>::quiet_NaN(), QVariant()},
+        {1, std::numeric_limits<double>::infinity(), QVariant()},
+        {1, QDate(2024, 1, 2), QVariant()},
+        {1, true, QVariant()},
+        {1, 0.5, QDate(2024, 1, 2)},
+        {1, 0.5, true},
+    };
+    for (const QVariantList& row : refused)
+        EXPECT_THROW(batch.add(0, row), FbError) << row.at(1).toString().toStdString() << " " << row.at(2).typeName();
     EXPECT_THROW(batch.add(0, {1}), FbError);
     EXPECT_THROW(batch.add(1, {1, 2}), FbError);
     batch.finish();
@@ -108,12 +191,16 @@ TEST_F(FbPackedBatchTest, SectionsRunInTheirOrderAndAFullSectionRunsWhatCameBefo
                                          "update ITEM set SMALLV = mod(:C, 30000) where ID = :V0;")},
                          {{QStringLiteral("INTEGER")}, QStringLiteral("update ITEM set CODE = 'seen' where ID <= :V0;")}},
                         {QStringLiteral("C INTEGER"), QStringLiteral("S VARCHAR(60)")});
+    // The caller hears of it once, before the first execution, when several follow.
+    QList<int> hookCalls; // executions before each call
+    batch.setBeforeFirstOfSeveral([&] { hookCalls.append(batch.executions()); });
     for (int id = 1; id <= rows; ++id)
         batch.add(0, {id, id % 9 == 0 ? QVariant() : QVariant(QStringLiteral("Name number %1 of the rows").arg(id))});
     batch.add(1, {rows});
     batch.finish();
     EXPECT_GT(batch.executions(), 1);
     EXPECT_EQ(batch.written(), rows + 1);
+    EXPECT_EQ(hookCalls, QList<int>{0});
 
     QStringList expected;
     for (int id = 1; id <= rows; ++id)

@@ -5,6 +5,7 @@
 #include "JobEdits.h"
 #include "ServerJobFixture.h"
 
+#include "base/Translation.h"
 #include "catalog/FamilyContent.h"
 #include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
@@ -200,11 +201,11 @@ TEST_F(ServerJob, AJobOpensInAFewExchangesAsItOpensEmbedded)
     EXPECT_LE(throughServer.secondTrips, 2);
 }
 
-// The save through a server: the savepoint, the marker and operation rows (bound as numbers
-// in blocks of row slots: a preparation and an execution each), every other row in one
-// packed block (prepared, then executed; more executions only when a kind of row outgrows
-// its room), the release and the commit: 9 exchanges. A job of 300 bolts needs more than
-// one execution of the packed block (its steps alone outgrow the room) and keeps the order of the rows.
+// The save through a server: every row, marker places and limits among them, in one packed
+// block, prepared and then executed once, and the commit: 3 exchanges on a connection that
+// has not saved yet. A job of 300 bolts outgrows one execution (its steps alone outgrow the
+// room): the savepoint goes before the first execution and its release after the last, and
+// the order of the rows is kept.
 TEST_F(ServerJob, AnEditedJobIsSavedInAHandfulOfExchangesWithTheSameRowsAsEmbedded)
 {
     struct Case
@@ -212,7 +213,7 @@ TEST_F(ServerJob, AnEditedJobIsSavedInAHandfulOfExchangesWithTheSameRowsAsEmbedd
         int bolts;
         qint64 mostTrips;
     };
-    for (const Case c : {Case{60, 9}, Case{300, 12}}) {
+    for (const Case c : {Case{60, 3}, Case{300, 6}}) {
         SCOPED_TRACE(c.bolts);
         ASSERT_TRUE(open(copyOf(QStringLiteral("demo.fdb"), QStringLiteral("embedded%1.fdb").arg(c.bolts))));
         createLargeJob(db->taGraficInterface(), largeJob, c.bolts);
@@ -243,6 +244,54 @@ TEST_F(ServerJob, AnEditedJobIsSavedInAHandfulOfExchangesWithTheSameRowsAsEmbedd
     }
 }
 
+// A save through the server that the engine refuses in its last row (a step description
+// longer than the column): nothing of it stays, whether it ran as one execution or as
+// several behind the savepoint, the engine's text is shown, and the corrected save then
+// writes every row once.
+TEST_F(ServerJob, ASaveRefusedInItsLastRowLeavesNothingAndTheCorrectedSaveWritesEveryRowOnce)
+{
+    for (const int bolts : {60, 300}) {
+        SCOPED_TRACE(bolts);
+        ASSERT_TRUE(openThroughProxy(serverCopy(QStringLiteral("refused%1.fdb").arg(bolts))));
+        createLargeJob(db->taGraficInterface(), largeJob, bolts);
+        db->taGraficInterface().commitRetaining();
+        makeModel();
+        load(largeJob);
+        editJob(*model, *frame, 2);
+        const int last = left().recordCount() - 1;
+        left().setDescription(last, QByteArray(300, 'x'));
+        const QMap<QString, QStringList> before = jobRows(db->taGraficInterface());
+        prompt.clear();
+        try {
+            model->SaveJob();
+            ADD_FAILURE() << "the save went through";
+        } catch (const JobError& error) {
+            EXPECT_EQ(error.text(), _("The job was not saved."));
+        }
+        EXPECT_EQ(errors().size(), 1);
+        EXPECT_EQ(jobRows(db->taGraficInterface()), before);
+
+        prompt.clear();
+        left().setDescription(last, QByteArray());
+        model->SaveJob();
+        const int steps = left().recordCount();
+        model->CloseJob(1);
+        EXPECT_TRUE(errors().isEmpty());
+        const QString ofTheJob = QStringLiteral(" join BOLT B on B.BOLT = A.BOLT where B.PART = ?");
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from ABLAUF L join AKTION A on A.AKTION = L.AKTION") + ofTheJob,
+                         {largeJob}),
+                  steps);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from AKTION A") + ofTheJob, {largeJob}), steps);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from TT_TASK_PARAMS T join BOLT B on B.BOLT = T.TASK "
+                                        "where B.PART = ? and T.VAL = ?"),
+                         {largeJob, QStringLiteral("M10 '2'")}),
+                  1);
+        model.reset();
+        frame.reset();
+        db->closeConnection();
+    }
+}
+
 TEST_F(ServerJob, AConnectionLostDuringASaveSaysSoAndTheDatabaseHoldsNothingOfTheSave)
 {
     const QString path = serverCopy(QStringLiteral("lost.fdb"));
@@ -252,8 +301,9 @@ TEST_F(ServerJob, AConnectionLostDuringASaveSaysSoAndTheDatabaseHoldsNothingOfTh
     const QMap<QString, QStringList> before = jobRows(db->taGraficInterface());
     load(largeJob);
     editJob(*model, *frame, 1);
-    // The network goes away a few exchanges into the save.
-    proxy->cutAfter(3);
+    // The network goes away during the save: after its first exchange (the block's preparation),
+    // before the block's execution is answered.
+    proxy->cutAfter(1);
     try {
         model->SaveJob();
         FAIL() << "the save succeeded without a connection";
