@@ -44,6 +44,18 @@ bool ToolListModel::fitsItsColumn(const QModelIndex& index) const
     return TPolymorphDataSource::valueFitsType(RecordSourceModel::data(index, Qt::EditRole), *valueType);
 }
 
+QString ToolListModel::shownText(const QModelIndex& index, bool* fits) const
+{
+    const QString* valueType = valueTypeOf(index);
+    const QVariant value = RecordSourceModel::data(index, Qt::DisplayRole);
+    if (fits)
+        *fits = !valueType || !RecordSourceModel::isNumericType(*valueType)
+            || TPolymorphDataSource::valueFitsType(value, *valueType);
+    if (valueType && *valueType == QLatin1String("Boolean"))
+        return booleanText(value.toString());
+    return value.toString();
+}
+
 QString ToolListModel::booleanText(const QString& stored)
 {
     if (stored.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)

@@ -20,6 +20,9 @@ public:
     enum { NotFittingRole = Qt::UserRole + 40 };
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool fitsItsColumn(const QModelIndex& index) const;
+    // The text a cell shows (DisplayRole) and whether its stored value fits its column
+    // (NotFittingRole negated), from one reading of the value.
+    QString shownText(const QModelIndex& index, bool* fits) const;
     // The shown word of a stored yes/no value ("True", "False"); any other text as stored.
     static QString booleanText(const QString& stored);
 

@@ -30,7 +30,6 @@
 #include <QTreeView>
 #include <QResizeEvent>
 #include <QSplitter>
-#include <QTimer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -109,13 +108,11 @@ TToolsForm::~TToolsForm() = default;
 
 bool TToolsForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::LayoutRequest && m_types && watched == m_types->widget() && !m_fitPending) {
-        m_fitPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_fitPending = false;
-            fitPanels(width());
-        });
-    }
+    // The rows are laid out anew (a type opened or closed, its columns fitted): the panels
+    // take their widths now, so that the window's next paint shows the rows at their final
+    // width (a later fit would paint the window twice).
+    if (event->type() == QEvent::LayoutRequest && m_types && watched == m_types->widget())
+        fitPanels(width());
     return QWidget::eventFilter(watched, event);
 }
 

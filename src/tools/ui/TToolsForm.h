@@ -154,7 +154,6 @@ private:
     QSplitter* m_vertical = nullptr;
     QSplitter* m_horizontal = nullptr;
     bool m_panelsMoved = false;
-    bool m_fitPending = false;
     ToolTypeList* m_types = nullptr;
     QStackedWidget* m_right = nullptr;
     GwkProgramPanel* m_programs = nullptr;

@@ -31,24 +31,30 @@ void ToolCellDelegate::attachMenu(QWidget* editor) const
             [editor, menu](const QPoint& pos) { menu->exec(editor->mapToGlobal(pos)); });
 }
 
+void ToolCellDelegate::fillCell(QPainter& painter, const QRect& cell, bool selected, bool notFitting,
+                                const QPalette& palette, QPalette::ColorGroup group)
+{
+    if (selected)
+        painter.fillRect(cell, palette.brush(group, QPalette::Highlight));
+    else if (notFitting)
+        painter.fillRect(cell, Palette::refusedCell()); // a stored value that does not fit
+}
+
 void ToolCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (selected)
-        painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
-    else if (index.data(ToolListModel::NotFittingRole).toBool())
-        painter->fillRect(option.rect, Palette::refusedCell()); // a stored value that does not fit
+    fillCell(*painter, option.rect, selected, !selected && index.data(ToolListModel::NotFittingRole).toBool(),
+             option.palette, group);
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
         return;
     // The columns are as wide as their texts: clipped at the cell's edge, not elided.
-    const QRect room = option.rect.adjusted(4, 0, -4, 0);
-    const int baseline = room.top() + (room.height() + option.fontMetrics.ascent() - option.fontMetrics.descent()) / 2;
+    const QRect room = textRoom(option.rect);
     painter->save();
     painter->setClipRect(room, Qt::IntersectClip);
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(QPoint(room.left(), baseline), text);
+    painter->drawText(textOrigin(room, option.fontMetrics), text);
     painter->restore();
 }
 

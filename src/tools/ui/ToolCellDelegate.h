@@ -23,6 +23,16 @@ public:
     // Cells are drawn as plain text on the row's colours: a tool type can have many
     // parameter columns, and the style's full item drawing costs far more per cell.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The parts of a cell's drawing, for a list that draws many cells at once: the cell's
+    // background (the highlight of a selected row, the mark of a stored value that does not
+    // fit its column, else none) and its text, clipped at `room` (textRoom of the cell).
+    static void fillCell(QPainter& painter, const QRect& cell, bool selected, bool notFitting,
+                         const QPalette& palette, QPalette::ColorGroup group);
+    static QRect textRoom(const QRect& cell) { return cell.adjusted(4, 0, -4, 0); }
+    static QPoint textOrigin(const QRect& room, const QFontMetrics& metrics)
+    {
+        return {room.left(), room.top() + (room.height() + metrics.ascent() - metrics.descent()) / 2};
+    }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;

@@ -20,8 +20,13 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void applyColumns();
+    // After the widths of the columns were set with the header quiet.
+    void widthsSet();
 
     DataController* m_detail;
     ToolListModel* m_model;

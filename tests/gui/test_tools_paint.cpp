@@ -1,0 +1,161 @@
+// Painting the tool lists: a list whose columns are fitted anew is painted once, at its final
+// width, in the window's first paint after the command; and the list draws its cells, grid and selection
+// exactly as the table's own painting does with the tool list's cell delegate.
+#include "ToolsWindowFixture.h"
+
+#include "base/ui/Palette.h"
+#include "tools/ui/ToolCellDelegate.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QPaintEvent>
+#include <QTest>
+
+namespace {
+
+// Counts the paint events of the tool type list and the widgets in it, and those of a set
+// of widgets apart with the width each paint covered.
+struct PaintLog : QObject
+{
+    QWidget* area = nullptr;
+    int paints = 0;
+    QHash<QObject*, QList<int>> watched; // widget, width of each paint's area
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (object == area || area->isAncestorOf(static_cast<QWidget*>(object)))
+                ++paints;
+            const auto at = watched.find(object);
+            if (at != watched.end())
+                at->append(static_cast<QPaintEvent*>(event)->rect().width());
+        }
+        return false;
+    }
+};
+
+// The tool list's cells drawn by the table's own painting: a delegate the list does not
+// know, drawing each cell as the tool list's delegate does.
+class ForwardingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_cells.paint(painter, option, index);
+    }
+
+private:
+    ToolCellDelegate m_cells{-1, {}};
+};
+
+} // namespace
+
+class ToolsPaintTest : public ToolsWindowTest
+{
+protected:
+    void showWindow()
+    {
+        main().resize(1280, 1024);
+        showToolsTab();
+        main().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(ToolsPaintTest, AListOpenedAgainIsPaintedOnceAtItsFinalWidthAndTheTypesSettleInOnePass)
+{
+    // Type 3 (tools 6 and 7) with a text parameter; tool 6's text is made longer than its
+    // column while the type is open, then the type is closed and opened again: its columns
+    // are fitted anew.
+    exec(QStringLiteral("insert into TT_PARAMS (FID, TOOLTYPE_ID, PARAMTYPE, NAME, DESCRIPTION, SEQ, STRLEN, SUBSET) "
+                        "values (9001, 3, 'String', 'Kommentar', '', 1, 40, '1')"));
+    exec(QStringLiteral("insert into TT_VALUES (PARAMID, TOOL_ID, VAL) values (9001, 6, 'kurz')"));
+    reinit();
+    showWindow();
+    ToolTypeRow* row = typeRow(3);
+    ToolListModel* model = row->model();
+    int comment = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String("Kommentar"))
+            comment = c;
+    ASSERT_GE(comment, 0);
+    const int tool6 = model->index(0, model->columnOfField(QStringLiteral("TOOL"))).data().toInt() == 6 ? 0 : 1;
+    ASSERT_TRUE(model->setData(model->index(tool6, comment), QStringLiteral("ein deutlich längerer Kommentar")));
+    auto* expander = row->findChild<QToolButton*>(QStringLiteral("expander"));
+    ASSERT_NE(expander, nullptr);
+    QTest::mouseClick(expander, Qt::LeftButton);
+    ASSERT_FALSE(row->isExpanded());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const int narrow = row->view()->columnWidth(comment);
+
+    PaintLog log;
+    log.area = types();
+    QWidget* list = row->view()->viewport();
+    log.watched.insert(list, {});
+    qApp->installEventFilter(&log);
+    QTest::mouseClick(expander, Qt::LeftButton);
+    QCoreApplication::processEvents(); // the window's first pass: laid out and painted
+    const int firstPass = log.paints;
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+    qApp->removeEventFilter(&log);
+
+    ASSERT_TRUE(row->isExpanded());
+    EXPECT_GT(row->view()->columnWidth(comment), narrow) << "the column was not fitted to its longer text";
+    EXPECT_GT(firstPass, 0);
+    EXPECT_EQ(log.paints, firstPass) << "the tool types were painted again after the window's first pass";
+    const QList<int> widths = log.watched.value(list);
+    ASSERT_EQ(widths.size(), 1) << "the list was not painted exactly once";
+    EXPECT_EQ(widths.first(), list->visibleRegion().boundingRect().width());
+}
+
+TEST_F(ToolsPaintTest, TheListDrawsItsCellsAsTheTableDoes)
+{
+    // Type 3 (tools 6 and 7) gets a text parameter and a number parameter; tool 7's number
+    // is a stored text that does not fit it and is marked.
+    exec(QStringLiteral("insert into TT_PARAMS (FID, TOOLTYPE_ID, PARAMTYPE, NAME, DESCRIPTION, SEQ, STRLEN, SUBSET) "
+                        "values (9001, 3, 'String', 'Kommentar', '', 1, 40, '1')"));
+    exec(QStringLiteral("insert into TT_PARAMS (FID, TOOLTYPE_ID, PARAMTYPE, NAME, DESCRIPTION, SEQ, STRLEN, SUBSET) "
+                        "values (9002, 3, 'Integer', 'Anzahl', '', 2, 0, '1')"));
+    exec(QStringLiteral("insert into TT_VALUES (PARAMID, TOOL_ID, VAL) values (9001, 6, 'a rather long comment Wj')"));
+    exec(QStringLiteral("insert into TT_VALUES (PARAMID, TOOL_ID, VAL) values (9002, 6, '12')"));
+    exec(QStringLiteral("insert into TT_VALUES (PARAMID, TOOL_ID, VAL) values (9002, 7, 'zwölf')"));
+    reinit();
+    prompt.clear(); // the value that does not fit is reported
+    showWindow();
+    ToolTypeRow* row = typeRow(3);
+    ToolListView* view = row->view();
+    ToolListModel* model = row->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    const auto columnNamed = [&](const QString& caption) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == caption)
+                return c;
+        return -1;
+    };
+    const int comment = columnNamed(QStringLiteral("Kommentar"));
+    const int count = columnNamed(QStringLiteral("Anzahl"));
+    ASSERT_GE(comment, 0);
+    ASSERT_GE(count, 0);
+    const int channel = model->columnOfField(QStringLiteral("TOOL"));
+    const int tool6 = model->index(0, channel).data().toInt() == 6 ? 0 : 1;
+
+    // The comment cut at its column's edge; tool 6 selected, in the focused type and in another.
+    view->setColumnWidth(comment, 60);
+    view->setCurrentIndex(model->index(tool6, model->columnOfField(QStringLiteral("SHORT"))));
+    for (const bool focused : {true, false}) {
+        row->setFocusedLook(focused);
+        view->setItemDelegate(new ToolCellDelegate(-1, {}, view));
+        const QImage ours = view->grab().toImage();
+        view->setItemDelegate(new ForwardingDelegate(view));
+        const QImage table = view->grab().toImage();
+        ASSERT_FALSE(ours.isNull());
+        EXPECT_EQ(ours, table) << (focused ? "focused" : "not focused");
+        const QPoint marked = view->viewport()->mapTo(view, view->visualRect(model->index(1 - tool6, count)).topLeft())
+            + QPoint(1, 1);
+        EXPECT_EQ(ours.pixelColor(marked), Palette::refusedCell()) << "the value that does not fit is not marked";
+    }
+}
