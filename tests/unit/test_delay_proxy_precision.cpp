@@ -194,8 +194,9 @@ struct AnswerForm
 // hardly later, also when the answer comes in pieces a fraction of a millisecond apart: each
 // piece is passed on when it is due, counted from when it arrived, not at the next whole
 // millisecond after the proxy got round to it. (The best of the exchanges is asked for: on a
-// busy machine any of them may wait for a core. Over the forms below the best exchanges took
-// 0.26 to 0.54 ms more than the set time before, 0.08 to 0.29 ms after.)
+// busy machine any of them may wait for a core. Over the forms below a proxy that sleeps in
+// whole milliseconds and counts from its own reads takes 0.26 to 0.54 ms more than the set
+// time at best; this one 0.08 to 0.29 ms.)
 TEST(DelayProxyPrecision, EachPieceOfAnAnswerArrivesWhenDueHoweverTheAnswerIsCut)
 {
     constexpr int delayMs = 5;
