@@ -12,6 +12,10 @@
 // Both sides run the same engine with the same settings: the server gets the mode and page
 // cache of the embedded engine's firebird.conf, both copies of the station share its forced
 // writes; a line before the rounds shows what each side has.
+// Before the rounds, the harness's own precision: one prepared "select 1 from rdb$database"
+// fetched, through the proxy and straight to the server, printed as
+//   proxy set_ms=10.0 exchange_ms=<median through the proxy> direct_ms=<median straight> beyond_ms=<x>
+// (beyond_ms: what an exchange through the proxy takes beyond its set delay and the direct one).
 // Round trips are counted by the proxy in the first round (statements not yet prepared on the
 // connection); times are medians of the rounds. The last line is
 //   server job_open_rt=<n> job_save_rt=<n> level_rt=<n> job_open_ratio=<x> job_save_ratio=<y> level_ratio=<z>
@@ -31,6 +35,7 @@
 #include "catalog/ui/CardView.h"
 #include "catalog/ui/JobsPage.h"
 #include "catalog/ui/TNameDialogForm.h"
+#include "firebird/FbConnection.h"
 #include "firebird/FbError.h"
 #include "firebird/FbStatement.h"
 #include "firebird/FbTransaction.h"
@@ -148,6 +153,30 @@ bool round(BenchSession& session, JobsPage& page, int group, DelayProxy* proxy, 
     return !screen.isNull();
 }
 
+// Median milliseconds of one trivial exchange with the database `name`.
+double trivialExchange(const QString& name, const ProgramSettings& settings)
+{
+    FbConnection connection;
+    connection.setDatabaseName(name);
+    connection.setCredentials(settings.USER, settings.PASSWORD);
+    connection.open();
+    connection.defaultTransaction().start();
+    std::vector<double> times;
+    {
+        FbStatement select(connection.defaultTransaction(), QStringLiteral("select 1 from rdb$database"));
+        for (int i = 0; i < 40; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            select.execute();
+            select.fetch();
+            select.close();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    connection.close();
+    return median(times);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,6 +232,14 @@ int main(int argc, char** argv)
         if (!proxy.failure().isEmpty()) {
             std::fprintf(stderr, "no proxy: %s\n", qPrintable(proxy.failure()));
             return 1;
+        }
+
+        {
+            const double through = trivialExchange(proxy.databaseName(serverPath), session.settings);
+            const double direct = trivialExchange(server.databaseName(serverPath), session.settings);
+            std::printf("proxy set_ms=10.0 exchange_ms=%.2f direct_ms=%.2f beyond_ms=%.2f\n", through, direct,
+                        through - 10.0 - direct);
+            std::fflush(stdout);
         }
 
         TDBModule& db = session.db;

@@ -5,7 +5,9 @@
 //
 // Listens on 127.0.0.1 on a port the system chooses and prints "port <n>" as its first
 // line; forwards every connection to 127.0.0.1:<target port>, each byte unchanged, each
-// chunk held back by the delay. A round trip is a burst from the client followed by the
+// chunk held back by the delay, counted from when the system received it (not from when
+// the proxy got round to reading it) and passed on when it is due, to the microsecond: the
+// delay is the set time, whatever the proxy's own wake-ups. A round trip is a burst from the client followed by the
 // server's answer (per connection). Commands, one per line on standard input:
 //   stats        answers "stats rt=<n> up=<bytes> down=<bytes> connections=<n>"
 //   reset        zeroes the counts, answers "ok"
@@ -16,15 +18,21 @@
 // after the given number of seconds (default one hour). At most 32 connections; a side
 // whose bytes are not yet passed on beyond 16 MB is not read until they are.
 // With DELAY_PROXY_LOG naming a file, every counted round trip is appended to it as a line
-// (its number, when it was answered and the bytes the client sent for it), and every reset
-// as "reset": which call of a path made which exchange, told by the sizes and the order.
+// once the client speaks again (or at a reset, or when the connection ends): its number,
+// when the client began to ask, when the server's answer began and ended (ms since the last
+// reset, as received by the proxy: the server's time is the answer's end less the question's
+// start less the delay), the bytes each way, and how late the proxy read the bytes at worst
+// (its own wake-up; not part of the delay); every reset as "reset". Which call of a path
+// made which exchange is told by the sizes and the order.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,7 +80,11 @@ struct Connection
     Lane up;   // client -> server
     Lane down; // server -> client
     bool clientSpoke = false;
-    size_t burstSize = 0; // what the client sent since the last answer (for the log)
+    // The round trip going on, for the log.
+    long long number = 0; // 0 while none is logged
+    Clock::time_point asked{}, answered{}, answerEnd{};
+    size_t bytesUp = 0, bytesDown = 0;
+    std::chrono::nanoseconds readLate{0};
     bool closing = false; // one side closed: pass on what is queued, then end
 };
 
@@ -84,16 +96,22 @@ std::FILE* g_log = nullptr;
 
 Clock::time_point g_logStart = Clock::now();
 
-// One line of the round-trip log: its number, when it was answered (ms since the last reset)
-// and the bytes the client sent for it. (The bytes themselves say nothing: the client and
-// the server encrypt what they exchange.)
-void logRoundTrip(size_t bytesUp)
+double msSinceReset(Clock::time_point t)
 {
-    if (!g_log)
+    return std::chrono::duration_cast<std::chrono::microseconds>(t - g_logStart).count() / 1000.0;
+}
+
+// The line of the connection's last round trip, when it has one. (The bytes themselves say
+// nothing: the client and the server encrypt what they exchange.)
+void logRoundTrip(Connection& c)
+{
+    if (!g_log || c.number == 0)
         return;
-    const auto ms = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - g_logStart).count() / 1000.0;
-    std::fprintf(g_log, "rt %lld at_ms=%.1f up=%zu\n", g_roundTrips, ms, bytesUp);
+    std::fprintf(g_log, "rt %lld asked_ms=%.2f at_ms=%.2f end_ms=%.2f up=%zu down=%zu read_late_us=%lld\n", c.number,
+                 msSinceReset(c.asked), msSinceReset(c.answered), msSinceReset(c.answerEnd), c.bytesUp, c.bytesDown,
+                 static_cast<long long>(c.readLate.count() / 1000));
     std::fflush(g_log);
+    c.number = 0;
 }
 
 void setNonBlocking(int fd)
@@ -101,6 +119,9 @@ void setNonBlocking(int fd)
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // The system's receive time of what is read, so that a late wake-up of the proxy does not
+    // lengthen the delay.
+    setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
 }
 
 int connectLoopback(int port)
@@ -122,6 +143,7 @@ int connectLoopback(int port)
 
 void closeConnection(Connection& c)
 {
+    logRoundTrip(c);
     if (c.client >= 0)
         close(c.client);
     if (c.server >= 0)
@@ -129,16 +151,49 @@ void closeConnection(Connection& c)
     c.client = c.server = -1;
 }
 
-// Reads what `fd` has into `lane`; false when the side closed or failed.
-bool readInto(int fd, Lane& lane, std::chrono::milliseconds delay, long long& counter)
+// When the system received what a read returned: the read's receive stamp (the wall clock)
+// told on the steady clock; the read's own time when there is no stamp or it is not of the
+// last `bound`.
+Clock::time_point receivedAt(msghdr& message, Clock::time_point readAt, std::chrono::nanoseconds bound)
+{
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS)
+            continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+        timespec wall{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        const std::chrono::nanoseconds ago((wall.tv_sec - stamp.tv_sec) * 1000000000LL + (wall.tv_nsec - stamp.tv_nsec));
+        if (ago.count() > 0 && ago < bound)
+            return readAt - ago;
+    }
+    return readAt;
+}
+
+// Reads what `fd` has into `lane`, due `delay` after the system received it; false when the
+// side closed or failed. `received` is set to when the bytes came, `late` to how long they
+// waited for the proxy.
+bool readInto(int fd, Lane& lane, std::chrono::nanoseconds delay, long long& counter, Clock::time_point& received,
+              std::chrono::nanoseconds& late)
 {
     char buffer[65536];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec)) + 64];
+    iovec part{buffer, sizeof buffer};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(fd, &message, 0);
     if (n == 0)
         return false;
     if (n < 0)
         return errno == EAGAIN || errno == EINTR;
-    lane.queue.push_back({Clock::now() + delay, std::string(buffer, static_cast<size_t>(n)), 0});
+    // Never earlier than the delay allows: a stamp older than the delay itself is not trusted.
+    const Clock::time_point readAt = Clock::now();
+    received = receivedAt(message, readAt, std::max(delay, std::chrono::nanoseconds(std::chrono::milliseconds(1))));
+    late = readAt - received;
+    lane.queue.push_back({received + delay, std::string(buffer, static_cast<size_t>(n)), 0});
     lane.pending += static_cast<size_t>(n);
     counter += n;
     return true;
@@ -168,14 +223,16 @@ void answer(const std::string& line)
 }
 
 // Runs one command line.
-void command(const std::string& line, size_t connections)
+void command(const std::string& line, std::vector<Connection>& connections)
 {
     if (line == "stats") {
         char text[160];
         std::snprintf(text, sizeof text, "stats rt=%lld up=%lld down=%lld connections=%zu", g_roundTrips, g_bytesUp,
-                      g_bytesDown, connections);
+                      g_bytesDown, connections.size());
         answer(text);
     } else if (line == "reset") {
+        for (Connection& c : connections)
+            logRoundTrip(c);
         g_roundTrips = g_bytesUp = g_bytesDown = 0;
         g_cutAt = -1;
         g_logStart = Clock::now();
@@ -201,7 +258,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int targetPort = std::atoi(argv[1]);
-    const std::chrono::milliseconds delay(std::atoi(argv[2]));
+    const std::chrono::nanoseconds delay = std::chrono::milliseconds(std::atoi(argv[2]));
     const std::chrono::seconds lifetime(argc > 3 ? std::atoi(argv[3]) : 3600);
     if (targetPort <= 0 || targetPort > 65535 || delay.count() < 0 || lifetime.count() <= 0) {
         std::fprintf(stderr, "delay_proxy: bad arguments\n");
@@ -209,6 +266,8 @@ int main(int argc, char** argv)
     }
     if (const char* logPath = std::getenv("DELAY_PROXY_LOG"); logPath && *logPath)
         g_log = std::fopen(logPath, "a");
+    // Wake-ups to the microsecond rather than within the system's default slack of 50 µs.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     signal(SIGPIPE, SIG_IGN);
     signal(SIGTERM, onTerm);
     signal(SIGINT, onTerm);
@@ -253,9 +312,13 @@ int main(int argc, char** argv)
             fds.push_back({c.client, events(c.up, c.down, true), 0});
             fds.push_back({c.server, events(c.down, c.up, true), 0});
         }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
-        const int timeout = static_cast<int>(std::max<long long>(0, std::min<long long>(wait + 1, 1000)));
-        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+        // Until the next chunk is due, to the microsecond (at most a second: the commands and
+        // the time alive are looked at meanwhile).
+        const long long waitNs = std::clamp<long long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count(), 0, 1000000000LL);
+        const long long waitUs = (waitNs + 999) / 1000;
+        const timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+        if (ppoll(fds.data(), fds.size(), &timeout, nullptr) < 0 && errno != EINTR)
             break;
 
         if (fds[0].revents & (POLLIN | POLLHUP)) {
@@ -267,7 +330,7 @@ int main(int argc, char** argv)
                 input.append(buffer, static_cast<size_t>(n));
             size_t eol;
             while ((eol = input.find('\n')) != std::string::npos) {
-                command(input.substr(0, eol), connections.size());
+                command(input.substr(0, eol), connections);
                 input.erase(0, eol + 1);
             }
         }
@@ -286,34 +349,47 @@ int main(int argc, char** argv)
                 }
             }
         }
-        const Clock::time_point after = Clock::now();
         for (size_t i = 0; i < connections.size() && 2 + 2 * i + 1 < fds.size(); ++i) {
             Connection& c = connections[i];
             const short fromClient = fds[2 + 2 * i].revents;
             const short fromServer = fds[2 + 2 * i + 1].revents;
             bool ok = true;
+            Clock::time_point received{};
+            std::chrono::nanoseconds late{0};
             if (fromClient & (POLLIN | POLLHUP | POLLERR)) {
                 const long long before = g_bytesUp;
-                if (!readInto(c.client, c.up, delay, g_bytesUp))
+                if (!readInto(c.client, c.up, delay, g_bytesUp, received, late))
                     c.closing = true;
                 if (g_bytesUp > before) {
-                    if (!c.clientSpoke)
-                        c.burstSize = 0;
+                    if (!c.clientSpoke) {
+                        logRoundTrip(c); // the last one is answered whole
+                        c.asked = received;
+                        c.bytesUp = c.bytesDown = 0;
+                        c.readLate = late;
+                    }
                     c.clientSpoke = true;
-                    c.burstSize += static_cast<size_t>(g_bytesUp - before);
+                    c.bytesUp += static_cast<size_t>(g_bytesUp - before);
+                    c.readLate = std::max(c.readLate, late);
                 }
             }
             if (fromServer & (POLLIN | POLLHUP | POLLERR)) {
                 const long long before = g_bytesDown;
-                if (!readInto(c.server, c.down, delay, g_bytesDown))
+                if (!readInto(c.server, c.down, delay, g_bytesDown, received, late))
                     c.closing = true;
-                if (g_bytesDown > before && c.clientSpoke) {
-                    c.clientSpoke = false;
-                    ++g_roundTrips;
-                    logRoundTrip(c.burstSize);
+                if (g_bytesDown > before) {
+                    if (c.clientSpoke) {
+                        c.clientSpoke = false;
+                        ++g_roundTrips;
+                        c.number = g_roundTrips;
+                        c.answered = received;
+                    }
+                    c.answerEnd = received;
+                    c.bytesDown += static_cast<size_t>(g_bytesDown - before);
+                    c.readLate = std::max(c.readLate, late);
                 }
             }
-            ok = flush(c.server, c.up, after) && flush(c.client, c.down, after);
+            const Clock::time_point due = Clock::now();
+            ok = flush(c.server, c.up, due) && flush(c.client, c.down, due);
             if (!ok || (c.closing && c.up.queue.empty() && c.down.queue.empty()))
                 closeConnection(c);
         }

@@ -19,9 +19,7 @@ void openCurrentLevelFirst(TDBModule& db, int cards)
     try {
         // Through a server the level's rows carry its first cards' picture keys.
         const bool throughServer = !DatabaseName::serverHost(db.databaseName()).isEmpty();
-        const QString sql = DataSets::levelSql(throughServer);
-        if (level.sql() != sql)
-            level.setSql(sql);
+        DataSets::useLevelSql(level, throughServer);
         level.close();
         level.setParam(QStringLiteral("PARENT"), db.partsLevels.front().part);
         if (cards <= 0)

@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 bool isNameChar(QChar c)
@@ -104,6 +106,17 @@ void RowSet::setSql(const QString& sql)
     m_params = kept;
 }
 
+void RowSet::setRestSql(const QString& sql)
+{
+    close();
+    m_restSql = sql;
+    m_restSentSql = sql.isEmpty() ? QString() : rewriteParameters(sql, &m_restParamNames);
+    if (sql.isEmpty())
+        m_restParamNames.clear();
+    if (m_restKept && m_restKept->sql() != m_restSentSql)
+        m_restKept.reset();
+}
+
 void RowSet::setParam(const QString& name, const QVariant& value)
 {
     const QString key = name.toUpper();
@@ -135,17 +148,12 @@ void RowSet::openFirstRows(int rows)
     }
     if (isOpen())
         return;
-    openReading(rows);
+    openReading(rows, rows);
     if (!m_cursorOpen)
         return;
     // A transaction that ends first leaves no row unread.
-    m_select->setBeforeCursorEnds([this] {
-        try {
-            fetchAll();
-        } catch (const FbError& error) {
-            emit restUnread(error.text());
-        }
-    });
+    m_restBeforeEnd = true;
+    m_select->setBeforeCursorEnds([this] { readRestBeforeEnd(); });
     // The rest once the event loop runs again: after the views have shown the first rows.
     const quint64 opened = m_openSerial;
     QTimer::singleShot(0, this, [this, opened] {
@@ -159,7 +167,58 @@ void RowSet::openFirstRows(int rows)
     });
 }
 
-void RowSet::openReading(int limit)
+void RowSet::readRestBeforeEnd()
+{
+    try {
+        fetchAll();
+    } catch (const FbError& error) {
+        emit restUnread(error.text());
+    }
+}
+
+bool RowSet::restDue() const
+{
+    return m_firstPiece > 0 && !m_readingRest && m_firstPieceRows >= m_firstPiece;
+}
+
+// The first piece ended with as many rows as it was allowed: the rest's select goes on after
+// its last row, in the same transaction.
+void RowSet::startRest()
+{
+    std::unique_ptr<FbStatement> rest;
+    if (m_restKept && m_restKept->isPrepared() && m_restKept->sql() == m_restSentSql) {
+        rest = std::move(m_restKept);
+        rest->setTransaction(transaction());
+        rest->clearParameters();
+    } else {
+        m_restKept.reset();
+        rest = std::make_unique<FbStatement>(transaction(), m_restSentSql);
+    }
+    if (rest->columnNames() != m_select->columnNames())
+        throw FbError(QStringLiteral("%1: the rest's select reads other columns").arg(m_name));
+    for (int i = 0; i < m_restParamNames.size(); ++i) {
+        const QString& name = m_restParamNames.at(i);
+        if (name.startsWith(QLatin1String("LAST_"))) {
+            const int column = columnIndex(name.mid(5));
+            if (column < 0)
+                throw FbError(QStringLiteral("%1: unknown column %2").arg(m_name, name.mid(5)));
+            rest->setValue(i, m_lastRead.value(column));
+        } else {
+            rest->setValue(i, m_params.value(name));
+        }
+    }
+    rest->execute();
+    std::unique_ptr<FbStatement> first = std::move(m_select);
+    first->close();
+    if (m_keepPrepared)
+        m_kept = std::move(first);
+    m_select = std::move(rest);
+    m_readingRest = true;
+    if (m_restBeforeEnd)
+        m_select->setBeforeCursorEnds([this] { readRestBeforeEnd(); });
+}
+
+void RowSet::openReading(int limit, int firstPiece)
 {
     if (isOpen())
         return;
@@ -174,9 +233,20 @@ void RowSet::openReading(int limit)
         m_kept.reset();
         select = std::make_unique<FbStatement>(transaction(), m_sentSql);
     }
-    for (int i = 0; i < m_paramNames.size(); ++i)
-        select->setValue(i, m_params.value(m_paramNames.at(i)));
+    // With a rest's select the set's own reads the first piece (all of it for open()).
+    const bool inPieces = !m_restSql.isEmpty();
+    for (int i = 0; i < m_paramNames.size(); ++i) {
+        if (inPieces && m_paramNames.at(i) == QLatin1String("FIRST_ROWS"))
+            select->setInt(i, firstPiece > 0 ? firstPiece : std::numeric_limits<qint32>::max());
+        else
+            select->setValue(i, m_params.value(m_paramNames.at(i)));
+    }
     select->execute();
+    m_readingRest = false;
+    m_restBeforeEnd = false;
+    m_firstPiece = inPieces && firstPiece > 0 ? firstPiece : -1;
+    m_firstPieceRows = 0;
+    m_lastRead.clear();
 
     if (viewsFollow())
         emit rowsAboutToBeReset();
@@ -291,11 +361,17 @@ void RowSet::close()
     if (viewsFollow())
         emit rowsAboutToBeReset();
     ++m_openSerial;
-    if (m_keepPrepared && m_select) {
+    if (m_select && m_readingRest) {
+        m_select->close();
+        m_restKept = std::move(m_select);
+    } else if (m_keepPrepared && m_select) {
         m_select->close();
         m_kept = std::move(m_select);
     }
     m_select.reset();
+    m_readingRest = false;
+    m_restBeforeEnd = false;
+    m_firstPiece = -1;
     m_cursorOpen = false;
     m_rows.clear();
     m_columns.clear();
@@ -316,6 +392,10 @@ bool RowSet::readRow(QVector<Row>& into)
     bool got = false;
     try {
         got = m_select->fetch();
+        if (!got && restDue()) {
+            startRest();
+            got = m_select->fetch();
+        }
     } catch (const FbError&) {
         // The cursor ended with its transaction: what was read so far stays.
         m_cursorOpen = false;
@@ -345,6 +425,10 @@ bool RowSet::readRow(QVector<Row>& into)
             row.side[i] = m_sideBlob.at(i) ? QVariant(qulonglong(m_select->currentRow().blobId(source)))
                                            : m_select->value(source);
         }
+    }
+    if (m_firstPiece > 0 && !m_readingRest) {
+        ++m_firstPieceRows;
+        m_lastRead = row.values;
     }
     into.append(row);
     return true;

@@ -98,6 +98,15 @@ public:
     // anything asks for them (recordCount(), locate(), ...). A failure reading them then is
     // told by restUnread(); the rows read stay.
     void openFirstRows(int rows);
+    // A select read in two pieces, so that a server far away answers the first rows without
+    // making the rest first: the set's own select reads at most as many rows as its parameter
+    // :FIRST_ROWS says, which the set binds itself (the rows openFirstRows() reads at once;
+    // for open() no limit); once they are read, `sql` reads the rows after them, with the
+    // same columns. Its parameters are the set's own and, for a column C of the set, :LAST_C,
+    // the value of C in the last row read. Empty: the select reads every row itself. Closes
+    // the set.
+    void setRestSql(const QString& sql);
+    const QString& restSql() const { return m_restSql; }
     void close();  // drops the rows and any pending change
     void reopen() { close(); open(); }
     // Runs the statement once without keeping a result (insert, update, procedure call);
@@ -190,7 +199,12 @@ private:
         QVector<QVariant> side; // of the side columns
         Bookmark id = 0;
     };
-    void openReading(int limit); // limit: rows read at once, -1 for every row
+    // limit: rows read at once, -1 for every row; firstPiece: the rows the select itself is
+    // to read before the rest's select takes over (-1: all of them)
+    void openReading(int limit, int firstPiece = -1);
+    bool restDue() const;
+    void startRest();
+    void readRestBeforeEnd();
     void run(Event event);
     void requireBrowse(const char* what) const;
     void requireEditable(const char* what) const;
@@ -220,6 +234,17 @@ private:
     std::unique_ptr<FbStatement> m_select;
     bool m_keepPrepared = false;
     std::unique_ptr<FbStatement> m_kept; // the closed select, still prepared
+    // The select of the rest (setRestSql): its text, its parameters, the statement kept
+    // prepared, and how far the first piece got.
+    QString m_restSql;
+    QString m_restSentSql;
+    QStringList m_restParamNames;
+    std::unique_ptr<FbStatement> m_restKept;
+    bool m_readingRest = false;  // m_select is the rest's select
+    int m_firstPiece = -1;       // rows the first piece is limited to (-1: no rest to read)
+    int m_firstPieceRows = 0;    // rows the first piece gave so far
+    QVector<QVariant> m_lastRead; // the own values of the last row read
+    bool m_restBeforeEnd = false; // the rest is read when the transaction ends first
     bool m_cursorOpen = false;
     quint64 m_openSerial = 0; // counts opens and closes
     QStringList m_columns;

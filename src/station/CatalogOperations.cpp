@@ -116,9 +116,7 @@ int TDBModule::OpenCurrentLevel()
     const LongRead reading(_("Reading the catalog level …"));
     try {
         // Through a server the level's rows carry its first cards' picture keys.
-        const QString sql = DataSets::levelSql(!DatabaseName::serverHost(databaseName()).isEmpty());
-        if (ds.sql() != sql)
-            ds.setSql(sql);
+        DataSets::useLevelSql(ds, !DatabaseName::serverHost(databaseName()).isEmpty());
         ds.close();
         ds.setParam(QStringLiteral("PARENT"), partsLevels.front().part);
         ds.open();

@@ -24,41 +24,79 @@ RowSetTable table(const char* name, QStringList keys, QStringList columns = {}, 
 
 #define QS QStringLiteral
 
-QString DataSets::levelSql(bool withPictureKeys)
+namespace {
+
+// The rows of a catalog level made one by one: the level's links are put in order on their
+// own and each entry is looked up as its row is asked for, so that the first rows are
+// answered before the rest of the level is joined. The first `keyRows` rows carry what
+// painting their cards needs: the keys of their stored pictures (the row version's writer,
+// the picture's blob id and length, whether this transaction wrote the row, as
+// CardPictureKeys reads them) and the number of their links (the property card's record
+// number). The picture itself is never read here. `piece` says which rows are made: the
+// whole level but at most :FIRST_ROWS rows, or the rest of the level after the row of link
+// :LAST_SEQ/:LAST_PART in the level's order (NULL positions first). The block's variables
+// are written ': NAME', which is no parameter marker.
+QString levelBlock(const char* piece, int keyRows)
 {
-    // Links of equal position stay in one order: by the entry's number.
-    if (!withPictureKeys)
-        return QS("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED "
-                  "from SEQPART s, PART p where s.ROOT = :PARENT and s.PART = p.PART order by s.SEQ, s.PART");
-    // The same rows in the same order, made one by one: the level's links are put in order
-    // on their own and each entry is looked up as its row is asked for, so that the rows of
-    // the first screen are answered before the rest of the level is joined. The first rows
-    // carry what painting their cards needs: the keys of their stored pictures (the row
-    // version's writer, the picture's blob id and length, whether this transaction wrote the
-    // row, as CardPictureKeys reads them) and the number of their links (the property card's
-    // record number). The picture itself is never read here. The block's one parameter is
-    // the level (:PARENT); its variables are written ': NAME', which is no parameter marker.
-    return QS("execute block (PARENT type of column SEQPART.ROOT = :PARENT) returns (PART type of column PART.PART, "
+    const bool first = QLatin1String(piece) == QLatin1String("first");
+    const QString inputs = first ? QS("PARENT type of column SEQPART.ROOT = :PARENT, FIRST_ROWS integer = :FIRST_ROWS")
+                                 : QS("PARENT type of column SEQPART.ROOT = :PARENT, "
+                                      "LAST_SEQ type of column SEQPART.SEQ = :LAST_SEQ, "
+                                      "LAST_PART type of column SEQPART.PART = :LAST_PART");
+    const QString after = first ? QString()
+                                : QS("and (s.SEQ > : LAST_SEQ or (s.SEQ = : LAST_SEQ and s.PART > : LAST_PART) "
+                                     "or (: LAST_SEQ is null and (s.SEQ is not null or s.PART > : LAST_PART))) ");
+    const QString enough = first ? QS("if (ROWS_MADE >= FIRST_ROWS) then leave; ") : QString();
+    return QS("execute block (%1) returns (PART type of column PART.PART, "
               "SEQ type of column SEQPART.SEQ, SHORT type of column PART.SHORT, IMAGE_CRC type of column PART.IMAGE_CRC, "
               "NAME type of column PART.NAME, NODE type of column PART.NODE, TYP type of column SEQPART.TYP, "
               "EXTENDED type of column PART.EXTENDED, KEY_WRITER varchar(20), KEY_PICTURE blob sub_type 0, "
               "KEY_LENGTH integer, KEY_OWN integer, LINK_COUNT integer) "
               "as declare ROWS_MADE integer = 0; declare LINKED type of column SEQPART.PART; "
               "begin "
-              "for select s.PART, s.SEQ, s.TYP from SEQPART s where s.ROOT = : PARENT order by s.SEQ, s.PART "
+              "for select s.PART, s.SEQ, s.TYP from SEQPART s where s.ROOT = : PARENT %2order by s.SEQ, s.PART "
               "into : LINKED, : SEQ, : TYP do "
+              "begin %3"
               "for select p.PART, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, p.EXTENDED, "
-              "iif(: ROWS_MADE < %1, cast(p.RDB$RECORD_VERSION as varchar(20)), null), "
-              "iif(: ROWS_MADE < %1, p.THUMBNAIL, null), "
-              "iif(: ROWS_MADE < %1, octet_length(p.THUMBNAIL), null), "
-              "iif(: ROWS_MADE < %1, iif(p.RDB$RECORD_VERSION = current_transaction, 1, 0), null), "
-              "iif(: ROWS_MADE < %1, (select count(*) from SEQPART c where c.PART = p.PART), null) "
+              "iif(: ROWS_MADE < %4, cast(p.RDB$RECORD_VERSION as varchar(20)), null), "
+              "iif(: ROWS_MADE < %4, p.THUMBNAIL, null), "
+              "iif(: ROWS_MADE < %4, octet_length(p.THUMBNAIL), null), "
+              "iif(: ROWS_MADE < %4, iif(p.RDB$RECORD_VERSION = current_transaction, 1, 0), null), "
+              "iif(: ROWS_MADE < %4, (select count(*) from SEQPART c where c.PART = p.PART), null) "
               "from PART p where p.PART = : LINKED "
               "into : PART, : SHORT, : IMAGE_CRC, : NAME, : NODE, : EXTENDED, : KEY_WRITER, : KEY_PICTURE, : KEY_LENGTH, "
               ": KEY_OWN, : LINK_COUNT do "
               "begin ROWS_MADE = ROWS_MADE + 1; suspend; end "
+              "end "
               "end")
-        .arg(kRowsWithPictureKeys);
+        .arg(inputs, after, enough)
+        .arg(keyRows);
+}
+
+} // namespace
+
+QString DataSets::levelSql(bool withPictureKeys)
+{
+    // Links of equal position stay in one order: by the entry's number.
+    if (!withPictureKeys)
+        return QS("select p.PART, s.SEQ, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, s.TYP, p.EXTENDED "
+                  "from SEQPART s, PART p where s.ROOT = :PARENT and s.PART = p.PART order by s.SEQ, s.PART");
+    return levelBlock("first", kRowsWithPictureKeys);
+}
+
+QString DataSets::levelRestSql()
+{
+    return levelBlock("rest", 0);
+}
+
+void DataSets::useLevelSql(RowSet& level, bool throughServer)
+{
+    const QString sql = levelSql(throughServer);
+    const QString rest = throughServer ? levelRestSql() : QString();
+    if (level.sql() != sql)
+        level.setSql(sql);
+    if (level.restSql() != rest)
+        level.setRestSql(rest);
 }
 
 DataSets::DataSets(TDBModule& db)

@@ -16,12 +16,18 @@ struct DataSets
     // The rows of a catalog level that carry the keys of their card pictures (more than the
     // first screen of cards of a large window holds).
     static constexpr int kRowsWithPictureKeys = 64;
-    // The statement of a catalog level (qryPart), its one parameter the level (PARENT). With
+    // The statement of a catalog level (qryPart), its parameter the level (PARENT). With
     // `withPictureKeys` its first rows also carry, in side columns, the keys of their card
     // pictures and their number of links, and its first rows are answered without joining
-    // the whole level first: through a server the first screen comes with one exchange. On
-    // the engine in this process the plain rows and the keys' own statement cost less.
+    // the whole level first: through a server the first screen comes with one exchange. It
+    // then reads at most :FIRST_ROWS rows, and levelRestSql() the rows after them (the set
+    // binds both, see RowSet::setRestSql), so that the server makes and sends no more than
+    // the first screen before it is painted. On the engine in this process the plain rows
+    // and the keys' own statement cost less.
     static QString levelSql(bool withPictureKeys);
+    static QString levelRestSql();
+    // Gives the level's set its statements, through a server or not.
+    static void useLevelSql(RowSet& level, bool throughServer);
 
     RowSet qryPart;        // children of :PARENT
     RowSet qryOberGruppe;  // group list, statement set by OpenGroupList

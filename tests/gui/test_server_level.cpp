@@ -259,7 +259,8 @@ TEST_F(LevelReading, TheFirstEntrysLinksComeWithTheLevelUntilTheTransactionWrite
 
 // Through the server: entering a level of 120 entries with the card pictures on disk is one
 // round trip until its first screen is painted (it was four: the level, the first entry's
-// links twice, the pictures' keys), and shows the same cards.
+// links twice, the pictures' keys), and shows the same cards; the rest of the level is one
+// more.
 TEST_F(LevelReading, EnteringALevelThroughTheServerIsOneRoundTripWithTheSameCards)
 {
     const QString path = stationWithBigGroup(QStringLiteral("server.fdb"), false);
@@ -282,9 +283,13 @@ TEST_F(LevelReading, EnteringALevelThroughTheServerIsOneRoundTripWithTheSameCard
         const int fileReads = page->cardPictures().fileReads();
         proxy->reset();
         page->OpenCatalogEntry();
+        page->cardView()->doItemsLayout();
+        const QImage first = page->cardView()->viewport()->grab().toImage();
+        EXPECT_EQ(proxy->counts().roundTrips, 1) << "round " << round;
+        EXPECT_EQ(first, made) << "round " << round;
+        // The rest of the level follows in one more exchange.
         const QImage shown = screen();
-        const qint64 trips = proxy->counts().roundTrips;
-        EXPECT_EQ(trips, 1) << "round " << round;
+        EXPECT_EQ(proxy->counts().roundTrips, 2) << "round " << round;
         EXPECT_EQ(shown, made) << "round " << round;
         EXPECT_EQ(page->cardPictures().sourceReads(), sourceReads);
         EXPECT_GT(page->cardPictures().fileReads(), fileReads);
@@ -456,4 +461,90 @@ TEST_F(LevelReading, TheFirstScreenOfALargeLevelThroughTheServerIsOneExchange)
         EXPECT_EQ(levelRows(), whole) << "round " << round;
     }
     EXPECT_TRUE(prompt.shown().isEmpty());
+}
+
+// The level read in two pieces, as through a server (here on the engine in this process, where
+// every boundary is cheap to try): wherever the first piece ends (among positions left empty,
+// among equal positions, after a link to no entry, at the level's last row or beyond it) the
+// set holds the first piece's rows at once and, once the rest is read, every row as the whole
+// level reads them; also when the transaction commits or rolls back before the rest is read.
+TEST_F(LevelRows, ALevelReadInTwoPiecesHasTheSameRowsWhereverTheFirstPieceEnds)
+{
+    const QString path = stationWithOddLevels();
+    ASSERT_TRUE(open(path));
+    prompt.clear(); // the station's own warnings at the open
+    RowSet& level = db->qryPart();
+    const auto readInPieces = [&](int group, int first) {
+        DataSets::useLevelSql(level, true);
+        level.close();
+        level.setParam(QStringLiteral("PARENT"), group);
+        level.openFirstRows(first);
+    };
+    for (const OddLevel& odd : {oddBig, oddOne, oddEmpty}) {
+        const QStringList whole = levelOf(odd.group, 0);
+        ASSERT_EQ(whole.size(), odd.entries);
+        for (int first = 1; first <= odd.entries + 1; ++first) {
+            readInPieces(odd.group, first);
+            EXPECT_EQ(level.rowCount(), std::min(first, odd.entries)) << odd.group << " first piece " << first;
+            level.fetchAll();
+            EXPECT_EQ(levelRows(), whole) << odd.group << " first piece " << first;
+        }
+    }
+    const QStringList whole = levelOf(oddBig.group, 0);
+    for (const bool commit : {true, false}) {
+        for (const int first : {1, 13, oddBig.entries - 1}) {
+            readInPieces(oddBig.group, first);
+            ASSERT_LT(level.rowCount(), oddBig.entries);
+            if (commit)
+                db->taGraficInterface().commit();
+            else
+                db->taGraficInterface().rollback();
+            EXPECT_EQ(levelRows(), whole) << (commit ? "commit" : "rollback") << " after " << first;
+            db->taGraficInterface().start();
+        }
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompt.shown().isEmpty()) << prompt.texts().join('|').toStdString();
+}
+
+// Through the delaying proxy the first screen's exchange carries the first screen's rows (and
+// those whose picture keys come along), not the whole level: far fewer bytes than reading the
+// whole level. The rest follows in one more exchange when the event loop runs, and the level
+// then holds every row.
+TEST_F(LevelReading, TheFirstScreenThroughTheServerCarriesItsOwnRowsNotTheWholeLevel)
+{
+    const QString path = stationWithBigGroup(QStringLiteral("pieces.fdb"), true);
+    if (!openThroughServer(path, true))
+        GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
+    showPage();
+    enterBigGroup();
+    screen();
+    ASSERT_LT(page->cardView()->cardsOnScreen(), DataSets::kRowsWithPictureKeys);
+    ASSERT_LT(DataSets::kRowsWithPictureKeys, members);
+
+    proxy->reset();
+    enterLevel(bigGroup); // every row at once
+    const DelayProxy::Counts all = proxy->counts();
+    const QStringList whole = levelRows();
+    ASSERT_EQ(whole.size(), members);
+    EXPECT_EQ(all.roundTrips, 1);
+
+    page->TopLevelButtonClick();
+    page->FocusBySequence(-1);
+    db->qryPart().setCurrentRow(page->cardModel()->rowOfPart(bigGroup));
+    screen();
+    proxy->reset();
+    page->OpenCatalogEntry();
+    page->cardView()->doItemsLayout();
+    page->cardView()->viewport()->grab();
+    const DelayProxy::Counts first = proxy->counts();
+    EXPECT_EQ(first.roundTrips, 1);
+    EXPECT_EQ(db->qryPart().rowCount(), DataSets::kRowsWithPictureKeys);
+    EXPECT_LT(first.bytesDown * 4, all.bytesDown * 3) << first.bytesDown << " bytes against " << all.bytesDown;
+
+    proxy->reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(levelRows(), whole);
+    EXPECT_EQ(proxy->counts().roundTrips, 1);
+    EXPECT_TRUE(prompt.shown().isEmpty()) << prompt.texts().join('|').toStdString();
 }
