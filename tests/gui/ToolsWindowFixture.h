@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QTabWidget>
+#include <QTest>
 
 // The Tools tab of a real editor on a copy of the demo station: tool types 1 "GWK-Schrauber"
 // (GWK; tools 1, 2 with programs 1-4 and 5-8), 2 "ERGOSPIN" (tools 3, 4), 3 "Handwerkzeug"
@@ -58,6 +59,17 @@ protected:
     {
         auto* tabs = main().findChild<QTabWidget*>(QStringLiteral("tabs"));
         tabs->setCurrentIndex(2);
+    }
+
+    // The editor window shown at 1280 x 1024 with the Tools tab in front, laid out and painted.
+    void showWindow()
+    {
+        main().resize(1280, 1024);
+        showToolsTab();
+        main().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
     }
 
     ToolTypeList* types() const { return tools->toolTypes(); }

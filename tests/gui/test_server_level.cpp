@@ -157,6 +157,21 @@ protected:
         page->OpenCatalogEntry();
     }
 
+    // The big group entered again from the top level, its first screen laid out and painted
+    // before the event loop runs; the proxy counts from the entering on. Gives that screen.
+    QImage enterBigGroupAgain()
+    {
+        page->TopLevelButtonClick();
+        page->FocusBySequence(-1);
+        db->qryPart().setCurrentRow(page->cardModel()->rowOfPart(bigGroup));
+        screen();
+        if (proxy)
+            proxy->reset();
+        page->OpenCatalogEntry();
+        page->cardView()->doItemsLayout();
+        return page->cardView()->viewport()->grab().toImage();
+    }
+
     // As a new session would start: nothing of the pictures in memory, the card files on disk.
     void forgetPicturesInMemory()
     {
@@ -446,14 +461,7 @@ TEST_F(LevelReading, TheFirstScreenOfALargeLevelThroughTheServerIsOneExchange)
     enterBigGroup();
     const QImage made = screen();
     for (int round = 0; round < 2; ++round) {
-        page->TopLevelButtonClick();
-        page->FocusBySequence(-1);
-        db->qryPart().setCurrentRow(page->cardModel()->rowOfPart(bigGroup));
-        screen();
-        proxy->reset();
-        page->OpenCatalogEntry();
-        page->cardView()->doItemsLayout();
-        const QImage shown = page->cardView()->viewport()->grab().toImage();
+        const QImage shown = enterBigGroupAgain();
         EXPECT_EQ(proxy->counts().roundTrips, 1) << "round " << round;
         EXPECT_LT(db->qryPart().rowCount(), members);
         EXPECT_EQ(shown, made) << "round " << round;
@@ -529,14 +537,7 @@ TEST_F(LevelReading, TheFirstScreenThroughTheServerCarriesItsOwnRowsNotTheWholeL
     ASSERT_EQ(whole.size(), members);
     EXPECT_EQ(all.roundTrips, 1);
 
-    page->TopLevelButtonClick();
-    page->FocusBySequence(-1);
-    db->qryPart().setCurrentRow(page->cardModel()->rowOfPart(bigGroup));
-    screen();
-    proxy->reset();
-    page->OpenCatalogEntry();
-    page->cardView()->doItemsLayout();
-    page->cardView()->viewport()->grab();
+    enterBigGroupAgain();
     const DelayProxy::Counts first = proxy->counts();
     EXPECT_EQ(first.roundTrips, 1);
     EXPECT_EQ(db->qryPart().rowCount(), DataSets::kRowsWithPictureKeys);

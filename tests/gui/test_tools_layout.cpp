@@ -19,12 +19,7 @@ TEST_F(ToolsLayoutTest, TheToolListGetsTheWidthItsColumnsNeed)
     // A long type name, as a planner may give one.
     const QString longName = QStringLiteral("Handwerkzeug mit Drehmomentanzeige");
     typeRow(3)->setName(longName);
-    main().resize(1280, 1024);
-    showToolsTab();
-    main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    showWindow();
 
     // No name is cut.
     for (int i = 0; i < types()->count(); ++i) {

@@ -52,16 +52,6 @@ private:
 
 class ToolsPaintTest : public ToolsWindowTest
 {
-protected:
-    void showWindow()
-    {
-        main().resize(1280, 1024);
-        showToolsTab();
-        main().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
 };
 
 TEST_F(ToolsPaintTest, AListOpenedAgainIsPaintedOnceAtItsFinalWidthAndTheTypesSettleInOnePass)

@@ -45,6 +45,17 @@ QJsonObject station(bool after)
     return QJsonObject{{QStringLiteral("jobs"), QJsonArray{job}}, {QStringLiteral("families"), QJsonArray{family}}};
 }
 
+// The changes between the two, in the plain words.
+const char* const plainText =
+    "changes from a.zip to b.zip: 6\n"
+    "  family \"Line\" (5) / model \"GT40\" (20): removed\n"
+    "  job \"Abdeckplatte\" (1012) / bolt \"B1\" (7) / positionSensor: empty -> 2\n"
+    "  job \"Abdeckplatte\" (1012) / bolt \"B2\" (8): added\n"
+    "  job \"Abdeckplatte\" (1012) / operation \"M6 final\" (3) / check: no -> yes\n"
+    "  job \"Abdeckplatte\" (1012) / operation \"M6 final\" (3) / torque / min: 9 -> 9.5\n"
+    "  job \"Abdeckplatte\" (1012) / sequence: 1 B1 final operation 3 -> 1 B2 final operation 3, "
+    "2 B1 final operation 3\n";
+
 struct Case
 {
     const char* language;
@@ -70,25 +81,9 @@ TEST_P(StationDiffWording, SaysTheSameChangesInItsWords)
 INSTANTIATE_TEST_SUITE_P(
     PlainAndTranslated, StationDiffWording,
     ::testing::Values(
-        Case{"en", StationDiff::Wording::Plain,
-             "changes from a.zip to b.zip: 6\n"
-             "  family \"Line\" (5) / model \"GT40\" (20): removed\n"
-             "  job \"Abdeckplatte\" (1012) / bolt \"B1\" (7) / positionSensor: empty -> 2\n"
-             "  job \"Abdeckplatte\" (1012) / bolt \"B2\" (8): added\n"
-             "  job \"Abdeckplatte\" (1012) / operation \"M6 final\" (3) / check: no -> yes\n"
-             "  job \"Abdeckplatte\" (1012) / operation \"M6 final\" (3) / torque / min: 9 -> 9.5\n"
-             "  job \"Abdeckplatte\" (1012) / sequence: 1 B1 final operation 3 -> 1 B2 final operation 3, "
-             "2 B1 final operation 3\n"},
+        Case{"en", StationDiff::Wording::Plain, plainText},
         // The plain words stay plain whatever the program's language.
-        Case{"de", StationDiff::Wording::Plain,
-             "changes from a.zip to b.zip: 6\n"
-             "  family \"Line\" (5) / model \"GT40\" (20): removed\n"
-             "  job \"Abdeckplatte\" (1012) / bolt \"B1\" (7) / positionSensor: empty -> 2\n"
-             "  job \"Abdeckplatte\" (1012) / bolt \"B2\" (8): added\n"
-             "  job \"Abdeckplatte\" (1012) / operation \"M6 final\" (3) / check: no -> yes\n"
-             "  job \"Abdeckplatte\" (1012) / operation \"M6 final\" (3) / torque / min: 9 -> 9.5\n"
-             "  job \"Abdeckplatte\" (1012) / sequence: 1 B1 final operation 3 -> 1 B2 final operation 3, "
-             "2 B1 final operation 3\n"},
+        Case{"de", StationDiff::Wording::Plain, plainText},
         Case{"de", StationDiff::Wording::Translated,
              "Änderungen zwischen a.zip und b.zip: 6\n"
              "  Familie \"Line\" (5) / Modell \"GT40\" (20): entfernt\n"
