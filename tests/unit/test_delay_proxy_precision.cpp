@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -230,5 +231,6 @@ TEST(DelayProxyPrecision, EachPieceOfAnAnswerArrivesWhenDueHoweverTheAnswerIsCut
     double sum = 0;
     for (double ms : beyond)
         sum += ms;
+    std::printf("the proxy's best exchanges take %.3f ms beyond the set delay on average\n", sum / double(beyond.size()));
     EXPECT_LT(sum / double(beyond.size()), 0.25) << "ms beyond the set delay, on average at best";
 }
