@@ -51,6 +51,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int maxConnections = 32;
 constexpr size_t maxPending = 16u << 20;
+// How long before a chunk is due the proxy stops sleeping and looks again without sleeping.
+constexpr long long wakeUpNs = 120000;
 
 volatile sig_atomic_t g_stop = 0;
 
@@ -313,9 +315,10 @@ int main(int argc, char** argv)
             fds.push_back({c.server, events(c.down, c.up, true), 0});
         }
         // Until the next chunk is due, to the microsecond (at most a second: the commands and
-        // the time alive are looked at meanwhile).
+        // the time alive are looked at meanwhile). A sleeping process wakes up tens of
+        // microseconds late: it sleeps until shortly before and looks again without sleeping.
         const long long waitNs = std::clamp<long long>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count(), 0, 1000000000LL);
+            std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count() - wakeUpNs, 0, 1000000000LL);
         const long long waitUs = (waitNs + 999) / 1000;
         const timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
         if (ppoll(fds.data(), fds.size(), &timeout, nullptr) < 0 && errno != EINTR)

@@ -8,7 +8,6 @@
 #include "station/DataSets.h"
 #include "station/TDBModule.h"
 
-#include <algorithm>
 
 void openCurrentLevelFirst(TDBModule& db, int cards)
 {
@@ -25,7 +24,7 @@ void openCurrentLevelFirst(TDBModule& db, int cards)
         if (cards <= 0)
             level.open();
         else
-            level.openFirstRows(throughServer ? std::max(cards, DataSets::kRowsWithPictureKeys) : cards);
+            level.openFirstRows(cards);
     } catch (const FbError& error) {
         db.showError(error.text());
     }

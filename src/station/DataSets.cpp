@@ -32,7 +32,8 @@ namespace {
 // painting their cards needs: the keys of their stored pictures (the row version's writer,
 // the picture's blob id and length, whether this transaction wrote the row, as
 // CardPictureKeys reads them) and the number of their links (the property card's record
-// number). The picture itself is never read here. `piece` says which rows are made: the
+// number); a first piece larger than that carries them in every row. The picture itself is
+// never read here. `piece` says which rows are made: the
 // whole level but at most :FIRST_ROWS rows, or the rest of the level after the row of link
 // :LAST_SEQ/:LAST_PART in the level's order (NULL positions first). The block's variables
 // are written ': NAME', which is no parameter marker.
@@ -47,22 +48,26 @@ QString levelBlock(const char* piece, int keyRows)
                                 : QS("and (s.SEQ > : LAST_SEQ or (s.SEQ = : LAST_SEQ and s.PART > : LAST_PART) "
                                      "or (: LAST_SEQ is null and (s.SEQ is not null or s.PART > : LAST_PART))) ");
     const QString enough = first ? QS("if (ROWS_MADE >= FIRST_ROWS) then leave; ") : QString();
+    // A first piece (fewer rows than the largest number) brings the keys of all its rows.
+    const QString keyAll =
+        first ? QS("if (FIRST_ROWS > KEY_ROWS and FIRST_ROWS < 2147483647) then KEY_ROWS = FIRST_ROWS; ") : QString();
     return QS("execute block (%1) returns (PART type of column PART.PART, "
               "SEQ type of column SEQPART.SEQ, SHORT type of column PART.SHORT, IMAGE_CRC type of column PART.IMAGE_CRC, "
               "NAME type of column PART.NAME, NODE type of column PART.NODE, TYP type of column SEQPART.TYP, "
               "EXTENDED type of column PART.EXTENDED, KEY_WRITER varchar(20), KEY_PICTURE blob sub_type 0, "
               "KEY_LENGTH integer, KEY_OWN integer, LINK_COUNT integer) "
               "as declare ROWS_MADE integer = 0; declare LINKED type of column SEQPART.PART; "
-              "begin "
+              "declare KEY_ROWS integer = %4; "
+              "begin %5"
               "for select s.PART, s.SEQ, s.TYP from SEQPART s where s.ROOT = : PARENT %2order by s.SEQ, s.PART "
               "into : LINKED, : SEQ, : TYP do "
               "begin %3"
               "for select p.PART, p.SHORT, p.IMAGE_CRC, p.NAME, p.NODE, p.EXTENDED, "
-              "iif(: ROWS_MADE < %4, cast(p.RDB$RECORD_VERSION as varchar(20)), null), "
-              "iif(: ROWS_MADE < %4, p.THUMBNAIL, null), "
-              "iif(: ROWS_MADE < %4, octet_length(p.THUMBNAIL), null), "
-              "iif(: ROWS_MADE < %4, iif(p.RDB$RECORD_VERSION = current_transaction, 1, 0), null), "
-              "iif(: ROWS_MADE < %4, (select count(*) from SEQPART c where c.PART = p.PART), null) "
+              "iif(: ROWS_MADE < : KEY_ROWS, cast(p.RDB$RECORD_VERSION as varchar(20)), null), "
+              "iif(: ROWS_MADE < : KEY_ROWS, p.THUMBNAIL, null), "
+              "iif(: ROWS_MADE < : KEY_ROWS, octet_length(p.THUMBNAIL), null), "
+              "iif(: ROWS_MADE < : KEY_ROWS, iif(p.RDB$RECORD_VERSION = current_transaction, 1, 0), null), "
+              "iif(: ROWS_MADE < : KEY_ROWS, (select count(*) from SEQPART c where c.PART = p.PART), null) "
               "from PART p where p.PART = : LINKED "
               "into : PART, : SHORT, : IMAGE_CRC, : NAME, : NODE, : EXTENDED, : KEY_WRITER, : KEY_PICTURE, : KEY_LENGTH, "
               ": KEY_OWN, : LINK_COUNT do "
@@ -70,7 +75,8 @@ QString levelBlock(const char* piece, int keyRows)
               "end "
               "end")
         .arg(inputs, after, enough)
-        .arg(keyRows);
+        .arg(keyRows)
+        .arg(keyAll);
 }
 
 } // namespace

@@ -13,8 +13,8 @@ struct DataSets
 {
     explicit DataSets(TDBModule& db);
 
-    // The rows of a catalog level that carry the keys of their card pictures (more than the
-    // first screen of cards of a large window holds).
+    // The rows of a catalog level read whole that carry the keys of their card pictures;
+    // a level's first piece carries them in all its rows.
     static constexpr int kRowsWithPictureKeys = 64;
     // The statement of a catalog level (qryPart), its parameter the level (PARENT). With
     // `withPictureKeys` its first rows also carry, in side columns, the keys of their card

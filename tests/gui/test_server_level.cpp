@@ -527,8 +527,7 @@ TEST_F(LevelReading, TheFirstScreenThroughTheServerCarriesItsOwnRowsNotTheWholeL
     showPage();
     enterBigGroup();
     screen();
-    ASSERT_LT(page->cardView()->cardsOnScreen(), DataSets::kRowsWithPictureKeys);
-    ASSERT_LT(DataSets::kRowsWithPictureKeys, members);
+    ASSERT_LT(page->cardView()->cardsOnScreen(), members);
 
     proxy->reset();
     enterLevel(bigGroup); // every row at once
@@ -540,12 +539,63 @@ TEST_F(LevelReading, TheFirstScreenThroughTheServerCarriesItsOwnRowsNotTheWholeL
     enterBigGroupAgain();
     const DelayProxy::Counts first = proxy->counts();
     EXPECT_EQ(first.roundTrips, 1);
-    EXPECT_EQ(db->qryPart().rowCount(), DataSets::kRowsWithPictureKeys);
+    EXPECT_EQ(db->qryPart().rowCount(), page->cardView()->cardsOnScreen());
     EXPECT_LT(first.bytesDown * 4, all.bytesDown * 3) << first.bytesDown << " bytes against " << all.bytesDown;
 
     proxy->reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(levelRows(), whole);
     EXPECT_EQ(proxy->counts().roundTrips, 1);
+    EXPECT_TRUE(prompt.shown().isEmpty()) << prompt.texts().join('|').toStdString();
+}
+
+// However large the window, the rows read first hold every card its first screen shows: the
+// screen painted before the rest of the level is read is the screen painted after it.
+// Through the server those rows bring their picture keys too, also when the screen holds
+// more cards than a level read whole brings keys for, so painting them asks nothing more.
+TEST_F(LevelReading, TheRowsReadFirstHoldEveryCardOfTheFirstScreenAtAnyWindowSize)
+{
+    const QSize sizes[] = {{1200, 800}, {1201, 801}, {400, 300}, {700, 1000}, {2300, 1300}};
+    for (const bool throughServer : {false, true}) {
+        const QString path = stationWithBigGroup(QStringLiteral("sizes%1.fdb").arg(int(throughServer)), true);
+        if (throughServer) {
+            if (!openThroughServer(path, true))
+                GTEST_SKIP() << "Firebird server not available: " << server->failure().toStdString();
+        } else {
+            ASSERT_TRUE(open(path));
+            prompt.clear(); // the station's own warnings at the open
+        }
+        showPage();
+        enterBigGroup(); // the pictures read once
+        screen();
+        for (const QSize& size : sizes) {
+            page->resize(size);
+            QCoreApplication::processEvents();
+            const QImage shown = enterBigGroupAgain();
+            const int held = db->qryPart().rowCount();
+            const qint64 trips = proxy ? proxy->counts().roundTrips : 0;
+            QCoreApplication::processEvents(); // the rest of the level
+            ASSERT_EQ(db->qryPart().rowCount(), members);
+            const QImage complete = screen();
+            EXPECT_EQ(shown, complete) << size.width() << "x" << size.height() << " server " << throughServer;
+            int lastShown = -1;
+            CardView& view = *page->cardView();
+            for (int row = 0; row < members; ++row)
+                if (view.visualRect(page->cardModel()->index(row, page->cardModel()->nameColumn()))
+                        .intersects(view.viewport()->rect()))
+                    lastShown = row;
+            EXPECT_GT(held, lastShown) << size.width() << "x" << size.height() << " server " << throughServer;
+            if (throughServer) {
+                EXPECT_EQ(trips, 1) << size.width() << "x" << size.height();
+                if (size == QSize(2300, 1300)) {
+                    EXPECT_GT(held, DataSets::kRowsWithPictureKeys);
+                    EXPECT_LT(held, members);
+                }
+            }
+        }
+        page.reset();
+        editor.reset();
+        db->closeConnection();
+    }
     EXPECT_TRUE(prompt.shown().isEmpty()) << prompt.texts().join('|').toStdString();
 }

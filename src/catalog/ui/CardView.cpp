@@ -60,10 +60,11 @@ int CardView::cardsOnScreen() const
     if (!isVisible())
         return 0;
     const QSize card = m_delegate->cardSize() + QSize(spacing(), spacing());
-    const QSize area = viewport()->size();
-    // One more column and two more rows than fit whole: cards cut by the edges.
-    const int columns = std::max(1, area.width() / std::max(1, card.width())) + 1;
-    const int rows = area.height() / std::max(1, card.height()) + 2;
+    // The cards wrap at the right edge, so no column is ever cut; a level without a scroll
+    // bar may have the scroll bar's width too. Two more rows than fit whole: rows cut at the
+    // top and the bottom.
+    const int columns = std::max(1, contentsRect().width() / std::max(1, card.width()));
+    const int rows = viewport()->height() / std::max(1, card.height()) + 2;
     return columns * rows;
 }
 
