@@ -82,6 +82,9 @@ struct Connection
     Lane up;   // client -> server
     Lane down; // server -> client
     bool clientSpoke = false;
+    // The question going on was asked before the counts were reset: its answer belongs to
+    // what was counted before.
+    bool askedBeforeReset = false;
     // The round trip going on, for the log.
     long long number = 0; // 0 while none is logged
     Clock::time_point asked{}, answered{}, answerEnd{};
@@ -233,8 +236,10 @@ void command(const std::string& line, std::vector<Connection>& connections)
                       g_bytesDown, connections.size());
         answer(text);
     } else if (line == "reset") {
-        for (Connection& c : connections)
+        for (Connection& c : connections) {
             logRoundTrip(c);
+            c.askedBeforeReset = c.clientSpoke;
+        }
         g_roundTrips = g_bytesUp = g_bytesDown = 0;
         g_cutAt = -1;
         g_logStart = Clock::now();
@@ -382,8 +387,10 @@ int main(int argc, char** argv)
                 if (g_bytesDown > before) {
                     if (c.clientSpoke) {
                         c.clientSpoke = false;
-                        ++g_roundTrips;
-                        c.number = g_roundTrips;
+                        if (!c.askedBeforeReset)
+                            ++g_roundTrips;
+                        c.number = c.askedBeforeReset ? -1 : g_roundTrips; // -1: not counted
+                        c.askedBeforeReset = false;
                         c.answered = received;
                     }
                     c.answerEnd = received;

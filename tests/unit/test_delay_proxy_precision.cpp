@@ -234,3 +234,41 @@ TEST(DelayProxyPrecision, EachPieceOfAnAnswerArrivesWhenDueHoweverTheAnswerIsCut
     std::printf("the proxy's best exchanges take %.3f ms beyond the set delay on average\n", sum / double(beyond.size()));
     EXPECT_LT(sum / double(beyond.size()), 0.25) << "ms beyond the set delay, on average at best";
 }
+
+// The counts after a reset are those of the exchanges asked after it: a question asked before
+// the reset whose answer comes after it belongs to what was counted before (a client may send
+// a question and read its answer only later, as the Firebird client does when it frees a
+// statement), while the bytes are counted as they pass.
+TEST(DelayProxyCounting, AnExchangeAskedBeforeTheResetIsNotCountedAfterIt)
+{
+    AnsweringPeer peer(1, std::chrono::microseconds(0));
+    ASSERT_GT(peer.port(), 0);
+    DelayProxy proxy(peer.port(), 5);
+    ASSERT_TRUE(proxy.failure().isEmpty()) << proxy.failure().toStdString();
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(proxy.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_TRUE(fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    noDelay(fd);
+    const std::vector<char> question(questionBytes, 'q');
+    std::vector<char> answer(answerBytes);
+
+    // Asked, the counts reset while its answer is on its way, then answered.
+    ASSERT_TRUE(writeAll(fd, question.data(), questionBytes));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    proxy.reset();
+    ASSERT_TRUE(readExactly(fd, answer.data(), answerBytes));
+    EXPECT_EQ(proxy.counts().roundTrips, 0);
+
+    // Asked and answered after the reset.
+    ASSERT_TRUE(writeAll(fd, question.data(), questionBytes));
+    ASSERT_TRUE(readExactly(fd, answer.data(), answerBytes));
+    const DelayProxy::Counts counts = proxy.counts();
+    EXPECT_EQ(counts.roundTrips, 1);
+    EXPECT_EQ(counts.bytesUp, questionBytes);
+    EXPECT_EQ(counts.bytesDown, 2 * answerBytes);
+    close(fd);
+    peer.finish();
+}
