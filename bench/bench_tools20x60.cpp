@@ -31,7 +31,8 @@
 //
 //   bench_tools20x60 [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present. With
-// OGE_BENCH_SHOT=<file.png> the window with the type expanded is saved there at the end.
+// OGE_BENCH_SHOT=<file.png> the window with the type expanded is saved there at the end,
+// drawn afresh, and beside it (<file>-screen.png) as its paints left it on the screen.
 
 #include "BenchArguments.h"
 #include "BenchSession.h"
@@ -58,6 +59,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -343,14 +345,15 @@ struct PaintCounter : QObject
 
 // What the event loop does after a command until the window stands still: posted events
 // (layout requests, queued calls), due timers and the paint of what changed, pass after
-// pass until a pass paints nothing more.
+// pass until two passes in a row paint nothing (a pass can start a zero timer whose paint
+// comes one pass later: the overview's scroll bar appears so after its panel narrowed).
 void settle(PaintCounter& paints)
 {
-    for (int pass = 0; pass < 10; ++pass) {
+    int quiet = 0;
+    for (int pass = 0; pass < 20 && quiet < 2; ++pass) {
         const int before = paints.paints;
         QCoreApplication::processEvents();
-        if (paints.paints == before && pass > 0)
-            return;
+        quiet = paints.paints == before && pass > 0 ? quiet + 1 : 0;
     }
 }
 
@@ -471,6 +474,10 @@ int main(int argc, char** argv)
             settle(paints);
             types.expand(types.indexOfType(kType));
             settle(paints);
+            // What the window's paints left on the screen, and the window drawn afresh.
+            const QString painted = QString(shot).replace(QStringLiteral(".png"), QStringLiteral("-screen.png"));
+            if (!tools.screen()->grabWindow(tools.winId()).save(painted, "PNG"))
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(painted));
             if (!tools.grab().save(shot, "PNG"))
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(shot));
         }
