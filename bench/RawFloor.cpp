@@ -19,11 +19,34 @@ struct RawFloor::Impl
         std::vector<unsigned char> in, out;
         std::vector<unsigned> intOffsets, intNulls, intTypes;
         std::vector<unsigned> blobOffsets, blobNulls;
+        std::vector<unsigned> outOffsets, outNulls;
     };
     IAttachment* attachment = nullptr;
     ITransaction* transaction = nullptr;
     std::vector<Statement> statements;
 };
+
+namespace {
+
+void bindIntegers(RawFloor::Impl::Statement& s, const std::vector<int>& parameters)
+{
+    for (size_t i = 0; i < s.intOffsets.size(); ++i) {
+        const int value = i < parameters.size() ? parameters[i] : 0;
+        const short notNull = 0;
+        std::memcpy(s.in.data() + s.intNulls[i], &notNull, sizeof notNull);
+        if (s.intTypes[i] == SQL_INT64) {
+            const qint64 wide = value;
+            std::memcpy(s.in.data() + s.intOffsets[i], &wide, sizeof wide);
+        } else if (s.intTypes[i] == SQL_SHORT) {
+            const short narrow = short(value);
+            std::memcpy(s.in.data() + s.intOffsets[i], &narrow, sizeof narrow);
+        } else {
+            std::memcpy(s.in.data() + s.intOffsets[i], &value, sizeof value);
+        }
+    }
+}
+
+} // namespace
 
 RawFloor::RawFloor(const QString& path) : m_impl(std::make_unique<Impl>())
 {
@@ -78,11 +101,14 @@ int RawFloor::prepare(const QString& sql)
         s.intTypes.push_back(s.input->getType(st.get(), i) & ~1u);
     }
     s.out.resize(s.output->getMessageLength(st.get()));
-    for (unsigned i = 0; i < s.output->getCount(st.get()); ++i)
+    for (unsigned i = 0; i < s.output->getCount(st.get()); ++i) {
+        s.outOffsets.push_back(s.output->getOffset(st.get(), i));
+        s.outNulls.push_back(s.output->getNullOffset(st.get(), i));
         if ((s.output->getType(st.get(), i) & ~1u) == SQL_BLOB) {
             s.blobOffsets.push_back(s.output->getOffset(st.get(), i));
             s.blobNulls.push_back(s.output->getNullOffset(st.get(), i));
         }
+    }
     st.check();
     m_impl->statements.push_back(std::move(s));
     return int(m_impl->statements.size()) - 1;
@@ -91,20 +117,7 @@ int RawFloor::prepare(const QString& sql)
 int RawFloor::run(int statement, const std::vector<int>& parameters, bool blobs, qint64* bytes)
 {
     Impl::Statement& s = m_impl->statements.at(size_t(statement));
-    for (size_t i = 0; i < s.intOffsets.size(); ++i) {
-        const int value = i < parameters.size() ? parameters[i] : 0;
-        const short notNull = 0;
-        std::memcpy(s.in.data() + s.intNulls[i], &notNull, sizeof notNull);
-        if (s.intTypes[i] == SQL_INT64) {
-            const qint64 wide = value;
-            std::memcpy(s.in.data() + s.intOffsets[i], &wide, sizeof wide);
-        } else if (s.intTypes[i] == SQL_SHORT) {
-            const short narrow = short(value);
-            std::memcpy(s.in.data() + s.intOffsets[i], &narrow, sizeof narrow);
-        } else {
-            std::memcpy(s.in.data() + s.intOffsets[i], &value, sizeof value);
-        }
-    }
+    bindIntegers(s, parameters);
     FbStatus st;
     IResultSet* cursor = s.handle->openCursor(st.get(), m_impl->transaction, s.input, s.in.data(), s.output, 0);
     st.check();
@@ -141,6 +154,35 @@ int RawFloor::run(int statement, const std::vector<int>& parameters, bool blobs,
     if (bytes)
         *bytes = read;
     return rows;
+}
+
+int RawFloor::run(int statement, const std::vector<int>& parameters,
+                  const std::function<void(const unsigned char* message)>& row)
+{
+    Impl::Statement& s = m_impl->statements.at(size_t(statement));
+    bindIntegers(s, parameters);
+    FbStatus st;
+    IResultSet* cursor = s.handle->openCursor(st.get(), m_impl->transaction, s.input, s.in.data(), s.output, 0);
+    st.check();
+    int rows = 0;
+    while (cursor->fetchNext(st.get(), s.out.data()) == IStatus::RESULT_OK) {
+        ++rows;
+        row(s.out.data());
+    }
+    st.check();
+    cursor->close(st.get());
+    st.check();
+    return rows;
+}
+
+unsigned RawFloor::columnOffset(int statement, int column) const
+{
+    return m_impl->statements.at(size_t(statement)).outOffsets.at(size_t(column));
+}
+
+unsigned RawFloor::nullOffset(int statement, int column) const
+{
+    return m_impl->statements.at(size_t(statement)).outNulls.at(size_t(column));
 }
 
 int RawFloor::askCreationStamp()

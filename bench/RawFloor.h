@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,13 @@ public:
     // set, reads every blob of every row whole. The number of rows; `bytes`, when given,
     // gets the blob bytes read.
     int run(int statement, const std::vector<int>& parameters, bool blobs = false, qint64* bytes = nullptr);
+    // Runs statement `statement` and hands each fetched row's raw message to `row` (column
+    // values where columnOffset() and nullOffset() say; nothing converted). The number of rows.
+    int run(int statement, const std::vector<int>& parameters,
+            const std::function<void(const unsigned char* message)>& row);
+    // Where output column `column` of a prepared statement lies in its row message.
+    unsigned columnOffset(int statement, int column) const;
+    unsigned nullOffset(int statement, int column) const;
 
     // Asks the engine for the database's creation time (what identifies the database in
     // the keys of the card pictures kept on disk); the bytes of the answer.

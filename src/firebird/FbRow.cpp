@@ -479,10 +479,10 @@ QVariant FbRow::valueAt(const Column& c, const unsigned char* p, const TextCodec
         // Dialect 1 keeps NUMERIC(15,2) as a double that already holds the scaled value.
         return QVariant(get<double>(p));
     case SQL_TEXT:
-        return QVariant(codec.decode(QByteArray(reinterpret_cast<const char*>(p), c.length)));
+        return QVariant(codec.decode(reinterpret_cast<const char*>(p), qsizetype(c.length)));
     case SQL_VARYING:
-        return QVariant(codec.decode(QByteArray(reinterpret_cast<const char*>(p) + sizeof(ISC_USHORT),
-                                                get<ISC_USHORT>(p))));
+        return QVariant(codec.decode(reinterpret_cast<const char*>(p) + sizeof(ISC_USHORT),
+                                     qsizetype(get<ISC_USHORT>(p))));
     case SQL_TIMESTAMP:
         return QVariant(toDateTime(get<ISC_TIMESTAMP>(p)));
     case SQL_TYPE_DATE:

@@ -33,6 +33,7 @@ struct FbStatement::Impl final : FbSessionMember
     FbParameters parameters;
     FbRow row;
     std::function<void()> beforeCursorEnds;
+    FbStatus fetchStatus; // one for every fetch: a status object is made and freed per call otherwise
 
     ~Impl() { release(); }
 
@@ -397,7 +398,8 @@ bool FbStatement::fetch()
         throw FbError(QStringLiteral("Cannot fetch: the statement has no open cursor (execute it first)."));
     Firebird::ITransaction* tx = d.activeTransaction();
     LongRead::tick();
-    FbStatus st;
+    FbStatus& st = d.fetchStatus;
+    st.clear();
     const int rc = d.cursor->fetchNext(st.get(), d.row.buffer());
     st.check();
     if (rc == Firebird::IStatus::RESULT_OK) {

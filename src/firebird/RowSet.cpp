@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -409,11 +410,26 @@ bool RowSet::readRow(QVector<Row>& into)
     Row row;
     row.id = m_nextId++;
     row.values.resize(m_columns.size());
+    // Straight from the row message: the columns are described once per statement, and a
+    // value that is not a blob converts as FbStatement::value() converts it.
+    const FbRow& message = m_select->currentRow();
+    const std::vector<FbRow::Column>& described = message.columns();
+    const unsigned char* bytes = message.message();
+    const TextCodec& codec = m_select->codec();
+    QVariant* values = row.values.data();
     for (int i = 0; i < m_columns.size(); ++i) {
         const int source = m_ownSource.at(i);
-        if (m_select->isNull(source))
+        const FbRow::Column& c = described[size_t(source)];
+        ISC_SHORT null = 0;
+        std::memcpy(&null, bytes + c.nullOffset, sizeof null);
+        if (null)
             continue;
-        row.values[i] = m_raw.at(i) ? QVariant(m_select->blob(source)) : m_select->value(source);
+        if (m_raw.at(i))
+            values[i] = QVariant(m_select->blob(source));
+        else if (c.type == SQL_BLOB)
+            values[i] = m_select->value(source);
+        else
+            values[i] = FbRow::valueAt(c, bytes + c.offset, codec);
     }
     if (!m_sideNames.isEmpty()) {
         for (int i = 0; i < m_sideNames.size(); ++i) {

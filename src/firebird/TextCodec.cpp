@@ -90,6 +90,13 @@ QString TextCodec::decode(const QByteArray& bytes) const
     return dec(bytes);
 }
 
+QString TextCodec::decode(const char* data, qsizetype size) const
+{
+    if (m_asciiCompatible && std::all_of(data, data + size, [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(data, size);
+    return decode(QByteArray(data, size));
+}
+
 const QByteArray& TextCodec::utf8Mark()
 {
     static const QByteArray mark("\xEF\xBB\xBF", 3);

@@ -10,6 +10,9 @@ class TextCodec
 public:
     explicit TextCodec(const QString& codePage = QStringLiteral("windows-1252")); // throws FbError if unknown
     QString decode(const QByteArray& bytes) const;
+    // The same for `size` bytes at `data` (a column's characters in a row message): plain
+    // ASCII is decoded straight from there, without a copy of the bytes.
+    QString decode(const char* data, qsizetype size) const;
     QByteArray encode(const QString& text) const; // characters outside the page become '?'
     // Stored text that may begin with the UTF-8 mark EF BB BF: with it, the UTF-8 text after
     // exactly that one mark (a U+FEFF of the text itself stays); without it, text in this

@@ -110,9 +110,14 @@ QVariant OperationsOverviewModel::value(int dataRow, Column column) const
 
 void OperationsOverviewModel::setFilter(int operationTypeFilter, bool focusedToolOnly, int focusedTool)
 {
+    const QList<int> before = shownDataRows();
     m_typeFilter = operationTypeFilter;
     m_toolOnly = focusedToolOnly;
     m_focusedTool = focusedTool;
+    // The same operations shown as before (another tool without operations, the same
+    // filter again): the tree stays as it is, its groups opened or closed as they were.
+    if (shownDataRows() == before)
+        return;
     applyFilter();
 }
 

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
+#include <QSplitter>
 #include <QTest>
 
 namespace {
@@ -148,4 +149,48 @@ TEST_F(ToolsPaintTest, TheListDrawsItsCellsAsTheTableDoes)
             + QPoint(1, 1);
         EXPECT_EQ(ours.pixelColor(marked), Palette::refusedCell()) << "the value that does not fit is not marked";
     }
+}
+
+TEST_F(ToolsPaintTest, OpeningATypeThatShowsTheSameOperationsLeavesTheOverviewUnpainted)
+{
+    // The built-in types 6 and 7 have no tools: with either focused the overview shows the
+    // operations without a tool. The planner has placed the panels, so they keep their widths.
+    showWindow();
+    QSplitter* panels = nullptr;
+    for (QSplitter* splitter : tools->findChildren<QSplitter*>())
+        if (splitter->orientation() == Qt::Horizontal)
+            panels = splitter;
+    ASSERT_NE(panels, nullptr);
+    emit panels->splitterMoved(panels->sizes().value(0), 1);
+    types()->expand(types()->indexOfType(6));
+    settle();
+    auto* overview = tools->findChild<OverviewTreeView*>(QStringLiteral("tvTighten"));
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(overview->isVisible());
+    const QStringList shownBefore = [&] {
+        QStringList rows;
+        for (int r = 0; r < overview->model()->rowCount(); ++r)
+            rows << overview->model()->index(r, 1).data().toString();
+        return rows;
+    }();
+
+    PaintLog log;
+    log.area = types();
+    log.watched.insert(overview->viewport(), {});
+    log.watched.insert(overview->header()->viewport(), {});
+    log.watched.insert(typeRow(7), {});
+    qApp->installEventFilter(&log);
+    types()->expand(types()->indexOfType(7));
+    settle();
+    qApp->removeEventFilter(&log);
+
+    ASSERT_TRUE(typeRow(7)->isExpanded());
+    EXPECT_EQ(types()->focusedRow(), typeRow(7));
+    EXPECT_FALSE(log.watched.value(typeRow(7)).isEmpty()) << "the opened type was not painted";
+    EXPECT_TRUE(log.watched.value(overview->viewport()).isEmpty()) << "the overview was painted again";
+    EXPECT_TRUE(log.watched.value(overview->header()->viewport()).isEmpty()) << "the overview's header was painted again";
+    QStringList shownAfter;
+    for (int r = 0; r < overview->model()->rowCount(); ++r)
+        shownAfter << overview->model()->index(r, 1).data().toString();
+    EXPECT_EQ(shownAfter, shownBefore);
 }

@@ -7,6 +7,7 @@
 #include "tools/ToolsData.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 // A station with a GWK tool type (20: tool 3 with programs 5 and 6) and an ERGOSPIN type
 // (21: tool 4), and three operations: "M8" on tool 3 program 5 socket 2 (type 1) with the
@@ -115,6 +116,36 @@ TEST_F(ToolsDataTest, OverviewFilterByOperationTypeAndFocusedTool)
         EXPECT_EQ(shown(model), c.rows) << c.type << " " << c.toolOnly << " " << c.tool;
         EXPECT_EQ(model.rowCount(), c.rows.size());
     }
+}
+
+TEST_F(ToolsDataTest, OverviewIsResetOnlyWhenTheFilterShowsOtherRows)
+{
+    OperationsOverviewModel model;
+    model.load(db->qryTighten());
+    model.setFilter(0, true, 5); // a tool without operations
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    struct Case { int type; bool toolOnly; int tool; QStringList rows; bool reset; };
+    const Case cases[] = {
+        {0, true, 5, {}, false},                     // the same filter again
+        {0, true, 6, {}, false},                     // another tool without operations
+        {2, true, 6, {}, false},
+        {2, true, 4, {QStringLiteral("M8/4")}, true},
+        {2, false, 0, {QStringLiteral("M8/4")}, false}, // the box off, the same rows
+        {0, false, 0, {QStringLiteral("M10/"), QStringLiteral("M8/3"), QStringLiteral("M8/4")}, true},
+        {0, false, 7, {QStringLiteral("M10/"), QStringLiteral("M8/3"), QStringLiteral("M8/4")}, false},
+        {0, true, 7, {}, true},
+    };
+    for (const Case& c : cases) {
+        resets.clear();
+        model.setFilter(c.type, c.toolOnly, c.tool);
+        EXPECT_EQ(shown(model), c.rows) << c.type << " " << c.toolOnly << " " << c.tool;
+        EXPECT_EQ(resets.size(), c.reset ? 1 : 0) << c.type << " " << c.toolOnly << " " << c.tool;
+    }
+    // A filter that stays while the operations are read again still shows the new rows.
+    FbStatement(db->taGraficInterface(), QStringLiteral("delete from AKTION_02 where TOOL = 4")).execute();
+    model.load(db->qryTighten());
+    model.setFilter(0, false, 7);
+    EXPECT_EQ(shown(model), (QStringList{QStringLiteral("M10/"), QStringLiteral("M8/3")}));
 }
 
 TEST_F(ToolsDataTest, GroupingByToolNestsTheRowsAndSwapsTheShownColumns)

@@ -1,6 +1,7 @@
 #include "tools/ui/OverviewTreeView.h"
 
 #include "tools/OperationsOverviewModel.h"
+#include "tools/ui/OverviewHeader.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -8,6 +9,12 @@
 
 OverviewTreeView::OverviewTreeView(QWidget* parent) : QTreeView(parent)
 {
+    // Set up as the tree sets up its own header.
+    auto* header = new OverviewHeader(this);
+    header->setSectionsMovable(true);
+    header->setStretchLastSection(true);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setHeader(header);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);

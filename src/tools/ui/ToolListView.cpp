@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <array>
 #include <vector>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -56,13 +57,24 @@ void ToolListView::fitColumnsToContent()
     // with its kerning.
     const QFontMetrics cells(font());
     const QFontMetrics captions(horizontalHeader()->font());
+    // Letters of the first 256 code points (nearly every text) in a table, others by hash.
+    std::array<int, 256> latin;
+    latin.fill(-1);
     QHash<char16_t, int> advances;
     const auto textWidth = [&](const QString& text) {
         int width = 0;
         for (const QChar c : text) {
-            auto known = advances.constFind(c.unicode());
+            const char16_t code = c.unicode();
+            if (code < latin.size()) {
+                int& advance = latin[code];
+                if (advance < 0)
+                    advance = cells.horizontalAdvance(c);
+                width += advance;
+                continue;
+            }
+            auto known = advances.constFind(code);
             if (known == advances.constEnd())
-                known = advances.insert(c.unicode(), cells.horizontalAdvance(c));
+                known = advances.insert(code, cells.horizontalAdvance(c));
             width += *known;
         }
         return width;
