@@ -329,19 +329,6 @@ int main(int argc, char** argv)
         if (ppoll(fds.data(), fds.size(), &timeout, nullptr) < 0 && errno != EINTR)
             break;
 
-        if (fds[0].revents & (POLLIN | POLLHUP)) {
-            char buffer[256];
-            const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n <= 0)
-                inputOpen = false;
-            else
-                input.append(buffer, static_cast<size_t>(n));
-            size_t eol;
-            while ((eol = input.find('\n')) != std::string::npos) {
-                command(input.substr(0, eol), connections);
-                input.erase(0, eol + 1);
-            }
-        }
         if (fds[1].revents & POLLIN) {
             const int client = accept(listener, nullptr, nullptr);
             if (client >= 0) {
@@ -369,11 +356,14 @@ int main(int argc, char** argv)
                 if (!readInto(c.client, c.up, delay, g_bytesUp, received, late))
                     c.closing = true;
                 if (g_bytesUp > before) {
-                    if (!c.clientSpoke) {
+                    // A question after the answer, or the first one after a reset while one
+                    // asked before it is still unanswered: a round trip of its own.
+                    if (!c.clientSpoke || c.askedBeforeReset) {
                         logRoundTrip(c); // the last one is answered whole
                         c.asked = received;
                         c.bytesUp = c.bytesDown = 0;
                         c.readLate = late;
+                        c.askedBeforeReset = false;
                     }
                     c.clientSpoke = true;
                     c.bytesUp += static_cast<size_t>(g_bytesUp - before);
@@ -402,6 +392,21 @@ int main(int argc, char** argv)
             ok = flush(c.server, c.up, due) && flush(c.client, c.down, due);
             if (!ok || (c.closing && c.up.queue.empty() && c.down.queue.empty()))
                 closeConnection(c);
+        }
+        // Commands after the connections' bytes: a question that came before a reset is read
+        // before it, also when the proxy woke up late for both.
+        if (fds[0].revents & (POLLIN | POLLHUP)) {
+            char buffer[256];
+            const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0)
+                inputOpen = false;
+            else
+                input.append(buffer, static_cast<size_t>(n));
+            size_t eol;
+            while ((eol = input.find('\n')) != std::string::npos) {
+                command(input.substr(0, eol), connections);
+                input.erase(0, eol + 1);
+            }
         }
         for (size_t i = connections.size(); i-- > 0;) {
             if (connections[i].client < 0)

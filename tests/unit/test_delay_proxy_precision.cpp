@@ -238,7 +238,8 @@ TEST(DelayProxyPrecision, EachPieceOfAnAnswerArrivesWhenDueHoweverTheAnswerIsCut
 // The counts after a reset are those of the exchanges asked after it: a question asked before
 // the reset whose answer comes after it belongs to what was counted before (a client may send
 // a question and read its answer only later, as the Firebird client does when it frees a
-// statement), while the bytes are counted as they pass.
+// statement), while a question after the reset is one round trip of its own even when the
+// earlier one is not answered yet; the bytes are counted as they pass.
 TEST(DelayProxyCounting, AnExchangeAskedBeforeTheResetIsNotCountedAfterIt)
 {
     AnsweringPeer peer(1, std::chrono::microseconds(0));
@@ -255,6 +256,10 @@ TEST(DelayProxyCounting, AnExchangeAskedBeforeTheResetIsNotCountedAfterIt)
     const std::vector<char> question(questionBytes, 'q');
     std::vector<char> answer(answerBytes);
 
+    // One exchange: the proxy has taken the connection on.
+    ASSERT_TRUE(writeAll(fd, question.data(), questionBytes));
+    ASSERT_TRUE(readExactly(fd, answer.data(), answerBytes));
+
     // Asked, the counts reset while its answer is on its way, then answered.
     ASSERT_TRUE(writeAll(fd, question.data(), questionBytes));
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -265,10 +270,22 @@ TEST(DelayProxyCounting, AnExchangeAskedBeforeTheResetIsNotCountedAfterIt)
     // Asked and answered after the reset.
     ASSERT_TRUE(writeAll(fd, question.data(), questionBytes));
     ASSERT_TRUE(readExactly(fd, answer.data(), answerBytes));
-    const DelayProxy::Counts counts = proxy.counts();
+    DelayProxy::Counts counts = proxy.counts();
     EXPECT_EQ(counts.roundTrips, 1);
     EXPECT_EQ(counts.bytesUp, questionBytes);
     EXPECT_EQ(counts.bytesDown, 2 * answerBytes);
+
+    // Asked, the counts reset, asked again before the first answer came: the second question
+    // is one round trip after the reset.
+    ASSERT_TRUE(writeAll(fd, question.data(), questionBytes));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    proxy.reset();
+    ASSERT_TRUE(writeAll(fd, question.data(), questionBytes));
+    ASSERT_TRUE(readExactly(fd, answer.data(), answerBytes));
+    ASSERT_TRUE(readExactly(fd, answer.data(), answerBytes));
+    counts = proxy.counts();
+    EXPECT_EQ(counts.roundTrips, 1);
+    EXPECT_EQ(counts.bytesUp, questionBytes);
     close(fd);
     peer.finish();
 }
