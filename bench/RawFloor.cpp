@@ -116,25 +116,20 @@ int RawFloor::prepare(const QString& sql)
 
 int RawFloor::run(int statement, const std::vector<int>& parameters, bool blobs, qint64* bytes)
 {
-    Impl::Statement& s = m_impl->statements.at(size_t(statement));
-    bindIntegers(s, parameters);
-    FbStatus st;
-    IResultSet* cursor = s.handle->openCursor(st.get(), m_impl->transaction, s.input, s.in.data(), s.output, 0);
-    st.check();
-    int rows = 0;
+    const Impl::Statement& s = m_impl->statements.at(size_t(statement));
     qint64 read = 0;
     std::vector<unsigned char> segment(65535);
-    while (cursor->fetchNext(st.get(), s.out.data()) == IStatus::RESULT_OK) {
-        ++rows;
+    FbStatus st;
+    const int rows = run(statement, parameters, [&](const unsigned char* message) {
         if (!blobs)
-            continue;
+            return;
         for (size_t b = 0; b < s.blobOffsets.size(); ++b) {
             short isNull = 0;
-            std::memcpy(&isNull, s.out.data() + s.blobNulls[b], sizeof isNull);
+            std::memcpy(&isNull, message + s.blobNulls[b], sizeof isNull);
             if (isNull)
                 continue;
             ISC_QUAD id;
-            std::memcpy(&id, s.out.data() + s.blobOffsets[b], sizeof id);
+            std::memcpy(&id, message + s.blobOffsets[b], sizeof id);
             IBlob* blob = m_impl->attachment->openBlob(st.get(), m_impl->transaction, &id, 0, nullptr);
             st.check();
             unsigned length = 0;
@@ -147,10 +142,7 @@ int RawFloor::run(int statement, const std::vector<int>& parameters, bool blobs,
             blob->close(st.get());
             st.clear();
         }
-    }
-    st.check();
-    cursor->close(st.get());
-    st.check();
+    });
     if (bytes)
         *bytes = read;
     return rows;
