@@ -407,7 +407,8 @@ int main(int argc, char** argv)
                 if (acked)
                     ack.read(reply, 5); // "ack\n\0": the profiler has done it
             };
-            // OGE_BENCH_TRACE=1: the paints and layout requests of the last round, widget by widget.
+            // OGE_BENCH_TRACE=1: the paints and layout requests of the last round, widget by
+            // widget; =2: and those of closing the type after it.
             struct Trace : QObject
             {
                 bool eventFilter(QObject* watched, QEvent* event) override
@@ -446,6 +447,13 @@ int main(int argc, char** argv)
                 settle(counter);
                 qApp->removeEventFilter(&trace);
                 tell("disable\n");
+            }
+            if (qEnvironmentVariableIntValue("OGE_BENCH_TRACE") > 1) { // and closing the type again
+                std::printf("closing\n");
+                qApp->installEventFilter(&trace);
+                types.collapse(types.indexOfType(kType));
+                settle(counter);
+                qApp->removeEventFilter(&trace);
             }
             qApp->removeEventFilter(&counter);
             return 0;
