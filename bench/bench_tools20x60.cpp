@@ -58,6 +58,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -387,6 +389,75 @@ int main(int argc, char** argv)
         tools.InitToolsWindow();
         QCoreApplication::processEvents();
         ToolTypeList& types = *tools.toolTypes();
+
+        // OGE_BENCH_PROFILE=<rounds>: only ours, that many rounds, for a profiler. With
+        // OGE_BENCH_PERF_CTL=<fifo> and OGE_BENCH_PERF_ACK=<fifo> (perf record
+        // --control=fifo:<ctl>,<ack> -D -1) the profiler records the measured part alone.
+        if (const int profileRounds = qEnvironmentVariableIntValue("OGE_BENCH_PROFILE"); profileRounds > 0) {
+            PaintCounter counter;
+            qApp->installEventFilter(&counter);
+            QFile control(qEnvironmentVariable("OGE_BENCH_PERF_CTL"));
+            QFile ack(qEnvironmentVariable("OGE_BENCH_PERF_ACK"));
+            const bool controlled = !control.fileName().isEmpty() && control.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+            const bool acked = controlled && !ack.fileName().isEmpty() && ack.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            const auto tell = [&](const char* command) {
+                if (controlled)
+                    control.write(command);
+                char reply[5];
+                if (acked)
+                    ack.read(reply, 5); // "ack\n\0": the profiler has done it
+            };
+            // OGE_BENCH_TRACE=1: the paints and layout requests of the last round, widget by
+            // widget; =2: and those of closing the type after it.
+            struct Trace : QObject
+            {
+                bool eventFilter(QObject* watched, QEvent* event) override
+                {
+                    if (event->type() == QEvent::Paint || event->type() == QEvent::LayoutRequest
+                        || event->type() == QEvent::UpdateLater) {
+                        QString what = event->type() == QEvent::Paint ? QStringLiteral("paint %1").arg(
+                                                                            [&] {
+                                                                                const QRect r = static_cast<QPaintEvent*>(event)->rect();
+                                                                                return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+                                                                            }())
+                                     : event->type() == QEvent::LayoutRequest ? QStringLiteral("layout")
+                                                                              : QStringLiteral("update-later");
+                        QString path;
+                        for (QObject* o = watched; o; o = o->parent())
+                            path = QStringLiteral("%1(%2)/").arg(QString::fromLatin1(o->metaObject()->className()), o->objectName()) + path;
+                        std::printf("%s %s\n", qPrintable(what), qPrintable(path));
+                    }
+                    return false;
+                }
+            } trace;
+            const bool tracing = qEnvironmentVariableIntValue("OGE_BENCH_TRACE") > 0;
+            if (tracing)
+                for (QAbstractScrollArea* area : tools.findChildren<QAbstractScrollArea*>())
+                    QObject::connect(area->horizontalScrollBar(), &QScrollBar::rangeChanged, area, [area](int a, int b) {
+                        std::printf("range %s %d..%d\n", area->metaObject()->className(), a, b);
+                    });
+            for (int round = 0; round < profileRounds; ++round) {
+                types.reload();
+                const int index = types.indexOfType(kType);
+                settle(counter);
+                tell("enable\n");
+                if (tracing && round == profileRounds - 1)
+                    qApp->installEventFilter(&trace);
+                types.expand(index);
+                settle(counter);
+                qApp->removeEventFilter(&trace);
+                tell("disable\n");
+            }
+            if (qEnvironmentVariableIntValue("OGE_BENCH_TRACE") > 1) { // and closing the type again
+                std::printf("closing\n");
+                qApp->installEventFilter(&trace);
+                types.collapse(types.indexOfType(kType));
+                settle(counter);
+                qApp->removeEventFilter(&trace);
+            }
+            qApp->removeEventFilter(&counter);
+            return 0;
+        }
 
         Floor floor(path, tools.data().qryValues().sql());
         FloorLayout layout;

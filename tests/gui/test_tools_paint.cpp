@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 
@@ -193,4 +194,93 @@ TEST_F(ToolsPaintTest, OpeningATypeThatShowsTheSameOperationsLeavesTheOverviewUn
     for (int r = 0; r < overview->model()->rowCount(); ++r)
         shownAfter << overview->model()->index(r, 1).data().toString();
     EXPECT_EQ(shownAfter, shownBefore);
+}
+
+// Opening a type with many wide columns widens the tool list's panel past what the window
+// gives it (its scroll bar appears) and narrows the overview; closing it again takes the bar
+// away. Either way every widget of the window is painted at most once, in the window's first
+// pass (the row's header is not painted stretched over the hidden list first), and the scroll
+// bars end as the lists' widths need them.
+TEST_F(ToolsPaintTest, OpeningOrClosingAWideTypePaintsEveryWidgetOnceWithItsScrollBarsAsNeeded)
+{
+    for (int p = 1; p <= 40; ++p) {
+        exec(QStringLiteral("insert into TT_PARAMS (FID, TOOLTYPE_ID, PARAMTYPE, NAME, DESCRIPTION, SEQ, STRLEN, SUBSET) "
+                            "values (%1, 3, 'String', 'P%2', 'ein recht langer Parametername %2', %2, 40, '1')")
+                 .arg(9100 + p)
+                 .arg(p));
+        exec(QStringLiteral("insert into TT_VALUES (PARAMID, TOOL_ID, VAL) values (%1, 6, 'Wert')").arg(9100 + p));
+    }
+    reinit();
+    showWindow();
+    ToolTypeRow* row = typeRow(3);
+    ASSERT_NE(row, nullptr);
+    if (row->isExpanded()) {
+        types()->collapse(types()->indexOfType(3));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(types()->horizontalScrollBar()->isVisible()) << "the closed types already need a scroll bar";
+
+    struct Case
+    {
+        const char* name;
+        bool open;
+    };
+    for (const Case& step : {Case{"opening", true}, Case{"closing", false}}) {
+        SCOPED_TRACE(step.name);
+        // Every widget's paints, counted per widget, and those after the first pass.
+        struct Paints : QObject
+        {
+            QWidget* window = nullptr;
+            QHash<QObject*, int> count;
+            bool eventFilter(QObject* object, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint && object->isWidgetType()
+                    && static_cast<QWidget*>(object)->window() == window)
+                    ++count[object];
+                return false;
+            }
+        } paints;
+        paints.window = tools->window();
+        qApp->installEventFilter(&paints);
+        step.open ? types()->expand(types()->indexOfType(3)) : types()->collapse(types()->indexOfType(3));
+        QCoreApplication::processEvents(); // the window's first pass
+        const QHash<QObject*, int> firstPass = paints.count;
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+        qApp->removeEventFilter(&paints);
+
+        ASSERT_EQ(row->isExpanded(), step.open);
+        EXPECT_FALSE(firstPass.isEmpty()) << "nothing was painted";
+        // The overview's header is moved by its tree and painted again one pass after the
+        // window's first paint when the overview shows the operations of another type; that
+        // is left as it is and not checked here.
+        QHeaderView* overviewHeader = tools->findChild<OverviewTreeView*>(QStringLiteral("tvTighten"))->header();
+        for (auto at = paints.count.cbegin(); at != paints.count.cend(); ++at) {
+            if (at.key() == overviewHeader || overviewHeader->isAncestorOf(static_cast<QWidget*>(at.key())))
+                continue;
+            const QString widget = QString::fromLatin1(at.key()->metaObject()->className()) + QLatin1Char(' ')
+                + at.key()->objectName() + QLatin1Char(' ')
+                + (at.key()->parent() ? QString::fromLatin1(at.key()->parent()->metaObject()->className()) + QLatin1Char(' ')
+                           + at.key()->parent()->objectName()
+                                      : QString());
+            EXPECT_EQ(at.value(), 1) << qPrintable(widget) << " painted " << at.value() << " times";
+            EXPECT_EQ(firstPass.value(at.key()), at.value()) << qPrintable(widget) << " painted after the first pass";
+        }
+        // The scroll bars as the lists' widths need them, each painted with the window.
+        for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(types()),
+                                          static_cast<QAbstractScrollArea*>(tools->findChild<OverviewTreeView*>(
+                                              QStringLiteral("tvTighten")))}) {
+            ASSERT_NE(area, nullptr);
+            QScrollBar* bar = area->horizontalScrollBar();
+            SCOPED_TRACE(area->metaObject()->className());
+            EXPECT_EQ(bar->isVisible(), bar->maximum() > 0);
+            if (bar->isVisible())
+                EXPECT_EQ(paints.count.value(bar), 1) << "the scroll bar shown was not painted";
+        }
+        if (step.open)
+            EXPECT_TRUE(types()->horizontalScrollBar()->isVisible()) << "the wide type did not need the tool list's bar";
+        else
+            EXPECT_FALSE(types()->horizontalScrollBar()->isVisible()) << "the bar stayed after the type was closed";
+    }
 }

@@ -22,7 +22,9 @@
 #include "tools/ui/ToolTypeRow.h"
 #include "tools/ui/ToolsGrid.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
@@ -111,8 +113,12 @@ bool TToolsForm::eventFilter(QObject* watched, QEvent* event)
     // The rows are laid out anew (a type opened or closed, its columns fitted): the panels
     // take their widths now, so that the window's next paint shows the rows at their final
     // width (a later fit would paint the window twice).
-    if (event->type() == QEvent::LayoutRequest && m_types && watched == m_types->widget())
+    if (event->type() == QEvent::LayoutRequest && m_types && watched == m_types->widget()) {
         fitPanels(width());
+        if (QLayout* rows = m_types->widget()->layout())
+            rows->activate(); // the rows at their new size: the list's scroll range set now
+        showOrHideScrollBarsNow();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -478,4 +484,23 @@ void TToolsForm::fitPanels(int width)
     const int least = available / 4;
     const int left = qBound(least, m_types->neededWidth(), available - least);
     m_horizontal->setSizes({left, available - left});
+}
+
+// A list whose scroll range changed shows or hides its scroll bars in a queued call, and a
+// scroll bar shown asks for its paint and the list's layout in posted events: all of them
+// come after the window's next paint, which would paint the list at its old size first and
+// the bars and the list again one pass later. Delivered now, the panels are painted once.
+void TToolsForm::showOrHideScrollBarsNow()
+{
+    QAbstractScrollArea* areas[] = {m_types, m_overview->view(), m_programs->view()};
+    for (QAbstractScrollArea* area : areas) {
+        if (!area)
+            continue;
+        QCoreApplication::sendPostedEvents(area, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(area, QEvent::LayoutRequest);
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+            QCoreApplication::sendPostedEvents(bar->parentWidget(), QEvent::UpdateLater);
+            QCoreApplication::sendPostedEvents(bar, QEvent::UpdateLater);
+        }
+    }
 }

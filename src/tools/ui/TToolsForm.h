@@ -131,6 +131,7 @@ private:
     QString toolLabel(int tool) const;
     // The widths of the tool list and the right-hand panel in a window `width` wide.
     void fitPanels(int width);
+    void showOrHideScrollBarsNow();
     void toolTypeFocused(int index);
     void toolFocused(int index);
     void scriptEdited(int index, const QString& script);

@@ -235,8 +235,13 @@ void ToolTypeList::expandAll()
 
 void ToolTypeList::collapse(int index)
 {
-    if (ToolTypeRow* target = row(index))
+    if (ToolTypeRow* target = row(index)) {
         target->setExpanded(false);
+        // The rows are laid out anew now, with the row's own layout, not one pass later: the
+        // window's next paint shows the closed row at its place and the panels at their new
+        // widths, without a paint of the row's header stretched over the hidden list first.
+        m_layout->invalidate();
+    }
 }
 
 void ToolTypeList::rebuildType(int typeId)
