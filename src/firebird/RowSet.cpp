@@ -182,19 +182,25 @@ bool RowSet::restDue() const
     return m_firstPiece > 0 && !m_readingRest && m_firstPieceRows >= m_firstPiece;
 }
 
+// The statement `kept` when it is still prepared with `sql`, for this set's transaction and
+// without parameters; otherwise `sql` prepared anew.
+std::unique_ptr<FbStatement> RowSet::keptOrPrepared(std::unique_ptr<FbStatement>& kept, const QString& sql)
+{
+    if (kept && kept->isPrepared() && kept->sql() == sql) {
+        std::unique_ptr<FbStatement> statement = std::move(kept);
+        statement->setTransaction(transaction());
+        statement->clearParameters();
+        return statement;
+    }
+    kept.reset();
+    return std::make_unique<FbStatement>(transaction(), sql);
+}
+
 // The first piece ended with as many rows as it was allowed: the rest's select goes on after
 // its last row, in the same transaction.
 void RowSet::startRest()
 {
-    std::unique_ptr<FbStatement> rest;
-    if (m_restKept && m_restKept->isPrepared() && m_restKept->sql() == m_restSentSql) {
-        rest = std::move(m_restKept);
-        rest->setTransaction(transaction());
-        rest->clearParameters();
-    } else {
-        m_restKept.reset();
-        rest = std::make_unique<FbStatement>(transaction(), m_restSentSql);
-    }
+    std::unique_ptr<FbStatement> rest = keptOrPrepared(m_restKept, m_restSentSql);
     if (rest->columnNames() != m_select->columnNames())
         throw FbError(QStringLiteral("%1: the rest's select reads other columns").arg(m_name));
     for (int i = 0; i < m_restParamNames.size(); ++i) {
@@ -225,15 +231,7 @@ void RowSet::openReading(int limit, int firstPiece)
         return;
     if (m_sentSql.isEmpty())
         throw FbError(QStringLiteral("%1: no statement").arg(m_name));
-    std::unique_ptr<FbStatement> select;
-    if (m_kept && m_kept->isPrepared() && m_kept->sql() == m_sentSql) {
-        select = std::move(m_kept);
-        select->setTransaction(transaction());
-        select->clearParameters();
-    } else {
-        m_kept.reset();
-        select = std::make_unique<FbStatement>(transaction(), m_sentSql);
-    }
+    std::unique_ptr<FbStatement> select = keptOrPrepared(m_kept, m_sentSql);
     // With a rest's select the set's own reads the first piece (all of it for open()).
     const bool inPieces = !m_restSql.isEmpty();
     for (int i = 0; i < m_paramNames.size(); ++i) {

@@ -204,6 +204,7 @@ private:
     void openReading(int limit, int firstPiece = -1);
     bool restDue() const;
     void startRest();
+    std::unique_ptr<FbStatement> keptOrPrepared(std::unique_ptr<FbStatement>& kept, const QString& sql);
     void readRestBeforeEnd();
     void run(Event event);
     void requireBrowse(const char* what) const;
