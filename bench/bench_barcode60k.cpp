@@ -28,6 +28,7 @@
 //   bench_barcode60k [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
 
+#include "base/ui/ClippedStyle.h"
 #include "BenchArguments.h"
 #include "StationGenerator.h"
 
@@ -201,6 +202,7 @@ int main(int argc, char** argv)
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     StationArguments arguments(argc, argv, QStringLiteral("barcode60k.fdb"));
     const QString& path = arguments.path;
     try {

@@ -18,6 +18,7 @@
 //   bench_images100 [folder]
 // A given folder is filled when it holds no pictures yet and used as it is otherwise.
 
+#include "base/ui/ClippedStyle.h"
 #include "BenchArguments.h"
 #include "BenchCache.h"
 #include "base/ProgramSettings.h"
@@ -236,6 +237,7 @@ int main(int argc, char** argv)
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     if (!QFile::exists(imageMagick)) {
         std::fprintf(stderr, "ImageMagick (%s) is needed\n", qPrintable(imageMagick));
         return 2;

@@ -21,6 +21,7 @@
 // first reads, "job200 first_load_ms=<x> floor_first_load_ms=<y> first_load_floor_ratio=<z>"
 // (a job opened first after the database was opened, against the floor with its preparing).
 
+#include "base/ui/ClippedStyle.h"
 #include "BenchArguments.h"
 #include "BenchSession.h"
 #include "BenchTiming.h"
@@ -377,6 +378,7 @@ int main(int argc, char** argv)
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("job200.fdb"));
     if (!QFile::copy(QStringLiteral(OGE_PROGRAM_DIR "/basic.fdb"), database)) {

@@ -28,6 +28,7 @@
 // basic.fdb defaults to the one beside the program's build. A given station.fdb is made when
 // missing and kept, and used as it is when present (the generation takes about a minute).
 
+#include "base/ui/ClippedStyle.h"
 #include "BenchArguments.h"
 #include "CpuStopwatch.h"
 #include "LevelFloor.h"
@@ -174,6 +175,7 @@ int main(int argc, char** argv)
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
 
     StationArguments arguments(argc, argv, QStringLiteral("station1000.fdb"));
     const QString& path = arguments.path;

@@ -20,6 +20,7 @@
 // The last output line is
 //   sequence600 time_ratio=<x> paint_ratio=<y>
 
+#include "base/ui/ClippedStyle.h"
 #include "BenchArguments.h"
 #include "base/PrintingPrompt.h"
 #include "base/ProgramSettings.h"
@@ -337,6 +338,7 @@ int main(int argc, char** argv)
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     PrintingPrompt prompt(stderr);
     ProgramSettings settings;
     BenchHost host;

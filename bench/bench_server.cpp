@@ -23,6 +23,7 @@
 //
 //   bench_server [base.fdb [station.fdb]]
 
+#include "base/ui/ClippedStyle.h"
 #include "BenchArguments.h"
 #include "BenchSession.h"
 #include "BenchTiming.h"
@@ -184,6 +185,7 @@ int main(int argc, char** argv)
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     StationArguments arguments(argc, argv, QStringLiteral("server1000.fdb"));
     try {
         // The station with the job, kept in the bench cache (raise the number with every change

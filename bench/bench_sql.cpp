@@ -10,6 +10,7 @@
 // The last two lines are "sqlscript time_ratio=<ours/isql>" and
 // "sqlgrid first_rows_ratio=<ours/isql> all_rows_ratio=<ours/isql>".
 
+#include "base/ui/ClippedStyle.h"
 #include "BenchArguments.h"
 #include "BenchTiming.h"
 #include "CpuStopwatch.h"
@@ -430,6 +431,7 @@ int main(int argc, char** argv)
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot create a temporary directory\n");

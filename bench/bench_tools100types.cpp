@@ -21,6 +21,7 @@
 //   bench_tools100types [basic.fdb [station.fdb]]
 // A given station.fdb is made when missing and kept, and used as it is when present.
 
+#include "base/ui/ClippedStyle.h"
 #include "BenchArguments.h"
 #include "BenchSession.h"
 #include "BenchTiming.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv)
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     StationArguments arguments(argc, argv, QStringLiteral("tools100types.fdb"));
     const QString& path = arguments.path;
     try {

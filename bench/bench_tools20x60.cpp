@@ -34,6 +34,7 @@
 // OGE_BENCH_SHOT=<file.png> the window with the type expanded is saved there at the end,
 // drawn afresh, and beside it (<file>-screen.png) as its paints left it on the screen.
 
+#include "base/ui/ClippedStyle.h"
 #include "BenchArguments.h"
 #include "BenchSession.h"
 #include "BenchTiming.h"
@@ -366,6 +367,7 @@ int main(int argc, char** argv)
     const EngineEnd engineEnd; // the engine ends after everything below
     useOffscreenPlatformByDefault();
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     const StationArguments arguments(argc, argv, QStringLiteral("tools20x60.fdb"));
     const QString& base = arguments.base;
     const QString& path = arguments.path;
@@ -408,9 +410,12 @@ int main(int argc, char** argv)
                     ack.read(reply, 5); // "ack\n\0": the profiler has done it
             };
             // OGE_BENCH_TRACE=1: the paints and layout requests of the last round, widget by
-            // widget; =2: and those of closing the type after it.
+            // widget, each with the processor time since the event before it (what the
+            // widget before did, its children's backgrounds included); =2: and those of
+            // closing the type after it.
             struct Trace : QObject
             {
+                CpuStopwatch sinceLast; // processor time since the event before
                 bool eventFilter(QObject* watched, QEvent* event) override
                 {
                     if (event->type() == QEvent::Paint || event->type() == QEvent::LayoutRequest
@@ -425,7 +430,8 @@ int main(int argc, char** argv)
                         QString path;
                         for (QObject* o = watched; o; o = o->parent())
                             path = QStringLiteral("%1(%2)/").arg(QString::fromLatin1(o->metaObject()->className()), o->objectName()) + path;
-                        std::printf("%s %s\n", qPrintable(what), qPrintable(path));
+                        std::printf("%6.0f us %s %s\n", sinceLast.cpuMs() * 1000, qPrintable(what), qPrintable(path));
+                        sinceLast.restart();
                     }
                     return false;
                 }
@@ -441,10 +447,14 @@ int main(int argc, char** argv)
                 const int index = types.indexOfType(kType);
                 settle(counter);
                 tell("enable\n");
-                if (tracing && round == profileRounds - 1)
+                if (tracing && round == profileRounds - 1) {
                     qApp->installEventFilter(&trace);
+                    trace.sinceLast.restart();
+                }
                 types.expand(index);
                 settle(counter);
+                if (tracing && round == profileRounds - 1)
+                    std::printf("%6.0f us (the end)\n", trace.sinceLast.cpuMs() * 1000);
                 qApp->removeEventFilter(&trace);
                 tell("disable\n");
             }

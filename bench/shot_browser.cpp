@@ -2,6 +2,7 @@
 // at the window (screenshots). Usage: shot_browser <database.fdb> <sql> [seconds]
 // The window stays open for the given seconds (default 20), then the program ends.
 
+#include "base/ui/ClippedStyle.h"
 #include "base/ProgramSettings.h"
 #include "base/ui/MessageBoxPrompt.h"
 #include "firebird/FbConnection.h"
@@ -18,6 +19,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: shot_browser <database.fdb> <sql> [seconds]\n");

@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "base/ui/ClippedStyle.h"
 #include "firebird/EngineRoot.h"
 #include "firebird/EngineShutdown.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     // The engine mode of the programs, so that a test can hold a database the import program reads.
     EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     ::testing::InitGoogleTest(&argc, argv);
     const int code = RUN_ALL_TESTS();
     // Every test's connections are closed: the engine ends here, not in the exit handler.

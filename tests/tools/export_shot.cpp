@@ -4,6 +4,7 @@
 // At the end it distributes with the import program (no station folder set) and takes the
 // status line that tells how it ended.
 //   export_shot <output folder>
+#include "base/ui/ClippedStyle.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
 #include "base/ui/MessageBoxPrompt.h"
@@ -52,6 +53,7 @@ void shootNextBox(const QString& file)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     // The engine mode of the editor, which the import program shares the database in.
     EngineRoot::select(QStringLiteral(OGE_PROGRAM_DIR));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();

@@ -1,6 +1,7 @@
 // Screenshot of the Families tab on a copy of the demo station (not part of the test suite).
 // Usage: families_shot <program dir> <copy of demo.fdb> <out.png> [code for the barcode test]
 //        [<out of an empty family.png>]
+#include "base/ui/ClippedStyle.h"
 #include "base/PrintingPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
@@ -18,6 +19,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     if (argc < 4)
         return 2;
     PrintingPrompt prompt(stdout);

@@ -4,6 +4,7 @@
 // A statements file (one SQL statement a line) changes the copy before the jobs are opened,
 // to look at jobs whose stored rows another program left unusual.
 // The language follows LANGUAGE (en, de).
+#include "base/ui/ClippedStyle.h"
 #include "base/PrintingPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
@@ -30,6 +31,7 @@ using namespace ShotTools;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const int only = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     QTemporaryDir dir;

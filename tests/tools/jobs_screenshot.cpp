@@ -1,6 +1,7 @@
 // Looks at the Jobs tab: opens a copy of demo.fdb in the real editor, drives a few states
 // and saves the main window as PNG files. Not a test.
 //   jobs_screenshot <output folder>
+#include "base/ui/ClippedStyle.h"
 #include "base/PrintingPrompt.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
@@ -24,6 +25,7 @@ using namespace ShotTools;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir dir;
     const QString db = copyOfDemo(dir);

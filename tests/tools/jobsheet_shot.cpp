@@ -1,6 +1,7 @@
 // Writes the job sheet of a catalog entry of a copy of the demo station to a PDF file, for a
 // look at the pages (not part of the test suite; pdftoppm makes pictures of them).
 // Usage: jobsheet_shot <out.pdf> <entry id> [de]
+#include "base/ui/ClippedStyle.h"
 #include "ShotTools.h"
 
 #include "base/MoCatalog.h"
@@ -18,6 +19,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     if (argc < 3)
         return 2;
     if (argc > 3 && QByteArray(argv[3]) == "de")

@@ -3,6 +3,7 @@
 // operation pick, as PNG files. Not a test.
 //   picker_shot <output folder>
 // The language follows LANGUAGE (en, de).
+#include "base/ui/ClippedStyle.h"
 #include "ShotTools.h"
 
 #include "app/ui/EditorApp.h"
@@ -27,6 +28,7 @@ using namespace ShotTools;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString language = qEnvironmentVariable("LANGUAGE", QStringLiteral("en"));
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // check-torque steps, a group, operations, the parallel sequence and a selection, in the
 // host form as wide as two columns. Not a test.
 //   sequence_shot <out.png> [seconds to stay open]
+#include "base/ui/ClippedStyle.h"
 #include "base/PrintingPrompt.h"
 #include "base/ProgramSettings.h"
 #include "sequence/SequenceHost.h"
@@ -49,6 +50,7 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("sequence.png");
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     PrintingPrompt prompt(stdout);

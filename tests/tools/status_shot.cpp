@@ -2,6 +2,7 @@
 // pending (the status line and the title's mark), one per tab (not part of the test suite).
 // Usage: status_shot <out prefix>   (writes <prefix>-families.png, -jobs.png, -tools.png)
 // The language follows LANGUAGE as in the editor.
+#include "base/ui/ClippedStyle.h"
 #include "ShotTools.h"
 
 #include "app/ui/EditorApp.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     if (argc < 2)
         return 2;
     const QString prefix = QString::fromLocal8Bit(argv[1]);

@@ -3,6 +3,7 @@
 // file it saves a picture of the main window and ends, without one it stays open for
 // `seconds` (for a screenshot of the whole screen).
 // Usage: tools_shot <program dir> <ini> <copy of a station.fdb> <tool> [out.png | seconds]
+#include "base/ui/ClippedStyle.h"
 #include "app/ui/EditorApp.h"
 #include "app/ui/TMainForm.h"
 #include "base/PrintingPrompt.h"
@@ -15,6 +16,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     if (argc < 5)
         return 2;
     PrintingPrompt prompt(stdout);

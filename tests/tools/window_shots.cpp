@@ -4,6 +4,7 @@
 //   window_shots <output folder>
 // The language follows the locale and LANGUAGE as in the editor (LC_ALL=de_DE.UTF-8 LANGUAGE=de).
 // Run it on a screen of 1280 x 1024 (Xvfb) or offscreen.
+#include "base/ui/ClippedStyle.h"
 #include "ShotTools.h"
 
 #include "app/ui/EditorApp.h"
@@ -116,6 +117,7 @@ void whenModalShows(const QString& name, std::function<void(QWidget*)> answer = 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ClippedStyle::install(); // the style the editor paints with
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(g_out);
     QTemporaryDir dir;

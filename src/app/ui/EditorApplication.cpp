@@ -1,11 +1,13 @@
 #include "app/ui/EditorApplication.h"
 
 #include "base/Prompt.h"
+#include "base/ui/ClippedStyle.h"
 
 #include <exception>
 
 EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    ClippedStyle::install();
 }
 
 bool EditorApplication::notify(QObject* receiver, QEvent* event)
