@@ -444,7 +444,7 @@ bool RowSet::readRow(QVector<Row>& into)
         ++m_firstPieceRows;
         m_lastRead = row.values;
     }
-    into.append(row);
+    into.append(std::move(row));
     return true;
 }
 

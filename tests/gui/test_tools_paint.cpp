@@ -150,6 +150,31 @@ TEST_F(ToolsPaintTest, TheListDrawsItsCellsAsTheTableDoes)
             + QPoint(1, 1);
         EXPECT_EQ(ours.pixelColor(marked), Palette::refusedCell()) << "the value that does not fit is not marked";
     }
+
+    // A list taller and wider than its rows and columns (as the window can make it): the
+    // rest of the viewport is the list's background, with either painting, and nothing of
+    // the viewport is left unpainted.
+    view->resize(view->width() + 60, view->height() + 25);
+    QWidget& viewport = *view->viewport();
+    const QColor background = viewport.palette().color(viewport.backgroundRole());
+    const QPoint beyondColumns(viewport.width() - 5, 3), beyondRows(3, viewport.height() - 3);
+    QImage shown[2];
+    for (const bool ourDelegate : {true, false}) {
+        if (ourDelegate)
+            view->setItemDelegate(new ToolCellDelegate(-1, {}, view));
+        else
+            view->setItemDelegate(new ForwardingDelegate(view));
+        QImage image(viewport.size(), QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        viewport.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_NE(image.pixelColor(x, y), QColor(Qt::magenta)) << "unpainted at " << x << "," << y;
+        EXPECT_EQ(image.pixelColor(beyondColumns), background);
+        EXPECT_EQ(image.pixelColor(beyondRows), background);
+        shown[ourDelegate ? 0 : 1] = image;
+    }
+    EXPECT_EQ(shown[0], shown[1]);
 }
 
 TEST_F(ToolsPaintTest, OpeningATypeThatShowsTheSameOperationsLeavesTheOverviewUnpainted)
