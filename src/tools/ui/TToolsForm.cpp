@@ -483,7 +483,9 @@ void TToolsForm::fitPanels(int width)
         return;
     const int least = available / 4;
     const int left = qBound(least, m_types->neededWidth(), available - least);
-    m_horizontal->setSizes({left, available - left});
+    const QList<int> sizes{left, available - left};
+    if (m_horizontal->sizes() != sizes) // each setting lays both panels out again
+        m_horizontal->setSizes(sizes);
 }
 
 // A list whose scroll range changed shows or hides its scroll bars in a queued call, and a
