@@ -147,3 +147,31 @@ TEST_F(BarcodeWarningTest, TheBoxScrollsAndCopiesTheWholeList)
     real.showWarningDetails(QStringLiteral("identical barcodes:"), details);
     EXPECT_TRUE(inspected);
 }
+
+// A short list (as a station's first open usually shows): every line shown without scrolling
+// and no tall empty area below them; the planner can still make the box larger.
+TEST_F(BarcodeWarningTest, AShortListOpensAsHighAsItsLines)
+{
+    const QString details = QStringLiteral("Achsmodul AM-200/AM-200 Standard: 'AM200-____-S'\n"
+                                           "Achsmodul AM-200/AM-200 Export: 'AM200-9___-S'");
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* list = box->findChild<QPlainTextEdit*>(QStringLiteral("warningDetails"));
+        ASSERT_NE(list, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "both lines are shown";
+        const int lineSpacing = list->fontMetrics().lineSpacing();
+        EXPECT_LE(list->height(), lineSpacing * 5 + 2 * list->frameWidth() + 8) << "empty lines below the list";
+        const int listOpened = list->height();
+        box->resize(box->size() + QSize(100, 200));
+        QCoreApplication::processEvents();
+        EXPECT_GT(list->height(), listOpened) << "the box cannot be made larger";
+        inspected = true;
+        box->accept();
+    });
+    MessageBoxPrompt real(&main());
+    real.showWarningDetails(QStringLiteral("identical barcodes:"), details);
+    EXPECT_TRUE(inspected);
+}

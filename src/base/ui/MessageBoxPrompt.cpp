@@ -153,6 +153,9 @@ void MessageBoxPrompt::showDetailsBox(QWidget* parent, QStyle::StandardPixmap ki
     text->setMinimumWidth(qBound(narrowest, longest + margins, qMax(narrowest, room.width() * 2 / 3)));
     const int wanted = metrics.lineSpacing() * (lines + 1) + 2 * text->frameWidth() + 8;
     text->setMinimumHeight(qMax(metrics.lineSpacing() * 4, qMin(wanted, available - 120)));
+    // Opened at that height (the list's own hint would add empty lines below a short list);
+    // the planner can make the box larger.
+    box.resize(box.sizeHint().width(), box.minimumSizeHint().height());
     ok->setFocus();
     box.exec();
 }
