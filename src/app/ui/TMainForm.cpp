@@ -1,5 +1,6 @@
 #include "app/ui/TMainForm.h"
 
+#include "app/ui/MainTabs.h"
 #include "app/ui/StationViews.h"
 #include "app/ui/EditMenu.h"
 #include "station/CommandHistory.h"
@@ -55,7 +56,7 @@ TMainForm::TMainForm(Prompt& prompt, const QString& programDir, const QStringLis
             m_startDatabase = argument;
     }
 
-    m_tabs = new QTabWidget(this);
+    m_tabs = new MainTabs(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->setDocumentMode(true);
     setCentralWidget(m_tabs);

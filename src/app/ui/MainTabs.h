@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFont>
+#include <QTabWidget>
+
+#include <optional>
+
+// The main window's tabs. A layout inside a page that is laid out again asks each widget
+// above it to lay itself out again, whether or not its size hints changed, and the tab
+// widget answers every such request by repainting itself whole: opening a tool type
+// painted the whole Tools tab once more, two event-loop passes after its own paint. The tabs
+// lay themselves out again on such a request only when something their layout depends on
+// changed (their size, the tab bar's, the pages' size hints, the current page, the style).
+class MainTabs : public QTabWidget
+{
+    Q_OBJECT
+public:
+    explicit MainTabs(QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    // What the tabs' layout is made from.
+    struct Shape
+    {
+        QSize size, bar, hint, least, corners[2];
+        int current = -1, count = 0, position = 0;
+        bool documentMode = false;
+        const QStyle* style = nullptr;
+        QString font;
+        bool operator==(const Shape& other) const;
+    };
+    Shape shape() const;
+
+    std::optional<Shape> m_laidOut; // at the last layout on a request
+};
