@@ -44,3 +44,33 @@ bool MainTabs::event(QEvent* event)
     }
     return QTabWidget::event(event);
 }
+
+void MainTabs::resizeEvent(QResizeEvent* event)
+{
+    m_laidOut.reset();
+    QTabWidget::resizeEvent(event);
+}
+
+void MainTabs::showEvent(QShowEvent* event)
+{
+    m_laidOut.reset();
+    QTabWidget::showEvent(event);
+}
+
+void MainTabs::changeEvent(QEvent* event)
+{
+    m_laidOut.reset();
+    QTabWidget::changeEvent(event);
+}
+
+void MainTabs::tabInserted(int index)
+{
+    m_laidOut.reset();
+    QTabWidget::tabInserted(index);
+}
+
+void MainTabs::tabRemoved(int index)
+{
+    m_laidOut.reset();
+    QTabWidget::tabRemoved(index);
+}

@@ -19,6 +19,12 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Every other way the tabs are laid out: the next request is answered in full.
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
 
 private:
     // What the tabs' layout is made from.
