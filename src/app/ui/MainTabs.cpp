@@ -9,16 +9,14 @@ MainTabs::MainTabs(QWidget* parent) : QTabWidget(parent)
 
 bool MainTabs::Shape::operator==(const Shape& other) const
 {
-    return size == other.size && bar == other.bar && hint == other.hint && least == other.least
-        && corners[0] == other.corners[0] && corners[1] == other.corners[1] && current == other.current
-        && count == other.count && position == other.position && documentMode == other.documentMode
-        && style == other.style && font == other.font;
+    return bar == other.bar && hint == other.hint && least == other.least && corners[0] == other.corners[0]
+        && corners[1] == other.corners[1] && current == other.current && position == other.position
+        && documentMode == other.documentMode;
 }
 
 MainTabs::Shape MainTabs::shape() const
 {
     Shape now;
-    now.size = size();
     now.bar = tabBar()->isVisible() ? tabBar()->sizeHint() : QSize();
     now.hint = sizeHint();
     now.least = minimumSizeHint();
@@ -26,11 +24,8 @@ MainTabs::Shape MainTabs::shape() const
     for (int i = 0; i < 2; ++i)
         now.corners[i] = corner[i] && corner[i]->isVisible() ? corner[i]->sizeHint() : QSize();
     now.current = currentIndex();
-    now.count = count();
     now.position = int(tabPosition());
     now.documentMode = documentMode();
-    now.style = style();
-    now.font = font().key();
     return now;
 }
 

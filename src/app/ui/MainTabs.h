@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QTabWidget>
 
 #include <optional>
@@ -10,7 +9,8 @@
 // widget answers every such request by repainting itself whole: opening a tool type
 // painted the whole Tools tab once more, two event-loop passes after its own paint. The tabs
 // lay themselves out again on such a request only when something their layout depends on
-// changed (their size, the tab bar's, the pages' size hints, the current page, the style).
+// changed (the tab bar's size, the pages' size hints, the current page); a resize, a new or
+// removed tab, a change of style or font lays them out as before.
 class MainTabs : public QTabWidget
 {
     Q_OBJECT
@@ -27,14 +27,12 @@ protected:
     void tabRemoved(int index) override;
 
 private:
-    // What the tabs' layout is made from.
+    // What the tabs' layout is made from besides what the events below announce.
     struct Shape
     {
-        QSize size, bar, hint, least, corners[2];
-        int current = -1, count = 0, position = 0;
+        QSize bar, hint, least, corners[2];
+        int current = -1, position = 0;
         bool documentMode = false;
-        const QStyle* style = nullptr;
-        QString font;
         bool operator==(const Shape& other) const;
     };
     Shape shape() const;
