@@ -93,6 +93,21 @@ TEST(ClippedStyle, ScrollBarsAndFramesArePaintedPixelForPixelAsThePlatformStyleP
         {"vertical bar 96", [] { return scrollBar(Qt::Vertical, 96, 0); }},
         {"styled panel sunken", [] { return frame(QFrame::StyledPanel, QFrame::Sunken, 1, {1047, 900}); }},
         {"styled panel plain", [] { return frame(QFrame::StyledPanel, QFrame::Plain, 1, {349, 858}); }},
+        {"styled panel disabled",
+         [] {
+             auto widget = frame(QFrame::StyledPanel, QFrame::Sunken, 1, {500, 300});
+             widget->setEnabled(false);
+             return widget;
+         }},
+        {"styled panel in a palette of its own",
+         [] {
+             auto widget = frame(QFrame::StyledPanel, QFrame::Sunken, 1, {2, 400});
+             QPalette palette = widget->palette();
+             palette.setColor(QPalette::Window, QColor(0x33, 0x99, 0x66));
+             widget->setPalette(palette);
+             return widget;
+         }},
+        {"styled panel of one pixel", [] { return frame(QFrame::StyledPanel, QFrame::Raised, 1, {1, 1}); }},
         {"box raised 2", [] { return frame(QFrame::Box, QFrame::Raised, 2, {400, 120}); }},
         {"panel sunken 2", [] { return frame(QFrame::Panel, QFrame::Sunken, 2, {300, 300}); }},
         {"win panel raised", [] { return frame(QFrame::WinPanel, QFrame::Raised, 1, {300, 100}); }},

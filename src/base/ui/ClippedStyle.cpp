@@ -9,16 +9,22 @@ namespace {
 
 // Draws with the painter clipped to the element's rectangle (within any clip it has).
 template <typename Draw>
-void insideItsRectangle(QPainter* painter, const QStyleOption* option, Draw draw)
+void insideItsRectangle(QPainter* painter, const QRect& rect, Draw draw)
 {
-    if (!painter || !option || option->rect.isEmpty()) {
+    if (!painter || rect.isEmpty()) {
         draw();
         return;
     }
     painter->save();
-    painter->setClipRect(option->rect, Qt::IntersectClip);
+    painter->setClipRect(rect, Qt::IntersectClip);
     draw();
     painter->restore();
+}
+
+template <typename Draw>
+void insideItsRectangle(QPainter* painter, const QStyleOption* option, Draw draw)
+{
+    insideItsRectangle(painter, option ? option->rect : QRect(), draw);
 }
 
 // The frames a widget draws around itself, all inside the widget's rectangle.
@@ -36,9 +42,32 @@ bool isFrame(QStyle::PrimitiveElement element)
     }
 }
 
+// Fusion's plain frame (PE_Frame) is a one-pixel outline of the frame's rectangle in the
+// palette's window colour, darkened by 140 and lightened by 108. Stroked, its sides are
+// blended one pixel a row; the same pixels are filled here as four thin rectangles. Only
+// where the outline lands on whole pixels: no antialiasing, no transformation beyond a move.
+bool fillFusionFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget)
+{
+    if (!painter || !option || option->rect.width() < 2 || option->rect.height() < 2)
+        return false;
+    if (painter->testRenderHint(QPainter::Antialiasing) || painter->worldTransform().type() > QTransform::TxTranslate)
+        return false;
+    if (widget && widget->inherits("QComboBoxPrivateContainer")) // Fusion draws a menu panel there
+        return false;
+    const QColor color = option->palette.window().color().darker(140).lighter(108);
+    const QRect r = option->rect;
+    const QRect sides[] = {{r.left(), r.top(), r.width(), 1},
+                           {r.left(), r.bottom(), r.width(), 1},
+                           {r.left(), r.top() + 1, 1, r.height() - 2},
+                           {r.right(), r.top() + 1, 1, r.height() - 2}};
+    for (const QRect& side : sides)
+        insideItsRectangle(painter, side, [&] { painter->fillRect(side, color); });
+    return true;
+}
+
 } // namespace
 
-ClippedStyle::ClippedStyle(QStyle* base) : QProxyStyle(base)
+ClippedStyle::ClippedStyle(QStyle* base) : QProxyStyle(base), m_fusion(baseStyle()->name() == QLatin1String("fusion"))
 {
 }
 
@@ -83,5 +112,7 @@ void ClippedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
+    if (element == PE_Frame && m_fusion && fillFusionFrame(option, painter, widget))
+        return;
     insideItsRectangle(painter, option, [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); });
 }

@@ -11,8 +11,10 @@
 // work; a line of a thousand pixels hands dozens of tiny pieces to other threads and waits
 // for them. A wide horizontal scroll bar took about 0.2 ms of processor time that way and
 // as much again of waiting; inside a clip the same pixels are blended in spans and take
-// 0.02 ms. Nothing else of the style changes: every other element is drawn as the platform
-// style draws it.
+// 0.02 ms. Fusion's plain frame, a one-pixel outline, is filled side by side in a clip of
+// each side's own instead of stroked (a scroll area's frame: 0.04 ms of processor time
+// instead of 0.25 ms), the same pixels. Nothing else of the style changes: every other
+// element is drawn as the platform style draws it.
 class ClippedStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -31,4 +33,7 @@ public:
                      const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+
+private:
+    const bool m_fusion; // the platform style is Fusion
 };
