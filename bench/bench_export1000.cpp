@@ -1,9 +1,11 @@
 // Exporting and copying a station database of 1,000 jobs with stored 800 x 600 thumbnails.
 //
 // Generates the database (StationGenerator) in a temporary folder and keeps it attached with a
-// change pending, as the editor does while the planner works. Then, in one run, three times
-// each, alternating (each round writes about 3 GB; more rounds would take the run, with the
-// station made, past three minutes on a busy machine):
+// change pending, as the editor does while the planner works. Then, in one run, five times
+// each, alternating (each round writes about 5 GB; the station is kept between runs, so five
+// rounds fit in the three minutes; on this machine a write now and then takes two or three
+// times as long as the same write a moment later, whatever writes it, and of three rounds one
+// such step could decide a median):
 // - the reference of the export: the engine's own backup tool, gbak -b, of the database;
 // - the export: the import program, [import=<database>] (backup, description, checksums);
 // - the reference of "save as": a plain file copy of the database (cp);
@@ -131,7 +133,7 @@ int main(int argc, char** argv)
         std::vector<double> exportCpu, floorCpu;
 
         std::vector<double> gbak, exports, cp, saveAs;
-        for (int round = 1; round <= 3; ++round) {
+        for (int round = 1; round <= 5; ++round) {
             settle();
             gbak.push_back(timedRun(QStringLiteral("gbak"), {QStringLiteral("-b"), path, backup}));
             QFile::remove(backup);
