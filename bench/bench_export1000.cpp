@@ -14,6 +14,7 @@
 // compared. The export and "save as" force their files to disk before they end; the references
 // leave theirs to be written later. The last output line is
 //   export1000 time_ratio=<export/gbak> saveas_ratio=<save as/cp> floor_ratio=<export/floor>
+//              best_floor_ratio=<best export/best floor>
 //              floor_cpu_ratio=<processor time of the export/of the floor>
 // with targets of at most 1.5 for the first two.
 //
@@ -171,8 +172,12 @@ int main(int argc, char** argv)
         std::printf("medians: gbak -b %.0f ms, export %.0f ms, floor (backup and hash overlapped, in process) %.0f ms, "
                     "cp %.0f ms, save as %.0f ms\n", g, e, f, c, s);
         std::printf("processor time medians: export %.0f ms, floor %.0f ms\n", median(exportCpu), median(floorCpu));
-        std::printf("export1000 time_ratio=%.3f saveas_ratio=%.3f floor_ratio=%.3f floor_cpu_ratio=%.3f\n", e / g, s / c,
-                    e / f, median(exportCpu) / median(floorCpu));
+        // The machine's stalls only ever add time: the best round of each is printed beside the medians.
+        const double bestExport = *std::min_element(exports.begin(), exports.end());
+        const double bestFloor = *std::min_element(floors.begin(), floors.end());
+        std::printf("best rounds: export %.0f ms, floor %.0f ms\n", bestExport, bestFloor);
+        std::printf("export1000 time_ratio=%.3f saveas_ratio=%.3f floor_ratio=%.3f best_floor_ratio=%.3f floor_cpu_ratio=%.3f\n",
+                    e / g, s / c, e / f, bestExport / bestFloor, median(exportCpu) / median(floorCpu));
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;
