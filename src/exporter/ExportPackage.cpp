@@ -57,19 +57,17 @@ struct Snapshot
     Snapshot& operator=(const Snapshot&) = delete;
 };
 
-// Runs `work` on a thread of its own at a lower priority and waits for it. The export reads
-// the description while the engine makes the backup: where no core is free, the backup (its
-// engine and the thread that stores it), which takes longest, goes first.
+// Runs `work` on a thread of its own at the lowest priority and waits for it. The export reads
+// the description while the engine makes the backup: the backup (its engine and the thread
+// that stores it), which takes longest, keeps its cores, and the description takes what they
+// leave. (At nice +5 instead of 19 the description still took a share of a busy core, and the
+// export of a 1 GB station took longer: over interleaved runs 1.64 s against 1.36 s at best.)
 void runBehindTheBackup(const std::function<void()>& work)
 {
     std::exception_ptr failure;
     std::thread side([&] {
         // A thread's own priority (the id names this thread alone); lowering it needs no right.
-        const int id = int(::gettid());
-        errno = 0;
-        const int now = ::getpriority(PRIO_PROCESS, id);
-        if (errno == 0)
-            ::setpriority(PRIO_PROCESS, id, std::min(now + 5, 19));
+        ::setpriority(PRIO_PROCESS, id_t(::gettid()), 19);
         try {
             work();
         } catch (...) {
