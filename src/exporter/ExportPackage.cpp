@@ -60,8 +60,8 @@ struct Snapshot
 // Runs `work` on a thread of its own at the lowest priority and waits for it. The export reads
 // the description while the engine makes the backup: the backup (its engine and the thread
 // that stores it), which takes longest, keeps its cores, and the description takes what they
-// leave. (At nice +5 instead of 19 the description still took a share of a busy core, and the
-// export of a 1 GB station took longer: over interleaved runs 1.64 s against 1.36 s at best.)
+// leave. (At nice +5 instead of 19 the description still took a share of a busy core: over
+// interleaved exports of a 1 GB station the best took 1.49-1.64 s against 1.36-1.44 s.)
 void runBehindTheBackup(const std::function<void()>& work)
 {
     std::exception_ptr failure;

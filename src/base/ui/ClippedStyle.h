@@ -13,8 +13,9 @@
 // as much again of waiting; inside a clip the same pixels are blended in spans and take
 // 0.02 ms. Fusion's plain frame, a one-pixel outline, is filled side by side in a clip of
 // each side's own instead of stroked: the same pixels in about a fifth of the instructions
-// (a stroked side is blended one pixel a row, through the clip of the widget's region). Nothing else of the style changes: every other
-// element is drawn as the platform style draws it.
+// (a stroked side is blended one pixel a row, through the clip of the widget's region).
+// Nothing else of the style changes: every other element is drawn as the platform style
+// draws it.
 class ClippedStyle : public QProxyStyle
 {
     Q_OBJECT
