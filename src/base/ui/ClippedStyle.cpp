@@ -1,5 +1,7 @@
 #include "base/ui/ClippedStyle.h"
 
+#include "base/ui/Outline.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyleFactory>
@@ -43,9 +45,10 @@ bool isFrame(QStyle::PrimitiveElement element)
 }
 
 // Fusion's plain frame (PE_Frame) is a one-pixel outline of the frame's rectangle in the
-// palette's window colour, darkened by 140 and lightened by 108. Stroked, its sides are
-// blended one pixel a row; the same pixels are filled here as four thin rectangles. Only
-// where the outline lands on whole pixels: no antialiasing, no transformation beyond a move.
+// palette's window colour, darkened by 140 and lightened by 108, filled here side by side,
+// each side in a clip of its own (the widget's region around an opaque viewport is a ring of
+// rectangles; clipped to one side, the fill is one rectangle again). Only where the outline
+// lands on whole pixels: no antialiasing, no transformation beyond a move.
 bool fillFusionFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget)
 {
     if (!painter || !option || option->rect.width() < 2 || option->rect.height() < 2)
@@ -55,12 +58,7 @@ bool fillFusionFrame(const QStyleOption* option, QPainter* painter, const QWidge
     if (widget && widget->inherits("QComboBoxPrivateContainer")) // Fusion draws a menu panel there
         return false;
     const QColor color = option->palette.window().color().darker(140).lighter(108);
-    const QRect r = option->rect;
-    const QRect sides[] = {{r.left(), r.top(), r.width(), 1},
-                           {r.left(), r.bottom(), r.width(), 1},
-                           {r.left(), r.top() + 1, 1, r.height() - 2},
-                           {r.right(), r.top() + 1, 1, r.height() - 2}};
-    for (const QRect& side : sides)
+    for (const QRect& side : outlineSides(option->rect))
         insideItsRectangle(painter, side, [&] { painter->fillRect(side, color); });
     return true;
 }

@@ -1,5 +1,7 @@
 #include "catalog/ui/BarcodeField.h"
 
+#include "base/ui/Outline.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -61,12 +63,9 @@ void BarcodeField::paintEvent(QPaintEvent* event)
             p.fillRect(0, 0, margins.left(), h, base);
             p.fillRect(w - margins.right(), 0, margins.right(), h, base);
         }
-        // four filled lines: a stroked rectangle goes the long way through the stroker
         const QColor line = palette().color(group, hasFocus() ? QPalette::Highlight : QPalette::Mid);
-        p.fillRect(0, 0, w, 1, line);
-        p.fillRect(0, h - 1, w, 1, line);
-        p.fillRect(0, 1, 1, h - 2, line);
-        p.fillRect(w - 1, 1, 1, h - 2, line);
+        for (const QRect& side : outlineSides(rect()))
+            p.fillRect(side, line);
     }
     QLineEdit::paintEvent(event);
 }
