@@ -10,6 +10,8 @@
 // - the export: the import program, [import=<database>] (backup, description, checksums);
 // - the reference of "save as": a plain file copy of the database (cp);
 // - "save as": the consistent copy the editor makes (DatabaseCopy).
+// After the rounds, the content digest alone (what the export reads besides the backup's work,
+// every row and picture again), three times on one thread, the best printed.
 // Each step starts after the writes of the step before have reached the disk. Medians are
 // compared. The export and "save as" force their files to disk before they end; the references
 // leave theirs to be written later. The last output line is
@@ -24,9 +26,11 @@
 
 #include "BenchArguments.h"
 #include "BenchTiming.h"
+#include "CpuStopwatch.h"
 #include "StationGenerator.h"
 
 #include "exporter/BackupPipe.h"
+#include "exporter/ContentDigest.h"
 #include "exporter/ImportCommandLine.h"
 #include "firebird/FbBackup.h"
 #include "firebird/DatabaseCopy.h"
@@ -165,6 +169,26 @@ int main(int argc, char** argv)
             if (gbak.back() < 0 || exports.back() < 0 || floors.back() < 0 || cp.back() < 0 || saveAs.back() < 0)
                 return 1;
         }
+        // What the export does besides the floor's work, its largest part alone: the content
+        // digest (every row, every picture read again through the engine), on one thread, three
+        // times, the best of them.
+        std::vector<double> digestWall, digestCpu;
+        {
+            FbConnection reader;
+            reader.setDatabaseName(path);
+            reader.setCredentials(user, password);
+            reader.open();
+            for (int round = 0; round < 3; ++round) {
+                FbTransaction& snapshot = reader.defaultTransaction();
+                snapshot.startReadOnly();
+                CpuStopwatch stopwatch;
+                ContentDigest::of(snapshot);
+                digestWall.push_back(stopwatch.wallMs());
+                digestCpu.push_back(stopwatch.cpuMs());
+                snapshot.rollback();
+            }
+            reader.close();
+        }
         pending.rollback();
         editor.close();
 
@@ -176,6 +200,9 @@ int main(int argc, char** argv)
         const double bestExport = *std::min_element(exports.begin(), exports.end());
         const double bestFloor = *std::min_element(floors.begin(), floors.end());
         std::printf("best rounds: export %.0f ms, floor %.0f ms\n", bestExport, bestFloor);
+        std::printf("content digest alone (best of 3): %.0f ms, processor %.0f ms\n",
+                    *std::min_element(digestWall.begin(), digestWall.end()),
+                    *std::min_element(digestCpu.begin(), digestCpu.end()));
         std::printf("export1000 time_ratio=%.3f saveas_ratio=%.3f floor_ratio=%.3f best_floor_ratio=%.3f floor_cpu_ratio=%.3f\n",
                     e / g, s / c, e / f, bestExport / bestFloor, median(exportCpu) / median(floorCpu));
     } catch (const FbError& error) {
