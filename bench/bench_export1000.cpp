@@ -10,14 +10,16 @@
 // - the export: the import program, [import=<database>] (backup, description, checksums);
 // - the reference of "save as": a plain file copy of the database (cp);
 // - "save as": the consistent copy the editor makes (DatabaseCopy).
-// After the rounds, the content digest alone (what the export reads besides the backup's work,
-// every row and picture again), three times on one thread, the best printed.
+// Each round also makes the floor once more with the content digest read meanwhile (every row
+// and picture again, what every package carries besides the backup). After the rounds, the
+// content digest alone, three times on one thread, the best printed.
 // Each step starts after the writes of the step before have reached the disk. Medians are
 // compared. The export and "save as" force their files to disk before they end; the references
 // leave theirs to be written later. The last output line is
 //   export1000 time_ratio=<export/gbak> saveas_ratio=<save as/cp> floor_ratio=<export/floor>
 //              best_floor_ratio=<best export/best floor>
 //              floor_cpu_ratio=<processor time of the export/of the floor>
+//              digest_floor_ratio=<export/floor with the content digest read meanwhile>
 // with targets of at most 1.5 for the first two.
 //
 //   bench_export1000 [basic.fdb [station.fdb]]
@@ -51,7 +53,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace BenchTiming;
@@ -73,6 +77,24 @@ double processorMs(int who)
     rusage usage{};
     getrusage(who, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The content digest of the database in a read-only snapshot of its own; false (and said) on
+// a failure.
+bool digest(FbConnection& connection)
+{
+    FbTransaction& snapshot = connection.defaultTransaction();
+    try {
+        snapshot.startReadOnly();
+        ContentDigest::of(snapshot);
+        snapshot.rollback();
+        return true;
+    } catch (const FbError& error) {
+        std::fprintf(stderr, "content digest: %s\n", qPrintable(error.text()));
+        if (snapshot.isActive())
+            snapshot.rollback();
+        return false;
+    }
 }
 
 void runAlone(FbConnection& connection, const QString& sql)
@@ -133,6 +155,22 @@ int main(int argc, char** argv)
         const QString floorBackup = arguments.scratch.filePath(QStringLiteral("floor.fbk"));
         const FbBackup engineBackup(path, user, password);
         std::vector<double> floors;
+        // The same floor with the content digest read meanwhile, as the export reads it (a thread
+        // of the lowest priority, a connection of its own, opened before): the floor of the
+        // export's work if the digest, which every package carries, counted as part of it.
+        FbConnection reader;
+        reader.setDatabaseName(path);
+        reader.setCredentials(user, password);
+        reader.open();
+        std::vector<double> digestFloors;
+        bool digested = true;
+        const auto digestBehindTheBackup = [&] {
+            std::thread side([&] {
+                ::setpriority(PRIO_PROCESS, id_t(::gettid()), 19);
+                digested = digest(reader) && digested;
+            });
+            side.join();
+        };
         // The processor time of the export (the import program) and of the floor (this
         // process): what the work costs, whatever else the machine runs meanwhile.
         std::vector<double> exportCpu, floorCpu;
@@ -153,6 +191,12 @@ int main(int argc, char** argv)
             floorCpu.push_back(processorMs(RUSAGE_SELF) - selfBefore);
             QFile::remove(floorBackup);
             settle();
+            digestFloors.push_back(
+                timed([&] { return !BackupPipe::write(engineBackup, floorBackup, digestBehindTheBackup).isEmpty(); }));
+            QFile::remove(floorBackup);
+            if (!digested)
+                return 1;
+            settle();
             cp.push_back(timedRun(QStringLiteral("cp"), {path, plainCopy}));
             QFile::remove(plainCopy);
             settle();
@@ -164,31 +208,24 @@ int main(int argc, char** argv)
             }));
             QFile::remove(savedAs);
             std::printf("round %d: gbak -b %.0f ms, export %.0f ms (processor %.0f ms), floor %.0f ms (processor %.0f ms), "
-                        "cp %.0f ms, save as %.0f ms\n", round, gbak.back(), exports.back(), exportCpu.back(), floors.back(),
-                        floorCpu.back(), cp.back(), saveAs.back());
-            if (gbak.back() < 0 || exports.back() < 0 || floors.back() < 0 || cp.back() < 0 || saveAs.back() < 0)
+                        "floor with the digest %.0f ms, cp %.0f ms, save as %.0f ms\n", round, gbak.back(), exports.back(),
+                        exportCpu.back(), floors.back(), floorCpu.back(), digestFloors.back(), cp.back(), saveAs.back());
+            if (gbak.back() < 0 || exports.back() < 0 || floors.back() < 0 || digestFloors.back() < 0 || cp.back() < 0
+                || saveAs.back() < 0)
                 return 1;
         }
         // What the export does besides the floor's work, its largest part alone: the content
         // digest (every row, every picture read again through the engine), on one thread, three
         // times, the best of them.
         std::vector<double> digestWall, digestCpu;
-        {
-            FbConnection reader;
-            reader.setDatabaseName(path);
-            reader.setCredentials(user, password);
-            reader.open();
-            for (int round = 0; round < 3; ++round) {
-                FbTransaction& snapshot = reader.defaultTransaction();
-                snapshot.startReadOnly();
-                CpuStopwatch stopwatch;
-                ContentDigest::of(snapshot);
-                digestWall.push_back(stopwatch.wallMs());
-                digestCpu.push_back(stopwatch.cpuMs());
-                snapshot.rollback();
-            }
-            reader.close();
+        for (int round = 0; round < 3; ++round) {
+            CpuStopwatch stopwatch;
+            if (!digest(reader))
+                return 1;
+            digestWall.push_back(stopwatch.wallMs());
+            digestCpu.push_back(stopwatch.cpuMs());
         }
+        reader.close();
         pending.rollback();
         editor.close();
 
@@ -203,8 +240,12 @@ int main(int argc, char** argv)
         std::printf("content digest alone (best of 3): %.0f ms, processor %.0f ms\n",
                     *std::min_element(digestWall.begin(), digestWall.end()),
                     *std::min_element(digestCpu.begin(), digestCpu.end()));
-        std::printf("export1000 time_ratio=%.3f saveas_ratio=%.3f floor_ratio=%.3f best_floor_ratio=%.3f floor_cpu_ratio=%.3f\n",
-                    e / g, s / c, e / f, bestExport / bestFloor, median(exportCpu) / median(floorCpu));
+        std::printf("floor with the content digest overlapped: median %.0f ms, best %.0f ms\n", median(digestFloors),
+                    *std::min_element(digestFloors.begin(), digestFloors.end()));
+        std::printf("export1000 time_ratio=%.3f saveas_ratio=%.3f floor_ratio=%.3f best_floor_ratio=%.3f floor_cpu_ratio=%.3f "
+                    "digest_floor_ratio=%.3f\n",
+                    e / g, s / c, e / f, bestExport / bestFloor, median(exportCpu) / median(floorCpu),
+                    e / median(digestFloors));
     } catch (const FbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;
